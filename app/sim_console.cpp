@@ -1,0 +1,688 @@
+#include "sim_console.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include "content/content.h"
+#include "platform/engine/ui.h"
+#include "platform/store/settings_store.h"
+
+namespace scopeline::sim {
+namespace {
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last && std::isfinite(out);
+}
+
+std::optional<int> KeyCode(const std::string& name) {
+  if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    return name[0];
+  }
+  static const std::map<std::string, int> named = {
+      {"up", keycode::kUp},         {"down", keycode::kDown},   {"left", keycode::kLeft},
+      {"right", keycode::kRight},   {"escape", keycode::kEscape}, {"space", keycode::kSpace}};
+  auto it = named.find(name);
+  if (it == named.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string StoreLine(const std::string& key, const SettingsStore::Value* value) {
+  std::string line = "store " + key + " ";
+  if (!value) return line + "none";
+  if (const auto* i = std::get_if<int32_t>(value)) return line + "int " + std::to_string(*i);
+  if (const auto* f = std::get_if<float>(value)) return line + "float " + FormatNumber(*f);
+  return line + "string " + Quote(std::get<std::string>(*value));
+}
+
+std::filesystem::path MakeTemporaryFolder() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "scopeline-sim-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+}  // namespace
+
+std::string FormatNumber(float value) {
+  if (value == 0.0f) return "0";  // also for -0
+  char buf[32];
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, ptr) : "nan";
+}
+
+std::string Quote(const std::string& text) {
+  std::string q = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      q += '\\';
+      q += c;
+    } else if (c == '\n') {
+      q += "\\n";
+    } else {
+      q += c;
+    }
+  }
+  return q + "\"";
+}
+
+std::optional<std::vector<std::string>> SplitWords(const std::string& line, std::string& error) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size()) {
+          const char next = line[i++];
+          word += next == 'n' ? '\n' : next;
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) {
+        error = "unterminated quote";
+        return std::nullopt;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  bool haveScript = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--save") {
+      if (!value(v)) return std::nullopt;
+      o.save = v;
+    } else if (a == "--fps") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseInt(v, o.fps) || o.fps < 1 || o.fps > 10000) {
+        error = "--fps wants a whole number of frames per second, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      int seed = 0;
+      if (!ParseInt(v, seed) || seed < 0) {
+        error = "--seed wants a whole number, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.seed = static_cast<uint32_t>(seed);
+    } else if (a == "--clock") {
+      if (!value(v)) return std::nullopt;
+      o.clock = LocalDateTime::Parse(v);
+      if (!o.clock) {
+        error = "--clock wants YYYY-MM-DDTHH:MM:SS, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--offline") {
+      o.offline = true;
+    } else if (a == "--screen") {
+      if (!value(v)) return std::nullopt;
+      const size_t x = v.find('x');
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.screenWidth) ||
+          !ParseInt(v.substr(x + 1), o.screenHeight) || o.screenWidth < 1 || o.screenHeight < 1) {
+        error = "--screen wants WIDTHxHEIGHT in pixels, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a.size() > 1 && a[0] == '-' && a != "-") {
+      error = "unknown option " + a;
+      return std::nullopt;
+    } else if (!haveScript) {
+      o.script = a;
+      haveScript = true;
+    } else {
+      error = "only one script can run, got '" + o.script + "' and '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+// ---- the console ----
+
+Console::Console(Options options, std::ostream& out, std::ostream& err)
+    : options_(std::move(options)), out_(out), err_(err) {
+  if (options_.save) {
+    saveFolder_ = *options_.save;
+  } else {
+    saveFolder_ = MakeTemporaryFolder();
+    temporaryFolder_ = !saveFolder_.empty();
+  }
+  // What the store has to say on opening (a damaged save, say) is told once the log is up.
+  std::vector<std::string> storeLines;
+  EngineConfig config;
+  config.fps = options_.fps;
+  config.seed = options_.seed;
+  config.screenWidth = options_.screenWidth;
+  config.screenHeight = options_.screenHeight;
+  config.clockStart = options_.clock;
+  config.store = saveFolder_.empty()
+                     ? SettingsStore::InMemory()
+                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
+                         storeLines.emplace_back(line);
+                       });
+  engine_ = std::make_unique<Engine>(std::move(config));
+  engine_->AddObserver(this);
+  if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+  content::RegisterScenes(*engine_);
+  for (const std::string& line : storeLines) engine_->Log(line);
+  out_.flush();
+}
+
+Console::~Console() {
+  engine_->RemoveObserver(this);
+  engine_.reset();  // stores everything written, then closes the save
+  if (temporaryFolder_) {
+    std::error_code ec;
+    std::filesystem::remove_all(saveFolder_, ec);
+  }
+}
+
+void Console::Emit(const std::string& line) { out_ << line << '\n'; }
+
+void Console::OnLog(std::string_view line) {
+  std::string text(line);
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+    text.replace(at, 1, "\\n");
+  }
+  Emit("log " + text);
+}
+void Console::OnSceneLoaded(std::string_view name) { Emit("scene " + std::string(name)); }
+void Console::OnSound(std::string_view clip) { Emit("sound " + std::string(clip)); }
+void Console::OnAnimatorTrigger(const GameObject& object, std::string_view trigger) {
+  Emit("trigger " + PathOf(object) + " " + Quote(std::string(trigger)));
+}
+void Console::OnOpenUrl(std::string_view url) { Emit("url " + Quote(std::string(url))); }
+
+int Console::Run(std::istream& script) {
+  std::string line;
+  int number = 0;
+  while (std::getline(script, line)) {
+    ++number;
+    const std::optional<Failure> failure = Execute(line);
+    // The command's writes reach the save now, as at a frame's end.
+    engine_->store().CommitFrame();
+    if (failure) {
+      out_.flush();
+      if (failure->status == 1) {
+        err_ << "expect failed " << number << ": " << failure->message << '\n';
+      } else {
+        err_ << "error " << number << ": " << failure->message << '\n';
+      }
+      err_.flush();
+      return failure->status;
+    }
+    out_.flush();
+  }
+  return 0;
+}
+
+std::optional<Console::Failure> Console::Execute(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t\r");
+  if (start == std::string::npos || line[start] == '#') return std::nullopt;
+  std::string error;
+  const auto words = SplitWords(line, error);
+  if (!words) return Failure{2, error};
+  return Command(*words, line.substr(start));
+}
+
+void Console::EnsureRunObjects() {
+  if (booted_ || runObjects_) return;
+  runObjects_ = true;
+  content::CreateRunObjects(*engine_);
+}
+
+std::optional<Console::Failure> Console::Command(const Words& w, const std::string& line) {
+  const std::string& cmd = w[0];
+  auto wantArgs = [&](size_t n, const char* usage) -> std::optional<Failure> {
+    if (w.size() != n + 1) return Failure{2, std::string("usage: ") + usage};
+    return std::nullopt;
+  };
+  auto object = [&](const std::string& name, GameObject*& out) -> std::optional<Failure> {
+    out = Resolve(name);
+    if (!out) return Failure{2, "no object named " + name};
+    return std::nullopt;
+  };
+
+  if (cmd == "boot") {
+    if (auto f = wantArgs(0, "boot")) return f;
+    booted_ = true;
+    engine_->LoadScene(content::kFirstScene);
+    engine_->ApplyPendingLoad();
+    return std::nullopt;
+  }
+  if (cmd == "load") {
+    if (auto f = wantArgs(1, "load NAME")) return f;
+    if (!engine_->HasScene(w[1]) || w[1] == "RunObjects") return Failure{2, "no scene named " + w[1]};
+    EnsureRunObjects();
+    engine_->LoadScene(w[1]);
+    engine_->ApplyPendingLoad();
+    return std::nullopt;
+  }
+  if (cmd == "step") {
+    if (auto f = wantArgs(1, "step FRAMES")) return f;
+    int frames = 0;
+    if (!ParseInt(w[1], frames) || frames < 0) return Failure{2, "step wants a number of frames"};
+    for (int i = 0; i < frames; ++i) {
+      engine_->Frame();
+      out_.flush();
+    }
+    return std::nullopt;
+  }
+  if (cmd == "run") {
+    if (auto f = wantArgs(1, "run SECONDS")) return f;
+    float seconds = 0;
+    if (!ParseFloat(w[1], seconds) || seconds < 0) return Failure{2, "run wants seconds"};
+    const double exact = static_cast<double>(seconds) * engine_->fps();
+    const long frames = static_cast<long>(std::ceil(exact - 1e-6));
+    for (long i = 0; i < frames; ++i) {
+      engine_->Frame();
+      out_.flush();
+    }
+    return std::nullopt;
+  }
+  if (cmd == "clock") {
+    if (auto f = wantArgs(1, "clock +SECONDS | clock -SECONDS")) return f;
+    float seconds = 0;
+    const std::string& s = w[1];
+    if (s.size() < 2 || (s[0] != '+' && s[0] != '-') || !ParseFloat(s.substr(1), seconds) ||
+        seconds < 0) {
+      return Failure{2, "clock wants +SECONDS or -SECONDS"};
+    }
+    engine_->clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
+    return std::nullopt;
+  }
+  if (cmd == "tap") {
+    if (auto f = wantArgs(1, "tap NAME")) return f;
+    GameObject* o = nullptr;
+    if (auto f = object(w[1], o)) return f;
+    Button* b = o->GetComponent<Button>();
+    if (!b) return Failure{2, w[1] + " is not a button"};
+    if (!b->Press()) Emit("refused " + w[1]);
+    return std::nullopt;
+  }
+  if (cmd == "call") {
+    if (w.size() < 2 || w.size() > 3) return Failure{2, "usage: call TYPE.OPERATION [ARG]"};
+    const size_t dot = w[1].find('.');
+    if (dot == std::string::npos) return Failure{2, "usage: call TYPE.OPERATION [ARG]"};
+    const std::string typeName = w[1].substr(0, dot);
+    const std::string opName = w[1].substr(dot + 1);
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) return Failure{2, "no component type " + typeName};
+    const Operation* op = type->FindOperation(opName);
+    if (!op) return Failure{2, typeName + " has no operation " + opName};
+    OpArg arg;
+    const bool given = w.size() == 3;
+    if ((op->arg == ArgKind::kNone) == given) {
+      return Failure{2, w[1] + (given ? " takes no argument" : " needs an argument")};
+    }
+    if (op->arg == ArgKind::kInt) {
+      int v = 0;
+      if (!ParseInt(w[2], v)) return Failure{2, w[1] + " wants a whole number, not '" + w[2] + "'"};
+      arg = v;
+    } else if (op->arg == ArgKind::kFloat) {
+      float v = 0;
+      if (!ParseFloat(w[2], v)) return Failure{2, w[1] + " wants a number, not '" + w[2] + "'"};
+      arg = v;
+    } else if (op->arg == ArgKind::kString) {
+      arg = w[2];
+    }
+    Component* target = type->RegisteredInstance();
+    if (!target) {
+      engine_->ForEachObject([&](GameObject& o) {
+        if (!o.activeInHierarchy()) return true;
+        for (const auto& c : o.components()) {
+          if (c->typeInfo() == type && c->isActiveAndEnabled()) {
+            target = c.get();
+            return false;
+          }
+        }
+        return true;
+      });
+    }
+    if (!target) return Failure{2, "no active " + typeName + " in the scene"};
+    op->call(*target, arg);
+    return std::nullopt;
+  }
+  if (cmd == "touch") {
+    if (w.size() != 4 && w.size() != 5) return Failure{2, "usage: touch down|move|up X Y [FINGER]"};
+    float x = 0, y = 0;
+    int finger = 0;
+    if (!ParseFloat(w[2], x) || !ParseFloat(w[3], y) ||
+        (w.size() == 5 && (!ParseInt(w[4], finger) || finger < 0))) {
+      return Failure{2, "usage: touch down|move|up X Y [FINGER]"};
+    }
+    Input& in = engine_->input();
+    if (w[1] == "down") {
+      in.TouchDown(finger, {x, y});
+    } else if (w[1] == "move") {
+      in.TouchMove(finger, {x, y});
+    } else if (w[1] == "up") {
+      in.TouchUp(finger, {x, y});
+    } else {
+      return Failure{2, "usage: touch down|move|up X Y [FINGER]"};
+    }
+    return std::nullopt;
+  }
+  if (cmd == "drag") {
+    if (auto f = wantArgs(3, "drag NAME X Y")) return f;
+    float x = 0, y = 0;
+    if (!ParseFloat(w[2], x) || !ParseFloat(w[3], y)) return Failure{2, "usage: drag NAME X Y"};
+    DragHandler* handler = nullptr;
+    engine_->ForEachObject([&](GameObject& o) {
+      if (o.name != w[1] || !o.activeInHierarchy()) return true;
+      for (const auto& c : o.components()) {
+        if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->isActiveAndEnabled()) {
+          handler = h;
+          return false;
+        }
+      }
+      return true;
+    });
+    if (!handler) return Failure{2, "no active object named " + w[1] + " can be dragged"};
+    engine_->input().SetPointer({x, y});
+    handler->OnDrag(PointerEventData{{x, y}});
+    return std::nullopt;
+  }
+  if (cmd == "key") {
+    if (auto f = wantArgs(2, "key down|up KEY")) return f;
+    const auto code = KeyCode(w[2]);
+    if (!code) return Failure{2, "no key named " + w[2]};
+    if (w[1] == "down") {
+      engine_->input().KeyDown(*code);
+    } else if (w[1] == "up") {
+      engine_->input().KeyUp(*code);
+    } else {
+      return Failure{2, "usage: key down|up KEY"};
+    }
+    return std::nullopt;
+  }
+  if (cmd == "net") {
+    if (auto f = wantArgs(1, "net on|off")) return f;
+    if (w[1] != "on" && w[1] != "off") return Failure{2, "usage: net on|off"};
+    engine_->SetReachability(w[1] == "on" ? NetworkReachability::kViaLocalAreaNetwork
+                                          : NetworkReachability::kNotReachable);
+    return std::nullopt;
+  }
+  if (cmd == "set") {
+    if (auto f = wantArgs(3, "set int|float|string KEY VALUE")) return f;
+    SettingsStore& store = engine_->store();
+    if (w[1] == "int") {
+      int v = 0;
+      if (!ParseInt(w[3], v)) return Failure{2, "set int wants a whole number, not '" + w[3] + "'"};
+      store.SetInt(w[2], v);
+    } else if (w[1] == "float") {
+      float v = 0;
+      if (!ParseFloat(w[3], v)) return Failure{2, "set float wants a number, not '" + w[3] + "'"};
+      store.SetFloat(w[2], v);
+    } else if (w[1] == "string") {
+      store.SetString(w[2], w[3]);
+    } else {
+      return Failure{2, "usage: set int|float|string KEY VALUE"};
+    }
+    return std::nullopt;
+  }
+  if (cmd == "show" || cmd == "hide" || cmd == "reveal") {
+    if (w.size() != 2) return Failure{2, "usage: " + cmd + " NAME"};
+    GameObject* o = nullptr;
+    if (auto f = object(w[1], o)) return f;
+    if (cmd == "reveal") {
+      std::vector<GameObject*> chain;
+      for (GameObject* p = o; p; p = p->parent()) chain.push_back(p);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SetActive(true);
+    } else {
+      o->SetActive(cmd == "show");
+    }
+    return std::nullopt;
+  }
+  if (cmd == "print") return Print(w);
+  if (cmd == "expect") {
+    const std::string wanted = line.substr(line.find("expect") + 6);
+    const size_t from = wanted.find_first_not_of(" \t");
+    if (from == std::string::npos) return Failure{2, "usage: expect LINE"};
+    std::string trimmed = wanted.substr(from);
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\r')) trimmed.pop_back();
+    return Expect(trimmed);
+  }
+  static const char* const kLater[] = {"shoot", "zoom", "prone", "walk", "player", "ad", "push"};
+  for (const char* later : kLater) {
+    if (cmd == later) return Failure{2, cmd + " is not available in this build of the game yet"};
+  }
+  return Failure{2, "unknown command " + cmd};
+}
+
+std::optional<Console::Failure> Console::Print(const Words& w) {
+  std::vector<std::string> lines;
+  if (auto f = Answer(Words(w.begin() + 1, w.end()), lines)) return f;
+  for (const std::string& l : lines) Emit(l);
+  return std::nullopt;
+}
+
+// `what` is the query after "print": "scene", "key score", "object NAME", ...
+std::optional<Console::Failure> Console::Answer(const Words& what, std::vector<std::string>& lines) {
+  if (what.empty()) return Failure{2, "usage: print WHAT"};
+  const std::string& kind = what[0];
+  auto one = [&](const char* usage) -> std::optional<Failure> {
+    if (what.size() != 2) return Failure{2, std::string("usage: print ") + usage};
+    return std::nullopt;
+  };
+  if (kind == "scene" && what.size() == 1) {
+    const Scene* s = engine_->activeScene();
+    lines.push_back("scene " + (s ? s->name() : std::string()));
+    return std::nullopt;
+  }
+  if (kind == "timescale" && what.size() == 1) {
+    lines.push_back("timescale " + FormatNumber(engine_->timeScale()));
+    return std::nullopt;
+  }
+  if (kind == "store" && what.size() == 1) {
+    for (const auto& e : engine_->store().Entries()) lines.push_back(StoreLine(e.key, &e.value));
+    return std::nullopt;
+  }
+  if (kind == "key") {
+    if (auto f = one("key KEY")) return f;
+    std::optional<SettingsStore::Value> value;
+    for (const auto& e : engine_->store().Entries()) {
+      if (e.key == what[1]) value = e.value;
+    }
+    lines.push_back(StoreLine(what[1], value ? &*value : nullptr));
+    return std::nullopt;
+  }
+  if (kind == "active" && what.size() == 1) {
+    engine_->ForEachObject([&](GameObject& o) {
+      if (o.activeInHierarchy()) lines.push_back("active " + PathOf(o));
+      return true;
+    });
+    return std::nullopt;
+  }
+  if (kind == "object" || kind == "self" || kind == "text" || kind == "button" ||
+      kind == "position") {
+    if (auto f = one((kind + " NAME").c_str())) return f;
+    GameObject* o = Resolve(what[1]);
+    if (!o) return Failure{2, "no object named " + what[1]};
+    const std::string path = PathOf(*o);
+    if (kind == "object") {
+      lines.push_back("object " + path + (o->activeInHierarchy() ? " active" : " inactive"));
+    } else if (kind == "self") {
+      lines.push_back("self " + path + (o->activeSelf() ? " on" : " off"));
+    } else if (kind == "text") {
+      const Text* t = o->GetComponent<Text>();
+      if (!t) return Failure{2, what[1] + " has no text"};
+      lines.push_back("text " + path + " " + Quote(t->text));
+    } else if (kind == "button") {
+      const Button* b = o->GetComponent<Button>();
+      if (!b) return Failure{2, what[1] + " is not a button"};
+      lines.push_back("button " + path + (b->interactable ? " interactable" : " locked"));
+    } else {
+      const Vec3 p = o->transform.position();
+      lines.push_back("position " + path + " " + FormatNumber(p.x) + " " + FormatNumber(p.y) + " " +
+                      FormatNumber(p.z));
+    }
+    return std::nullopt;
+  }
+  if (kind == "enemies" || kind == "player" || kind == "notifications") {
+    return Failure{2, "print " + kind + " is not available in this build of the game yet"};
+  }
+  return Failure{2, "cannot print " + kind};
+}
+
+std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
+  std::string error;
+  const auto words = SplitWords(wanted, error);
+  if (!words) return Failure{2, error};
+  if (words->size() < 2) return Failure{2, "expect wants a line that print gives"};
+  // The printed line starts with the word of its print command; `store KEY ...` is `print key`.
+  Words query;
+  const std::string& kind = (*words)[0];
+  if (kind == "scene" || kind == "timescale") {
+    query = {kind};
+  } else if (kind == "store") {
+    query = {"key", (*words)[1]};
+  } else if (kind == "active") {
+    query = {"active"};
+  } else {
+    query = {kind, (*words)[1]};
+  }
+  std::vector<std::string> got;
+  if (auto f = Answer(query, got)) return f;
+  // A name with spaces is written in quotes in the script but printed as it is.
+  std::string plain = wanted;
+  if (words->size() >= 2 && (*words)[1].find(' ') != std::string::npos) {
+    plain = kind + " " + (*words)[1];
+    const size_t rest = wanted.find('"', wanted.find('"') + 1);
+    plain += wanted.substr(rest + 1);
+  }
+  for (const std::string& g : got) {
+    if (g == wanted || g == plain) return std::nullopt;
+  }
+  if (kind == "active") return Failure{1, "wanted " + wanted + " got no such active object"};
+  return Failure{1, "wanted " + wanted + " got " + (got.empty() ? std::string() : got[0])};
+}
+
+// ---- names and paths ----
+
+namespace {
+std::vector<std::string> Segments(const std::string& name) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t slash = name.find('/'); slash != std::string::npos; slash = name.find('/', start)) {
+    parts.push_back(name.substr(start, slash - start));
+    start = slash + 1;
+  }
+  parts.push_back(name.substr(start));
+  return parts;
+}
+
+// Whether the object's own name and its nearest parents' names end with `parts`.
+bool EndsWith(const GameObject& o, const std::vector<std::string>& parts) {
+  const GameObject* at = &o;
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    if (!at || at->name != *it) return false;
+    at = at->parent();
+  }
+  return true;
+}
+}  // namespace
+
+GameObject* Console::Resolve(const std::string& name) const {
+  const std::vector<std::string> parts = Segments(name);
+  GameObject* active = nullptr;
+  GameObject* inactive = nullptr;
+  engine_->ForEachObject([&](GameObject& o) {
+    if (!EndsWith(o, parts)) return true;
+    if (o.activeInHierarchy()) {
+      active = &o;
+      return false;
+    }
+    if (!inactive) inactive = &o;
+    return true;
+  });
+  return active ? active : inactive;
+}
+
+std::string Console::PathOf(const GameObject& object) const {
+  std::vector<std::string> parts;
+  for (const GameObject* p = &object; p; p = p->parent()) {
+    parts.insert(parts.begin(), p->name);
+    int matches = 0;
+    engine_->ForEachObject([&](GameObject& o) {
+      if (EndsWith(o, parts)) ++matches;
+      return matches < 2;
+    });
+    if (matches == 1) break;
+  }
+  std::string path;
+  for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+  return path;
+}
+
+// ---- the command ----
+
+int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+         std::ostream& err) {
+  std::string error;
+  const auto options = ParseOptions(args, error);
+  if (!options) {
+    err << "scopeline sim: " << error << '\n';
+    return 2;
+  }
+  std::ifstream file;
+  std::istream* script = &in;
+  if (options->script != "-") {
+    file.open(options->script);
+    if (!file) {
+      err << "scopeline sim: cannot read the script " << options->script << '\n';
+      return 2;
+    }
+    script = &file;
+  }
+  Console console(*options, out, err);
+  return console.Run(*script);
+}
+
+}  // namespace scopeline::sim

@@ -1,0 +1,93 @@
+#pragma once
+// `scopeline sim`: the game run headless, frame by frame, from a script. Every line is one
+// command; the answers to `print` and the game's reports (log lines, scene loads, sounds, ...)
+// go to standard output in the order they happen, flushed after every command so that another
+// program can drive the console line by line through a pipe.
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/device_clock.h"
+#include "platform/engine/engine.h"
+
+namespace scopeline::sim {
+
+struct Options {
+  std::optional<std::filesystem::path> save;  // a fresh temporary folder when empty
+  int fps = 60;
+  uint32_t seed = 1;
+  std::optional<LocalDateTime> clock;  // the real local clock when empty
+  bool offline = false;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  std::string script = "-";  // "-" reads standard input
+};
+
+// Parses the options after `sim`. On a bad option, gives nothing and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// Splits a script line into words: separated by spaces, a word with spaces written in double
+// quotes (with \" and \\ inside). Gives nothing and sets `error` for an unterminated quote.
+std::optional<std::vector<std::string>> SplitWords(const std::string& line, std::string& error);
+
+// Numbers in their shortest exact decimal form: 1, 0.2, -38.
+std::string FormatNumber(float value);
+// A text between double quotes, with " and \ (and line breaks) escaped.
+std::string Quote(const std::string& text);
+
+class Console : private EngineObserver {
+ public:
+  Console(Options options, std::ostream& out, std::ostream& err);
+  ~Console() override;
+
+  // Runs the script to its end or to the first bad line. Returns the exit status: 0 when every
+  // line ran, 1 when an expect failed, 2 for a malformed line or an unknown name.
+  int Run(std::istream& script);
+
+ private:
+  struct Failure {
+    int status;
+    std::string message;
+  };
+  using Words = std::vector<std::string>;
+
+  std::optional<Failure> Execute(const std::string& line);
+  std::optional<Failure> Command(const Words& words, const std::string& line);
+
+  std::optional<Failure> Print(const Words& words);
+  std::optional<Failure> Expect(const std::string& wanted);
+  // The line `print` would give for the query starting `words` (used by print and expect).
+  std::optional<Failure> Answer(const Words& words, std::vector<std::string>& lines);
+
+  GameObject* Resolve(const std::string& name) const;
+  // The shortest trailing path that names only this object (or its full path).
+  std::string PathOf(const GameObject& object) const;
+  void Emit(const std::string& line);
+  void EnsureRunObjects();
+
+  // EngineObserver
+  void OnLog(std::string_view line) override;
+  void OnSceneLoaded(std::string_view name) override;
+  void OnSound(std::string_view clip) override;
+  void OnAnimatorTrigger(const GameObject& object, std::string_view trigger) override;
+  void OnOpenUrl(std::string_view url) override;
+
+  Options options_;
+  std::ostream& out_;
+  std::ostream& err_;
+  std::filesystem::path saveFolder_;
+  bool temporaryFolder_ = false;
+  std::unique_ptr<Engine> engine_;
+  bool booted_ = false;
+  bool runObjects_ = false;
+};
+
+// The whole `scopeline sim` command: options, script, exit status.
+int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+         std::ostream& err);
+
+}  // namespace scopeline::sim

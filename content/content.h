@@ -1,0 +1,23 @@
+#pragma once
+// The designer's work: every scene of the game, built from the game's components and the data
+// files under content/data.
+
+#include <string_view>
+
+namespace scopeline {
+class Engine;
+}
+
+namespace scopeline::content {
+
+// The scene a launch starts with: the studio splash.
+inline constexpr std::string_view kFirstScene = "StudioSplash";
+
+// Registers the builder of every scene with the engine.
+void RegisterScenes(Engine& engine);
+
+// Creates the objects that live for the whole run (the progress record, ...), as the front
+// screens would have, for a run that starts in a later scene.
+void CreateRunObjects(Engine& engine);
+
+}  // namespace scopeline::content

@@ -1,0 +1,23 @@
+#pragma once
+// The data files under content/data, built into the program so it finds them wherever it runs.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace scopeline::content {
+
+// The text of content/data/NAME, or nothing when there is no such file.
+std::optional<std::string_view> DataFile(std::string_view name);
+
+// Parses JSON `text` from the file `name`. On a syntax error, gives nothing and sets `error` to
+// "NAME line L, column C: what is wrong".
+std::optional<nlohmann::json> ParseJson(std::string_view name, std::string_view text,
+                                        std::string& error);
+
+// DataFile + ParseJson; a missing file is an error too.
+std::optional<nlohmann::json> LoadJson(std::string_view name, std::string& error);
+
+}  // namespace scopeline::content

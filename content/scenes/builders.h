@@ -1,0 +1,19 @@
+#pragma once
+// The builder of each scene; scenes.cpp registers them under the scene names.
+
+#include "platform/engine/engine.h"
+
+namespace scopeline::content {
+
+void BuildStudioSplash(Scene& scene);
+void BuildGameTitle(Scene& scene);
+void BuildSplashScene(Scene& scene);
+void BuildMainMenu(Scene& scene);
+void BuildLevelSelection(Scene& scene);
+void BuildLoadingScene(Scene& scene);
+void BuildGamePlay(Scene& scene);
+
+// The progress record's object, as the first scene holds it.
+GameObject* AddProgressRecord(Scene& scene);
+
+}  // namespace scopeline::content

@@ -1,0 +1,531 @@
+#include "platform/engine/engine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/store/settings_store.h"
+
+namespace scopeline {
+
+// A delayed task, delayed action, delayed call by name, or delayed destroy, waiting on the
+// scaled clock. Kept behind a pointer so that tasks started while another runs never move it.
+struct Engine::Scheduled {
+  uint64_t id = 0;
+  uint64_t owner = 0;         // the component it belongs to; 0 for a delayed destroy
+  uint64_t destroyTarget = 0;  // the object a delayed destroy removes
+  double due = 0.0;
+  Task::Handle coroutine{};
+  std::function<void()> action;
+  std::string invokeName;  // set for delayed calls by name
+  bool running = false;
+  bool dead = false;
+};
+
+namespace {
+// Waits are compared on a sum of frame times; this absorbs its rounding, far below one frame.
+constexpr double kDueSlack = 1e-6;
+}  // namespace
+
+// ---- Scene ----
+
+GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
+  return engine_->NewObject(*this, std::move(objectName), parent);
+}
+
+// ---- Engine: set-up ----
+
+Engine::Engine(EngineConfig config)
+    : fps_(config.fps > 0 ? config.fps : 60),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight),
+      random_(config.seed),
+      store_(config.store ? std::move(config.store) : SettingsStore::InMemory()),
+      clock_(config.clockStart ? *config.clockStart : LocalDateTime::Now()) {
+  survivors_.reset(new Scene(*this, "DontDestroyOnLoad"));
+  survivors_->live_ = true;
+}
+
+Engine::~Engine() {
+  // The run is over: nobody listens any more, but every component still gets OnDestroy so that
+  // registered instances are cleared.
+  observers_.clear();
+  UnloadScene();
+  while (!survivors_->roots_.empty()) DestroyNow(*survivors_->roots_.back());
+  for (auto& t : tasks_) {
+    if (t->coroutine) t->coroutine.destroy();
+  }
+  tasks_.clear();
+  store_->CommitFrame();
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+  registry_[std::move(name)] = std::move(builder);
+}
+
+bool Engine::HasScene(std::string_view name) const { return registry_.contains(name); }
+
+void Engine::SetScreenSize(int width, int height) {
+  screenWidth_ = width;
+  screenHeight_ = height;
+}
+
+void Engine::SetTimeScale(float scale) { timeScale_ = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f; }
+
+// ---- objects ----
+
+GameObject* Engine::NewObject(Scene& scene, std::string name, GameObject* parent) {
+  std::unique_ptr<GameObject> owned(new GameObject(*this, parent ? *parent->scene_ : scene,
+                                                   std::move(name)));
+  GameObject* raw = owned.get();
+  Register(*raw);
+  if (parent) {
+    raw->parent_ = parent;
+    parent->children_.push_back(std::move(owned));
+  } else {
+    scene.roots_.push_back(std::move(owned));
+  }
+  return raw;
+}
+
+GameObject* Engine::CreateObject(std::string name, GameObject* parent) {
+  Scene& scene = parent ? *parent->scene_ : (scene_ ? *scene_ : *survivors_);
+  return NewObject(scene, std::move(name), parent);
+}
+
+void Engine::Register(GameObject& object) {
+  object.id_ = nextId_++;
+  objects_[object.id_] = &object;
+}
+
+void Engine::Register(Component& component) {
+  component.id_ = nextId_++;
+  component.order_ = nextOrder_++;
+  components_[component.id_] = &component;
+  updateOrder_.push_back(&component);
+}
+
+GameObject* Engine::ResolveObject(uint64_t id) const {
+  auto it = objects_.find(id);
+  return it == objects_.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+Component* Engine::ResolveComponent(uint64_t id) const {
+  auto it = components_.find(id);
+  return it == components_.end() || it->second->destroyed_ ? nullptr : it->second;
+}
+
+void Engine::AwakeComponent(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.destroyed_) c.OnEnable();
+}
+
+void Engine::Activate(GameObject& object) {
+  if (object.destroyed_) return;
+  // Snapshots: Awake may add components or children, or destroy this object.
+  std::vector<Component*> comps;
+  for (auto& c : object.components_) comps.push_back(c.get());
+  for (Component* c : comps) {
+    if (!object.destroyed_ && object.activeInHierarchy()) AwakeComponent(*c);
+  }
+  std::vector<GameObject*> kids;
+  for (auto& k : object.children_) kids.push_back(k.get());
+  for (GameObject* k : kids) {
+    if (k->activeSelf_) Activate(*k);
+  }
+}
+
+void Engine::Deactivate(GameObject& object) {
+  for (auto& c : object.components_) {
+    if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
+    CancelTasksOf(c->id_);
+  }
+  for (auto& k : object.children_) {
+    if (k->activeSelf_) Deactivate(*k);
+  }
+}
+
+void Engine::DontDestroyOnLoad(GameObject& object) {
+  GameObject* root = &object;
+  while (root->parent_) root = root->parent_;
+  Scene* from = root->scene_;
+  if (from == survivors_.get()) return;
+  auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
+                         [root](const auto& r) { return r.get() == root; });
+  if (it == from->roots_.end()) return;
+  survivors_->roots_.push_back(std::move(*it));
+  from->roots_.erase(it);
+  std::function<void(GameObject&)> move = [&](GameObject& o) {
+    o.scene_ = survivors_.get();
+    for (auto& k : o.children_) move(*k);
+  };
+  move(*root);
+}
+
+bool Engine::IsPersistent(const GameObject& object) const {
+  return object.scene_ == survivors_.get();
+}
+
+void Engine::Destroy(GameObject& object, float delay) {
+  if (object.destroyed_) return;
+  if (delay > 0.0f) {
+    Scheduled t;
+    t.destroyTarget = object.id_;
+    t.due = time_ + delay;
+    Schedule(std::move(t));
+    return;
+  }
+  std::function<void(GameObject&)> mark = [&](GameObject& o) {
+    o.destroyed_ = true;
+    for (auto& c : o.components_) {
+      c->destroyed_ = true;
+      CancelTasksOf(c->id_);
+    }
+    for (auto& k : o.children_) mark(*k);
+  };
+  // Components see OnDisable and OnDestroy at the flush point; from now on they get no more
+  // callbacks and finds skip them.
+  const bool wasActive = object.activeInHierarchy() && object.scene_->isLive();
+  std::function<void(GameObject&)> disable = [&](GameObject& o) {
+    for (auto& c : o.components_) {
+      if (c->awoken_ && c->enabled_ && !c->destroyed_) c->OnDisable();
+    }
+    for (auto& k : o.children_) {
+      if (k->activeSelf_) disable(*k);
+    }
+  };
+  if (wasActive) disable(object);
+  mark(object);
+  destroyQueue_.push_back(object.id_);
+}
+
+void Engine::DestroyNow(GameObject& object) {
+  // Children first, so that the engine's tables never point at a freed object.
+  std::vector<GameObject*> kids;
+  for (auto& k : object.children_) kids.push_back(k.get());
+  for (GameObject* k : kids) DestroyNow(*k);
+
+  if (!object.destroyed_ && object.activeInHierarchy()) {
+    for (auto& c : object.components_) {
+      if (c->awoken_ && c->enabled_) c->OnDisable();
+    }
+  }
+  object.destroyed_ = true;
+  for (auto& c : object.components_) {
+    c->destroyed_ = true;
+    CancelTasksOf(c->id_);
+  }
+  for (auto& c : object.components_) {
+    if (c->awoken_) c->OnDestroy();
+    components_.erase(c->id_);
+    // updateOrder_ is sorted by creation order, so the component is found by bisection.
+    auto at = std::lower_bound(updateOrder_.begin(), updateOrder_.end(), c->order_,
+                               [](const Component* x, uint64_t order) { return x->order_ < order; });
+    if (at != updateOrder_.end() && *at == c.get()) updateOrder_.erase(at);
+  }
+  objects_.erase(object.id_);
+
+  auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(),
+                         [&](const auto& s) { return s.get() == &object; });
+  if (it != siblings.end()) siblings.erase(it);  // frees the object and its components
+}
+
+void Engine::SweepDestroyed() {
+  std::vector<uint64_t> queue;
+  queue.swap(destroyQueue_);
+  for (uint64_t id : queue) {
+    // An object queued twice, or freed with a queued parent, is looked up by id and freed once.
+    auto it = objects_.find(id);
+    if (it != objects_.end()) DestroyNow(*it->second);
+  }
+}
+
+// ---- scenes ----
+
+void Engine::LoadScene(std::string_view name) {
+  if (!registry_.contains(name)) {
+    Log("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build");
+    return;
+  }
+  pendingLoad_ = std::string(name);
+  loadRequested_ = true;
+}
+
+void Engine::ApplyPendingLoad() {
+  if (!loadRequested_) return;
+  loadRequested_ = false;
+  LoadNow(pendingLoad_);
+}
+
+void Engine::UnloadScene() {
+  if (!scene_) return;
+  std::vector<GameObject*> roots;
+  for (auto& r : scene_->roots_) roots.push_back(r.get());
+  for (GameObject* r : roots) DestroyNow(*r);
+  scene_.reset();
+  SweepDestroyed();
+}
+
+void Engine::LoadNow(const std::string& name) {
+  UnloadScene();
+  scene_.reset(new Scene(*this, name));
+  registry_.at(name)(*scene_);
+  scene_->live_ = true;
+  for (EngineObserver* o : observers_) o->OnSceneLoaded(name);
+  std::vector<GameObject*> roots;
+  for (auto& r : scene_->roots_) roots.push_back(r.get());
+  for (GameObject* r : roots) {
+    if (r->activeSelf_) Activate(*r);
+  }
+  // The scene starts where it loads: nothing (no input, no delayed task) can reach its objects
+  // before their Start, and their first Update comes in the next frame.
+  StartPending();
+}
+
+// ---- finding ----
+
+void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroyed_) return true;
+    if (!visit(o)) return false;
+    for (auto& k : o.children_) {
+      if (!walk(*k)) return false;
+    }
+    return true;
+  };
+  for (const Scene* s : {scene_.get(), survivors_.get()}) {
+    if (!s) continue;
+    for (auto& r : s->roots_) {
+      if (!walk(*r)) return;
+    }
+  }
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (o.name == name && o.activeInHierarchy()) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+GameObject* Engine::FindWithTag(std::string_view tag) const {
+  GameObject* found = nullptr;
+  ForEachObject([&](GameObject& o) {
+    if (o.tag == tag && o.activeInHierarchy()) found = &o;
+    return found == nullptr;
+  });
+  return found;
+}
+
+// ---- delayed tasks ----
+
+void Engine::Schedule(Scheduled task) {
+  task.id = nextTaskId_++;
+  tasks_.push_back(std::make_unique<Scheduled>(std::move(task)));
+}
+
+void Engine::CancelTasksOf(uint64_t componentId) {
+  for (auto& t : tasks_) {
+    if (t->dead || t->owner != componentId) continue;
+    t->dead = true;
+    t->action = nullptr;
+    // A task that cancels itself (its body hid its own object) is freed when it suspends.
+    if (t->coroutine && !t->running) {
+      t->coroutine.destroy();
+      t->coroutine = {};
+    }
+  }
+}
+
+void Engine::Resume(Scheduled& t) {
+  t.running = true;
+  t.coroutine.resume();
+  t.running = false;
+  if (t.dead || t.coroutine.done()) {
+    t.coroutine.destroy();
+    t.coroutine = {};
+    t.dead = true;
+    return;
+  }
+  t.due = time_ + t.coroutine.promise().waitSeconds;
+}
+
+void Engine::RunTasks() {
+  std::vector<Scheduled*> due;
+  for (auto& t : tasks_) {
+    if (!t->dead && t->due <= time_ + kDueSlack) due.push_back(t.get());
+  }
+  for (Scheduled* t : due) {
+    if (t->dead) continue;  // cancelled by a task that ran before it
+    if (t->coroutine) {
+      Resume(*t);
+    } else if (t->destroyTarget) {
+      t->dead = true;
+      if (GameObject* o = ResolveObject(t->destroyTarget)) Destroy(*o);
+    } else {
+      t->dead = true;
+      auto action = std::move(t->action);
+      if (action) action();
+    }
+  }
+  std::erase_if(tasks_, [](const auto& t) { return t->dead && !t->running; });
+}
+
+void Component::StartCoroutine(Task task) {
+  Task::Handle h = task.Release();
+  if (!h) return;
+  if (!isActiveAndEnabled()) {
+    // Like the engine the game was made for: an inactive object cannot start a task.
+    h.destroy();
+    return;
+  }
+  Engine& e = engine();
+  Engine::Scheduled t;
+  t.owner = id_;
+  t.coroutine = h;
+  t.due = e.time_;
+  e.Schedule(std::move(t));
+  e.Resume(*e.tasks_.back());
+}
+
+void Component::Delay(float seconds, std::function<void()> action) {
+  if (!isActiveAndEnabled()) return;
+  Engine::Scheduled t;
+  t.owner = id_;
+  t.due = engine().time_ + seconds;
+  t.action = std::move(action);
+  engine().Schedule(std::move(t));
+}
+
+void Component::Invoke(std::string_view op, float seconds) {
+  if (!isActiveAndEnabled() || !typeInfo() || !typeInfo()->FindOperation(op)) return;
+  Engine& e = engine();
+  const uint64_t self = id_;
+  Engine::Scheduled t;
+  t.owner = id_;
+  t.due = e.time_ + seconds;
+  t.invokeName = std::string(op);
+  t.action = [&e, self, name = t.invokeName] {
+    Component* c = e.ResolveComponent(self);
+    if (!c) return;
+    if (const Operation* o = c->typeInfo()->FindOperation(name)) o->call(*c, {});
+  };
+  e.Schedule(std::move(t));
+}
+
+void Component::CancelInvoke(std::string_view op) {
+  for (auto& t : engine().tasks_) {
+    if (t->owner == id_ && !t->dead && t->invokeName == op) {
+      t->dead = true;
+      t->action = nullptr;
+    }
+  }
+}
+
+bool Component::IsInvoking(std::string_view op) const {
+  for (const auto& t : engine().tasks_) {
+    if (t->owner == id_ && !t->dead && t->invokeName == op) return true;
+  }
+  return false;
+}
+
+void Component::StopAllCoroutines() { engine().CancelTasksOf(id_); }
+
+// ---- the frame ----
+
+std::vector<Component*> Engine::ComponentsInOrder() const { return updateOrder_; }
+
+// One frame. The order is fixed; every part of the game relies on it:
+//  1. time advances, then work handed over by other threads runs and input is read, so that
+//     handlers of adverts, sign-in and push see this frame's state like any other code;
+//  2. Start for components that became active since the last frame (once each; a loaded scene's
+//     components already started when it loaded);
+//  3. Update of every active component, in creation order, over a snapshot: components created
+//     now start next frame, destroyed ones are skipped and freed at the flush point;
+//  4. delayed tasks whose wait has passed on the scaled clock;
+//  5. flush points: a requested scene load, the destroy queue, then the store's writes of the
+//     frame, so a frame's writes reach the file together.
+void Engine::Frame() {
+  ++frameCount_;
+  const float dt = unscaledDeltaTime();
+  deltaTime_ = dt * timeScale_;
+  time_ += deltaTime_;
+  unscaledTime_ += dt;
+  clock_.Advance(dt);
+  RunPosted();
+  input_.BeginFrame();
+
+  StartPending();
+  for (Component* c : ComponentsInOrder()) {
+    if (c->started_ && c->isActiveAndEnabled()) c->Update();
+  }
+  RunTasks();
+
+  ApplyPendingLoad();
+  SweepDestroyed();
+  store_->CommitFrame();
+  input_.EndFrame();
+}
+
+void Engine::StartPending() {
+  for (Component* c : ComponentsInOrder()) {
+    if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    }
+  }
+}
+
+// ---- services ----
+
+void Engine::OpenURL(std::string_view url) {
+  for (EngineObserver* o : observers_) o->OnOpenUrl(url);
+}
+
+int Engine::RandomRange(int minInclusive, int maxExclusive) {
+  if (maxExclusive <= minInclusive) return minInclusive;
+  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
+  return d(random_);
+}
+
+float Engine::RandomValue() {
+  std::uniform_int_distribution<uint32_t> d(0, 1u << 24);
+  return static_cast<float>(d(random_)) / static_cast<float>(1u << 24);
+}
+
+void Engine::Log(std::string_view line) {
+  for (EngineObserver* o : observers_) o->OnLog(line);
+}
+
+void Engine::ReportSound(std::string_view clip) {
+  for (EngineObserver* o : observers_) o->OnSound(clip);
+}
+
+void Engine::ReportTrigger(const GameObject& object, std::string_view trigger) {
+  for (EngineObserver* o : observers_) o->OnAnimatorTrigger(object, trigger);
+}
+
+void Engine::AddObserver(EngineObserver* observer) { observers_.push_back(observer); }
+
+void Engine::RemoveObserver(EngineObserver* observer) { std::erase(observers_, observer); }
+
+void Engine::Post(std::function<void()> work) {
+  std::lock_guard lock(postedMutex_);
+  posted_.push_back(std::move(work));
+}
+
+void Engine::RunPosted() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard lock(postedMutex_);
+    work.swap(posted_);
+  }
+  for (auto& w : work) w();
+}
+
+}  // namespace scopeline

@@ -1,0 +1,230 @@
+#pragma once
+// The headless engine: scenes, the frame loop, clocks, delayed tasks, input and the small
+// platform services the game asks of its device. One Engine drives one run of the game on one
+// thread; other threads reach it only through Post().
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/device_clock.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object.h"
+
+namespace scopeline {
+
+class SettingsStore;
+class Engine;
+
+// A scene: its name and its root objects. Built by a SceneBuilder from the registry.
+class Scene {
+ public:
+  const std::string& name() const { return name_; }
+  // Creates an object under `parent` (or at the root of this scene).
+  GameObject* CreateObject(std::string objectName, GameObject* parent = nullptr);
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+  Engine& engine() const { return *engine_; }
+  // False while its builder runs: components added then wait for the build to finish.
+  bool isLive() const { return live_; }
+
+ private:
+  friend class Engine;
+  Scene(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+  Engine* engine_;
+  std::string name_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  bool live_ = false;
+};
+
+using SceneBuilder = std::function<void(Scene&)>;
+
+// What the engine reports as it runs, for the console and for tests.
+class EngineObserver {
+ public:
+  virtual ~EngineObserver() = default;
+  virtual void OnLog(std::string_view /*line*/) {}
+  virtual void OnSceneLoaded(std::string_view /*name*/) {}
+  virtual void OnSound(std::string_view /*clip*/) {}
+  virtual void OnAnimatorTrigger(const GameObject& /*object*/, std::string_view /*trigger*/) {}
+  virtual void OnOpenUrl(std::string_view /*url*/) {}
+};
+
+enum class NetworkReachability { kNotReachable, kViaCarrierDataNetwork, kViaLocalAreaNetwork };
+enum class BusyIndicatorStyle { kLarge, kSmall };
+
+struct EngineConfig {
+  int fps = 60;
+  uint32_t seed = 1;
+  int screenWidth = 1920;
+  int screenHeight = 1080;
+  // The store the game's keys live in; an in-memory store when empty.
+  std::unique_ptr<SettingsStore> store;
+  // The device's local clock at the start of the run; the real clock when empty.
+  std::optional<LocalDateTime> clockStart;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- scenes ----
+  void RegisterScene(std::string name, SceneBuilder builder);
+  bool HasScene(std::string_view name) const;
+  // Asks for a scene change; it takes effect at this frame's flush point. An unknown name is
+  // logged and ignored.
+  void LoadScene(std::string_view name);
+  // Applies a requested scene change now (a flush point outside the frame loop).
+  void ApplyPendingLoad();
+  Scene* activeScene() const { return scene_.get(); }
+  // Moves the object's root out of its scene, so it survives every later scene change.
+  void DontDestroyOnLoad(GameObject& object);
+  bool IsPersistent(const GameObject& object) const;
+  // Creates an object in the active scene (or among the survivors when no scene is loaded).
+  GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+  // Destroys the object and its children at the flush point (after `delay` s of game time).
+  void Destroy(GameObject& object, float delay = 0.0f);
+
+  // ---- finding objects (the active scene first, then the survivors; hierarchy order) ----
+  // Calls `visit` for every live object; stop by returning false.
+  void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
+  GameObject* Find(std::string_view name) const;  // first active object with that name
+  GameObject* FindWithTag(std::string_view tag) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    T* found = nullptr;
+    ForEachObject([&](GameObject& o) {
+      if (!o.activeInHierarchy()) return true;
+      if (T* t = o.GetComponent<T>()) found = t;
+      return found == nullptr;
+    });
+    return found;
+  }
+
+  // ---- the frame loop ----
+  void Frame();
+  int fps() const { return fps_; }
+  uint64_t frameCount() const { return frameCount_; }
+
+  // ---- time ----
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float scale);
+  double time() const { return time_; }  // scaled seconds since the run started
+  double unscaledTime() const { return unscaledTime_; }
+  float deltaTime() const { return deltaTime_; }  // scaled time of this frame
+  float unscaledDeltaTime() const { return 1.0f / static_cast<float>(fps_); }
+
+  // ---- device and services ----
+  SettingsStore& store() const { return *store_; }
+  Input& input() { return input_; }
+  const Input& input() const { return input_; }
+  DeviceClock& clock() { return clock_; }
+  const DeviceClock& clock() const { return clock_; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int width, int height);
+  NetworkReachability reachability() const { return reachability_; }
+  void SetReachability(NetworkReachability r) { reachability_ = r; }
+  void OpenURL(std::string_view url);
+  bool audioPaused() const { return audioPaused_; }
+  void SetAudioPaused(bool paused) { audioPaused_ = paused; }
+  void SetBusyIndicatorStyle(BusyIndicatorStyle style) { busyStyle_ = style; }
+  void StartBusyIndicator() { busy_ = true; }
+  void StopBusyIndicator() { busy_ = false; }
+  bool busyIndicatorShown() const { return busy_; }
+  BusyIndicatorStyle busyIndicatorStyle() const { return busyStyle_; }
+  // Random draws of the game, from the run's seed.
+  int RandomRange(int minInclusive, int maxExclusive);
+  float RandomValue();  // 0 to 1, both included
+  std::mt19937& random() { return random_; }
+
+  // ---- the log and reports ----
+  void Log(std::string_view line);
+  void ReportSound(std::string_view clip);
+  void ReportTrigger(const GameObject& object, std::string_view trigger);
+  void AddObserver(EngineObserver* observer);
+  void RemoveObserver(EngineObserver* observer);
+
+  // Hands `work` to the game thread; it runs at the start of the next frame. Thread-safe.
+  void Post(std::function<void()> work);
+  // Runs the work handed over so far (the first step of every frame).
+  void RunPosted();
+
+  // ---- internals used by objects and components ----
+  GameObject* ResolveObject(uint64_t id) const;
+  Component* ResolveComponent(uint64_t id) const;
+
+ private:
+  friend class GameObject;
+  friend class Component;
+  friend class Scene;
+  struct Scheduled;
+
+  GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
+  void Register(GameObject& object);
+  void Register(Component& component);
+  // Awake and OnEnable for a live object that became active (or was created active).
+  void Activate(GameObject& object);
+  void Deactivate(GameObject& object);
+  void AwakeComponent(Component& c);
+  void CancelTasksOf(uint64_t componentId);
+  void Schedule(Scheduled task);
+  void RunTasks();
+  void Resume(Scheduled& task);
+  void StartPending();
+  void SweepDestroyed();
+  void DestroyNow(GameObject& object);
+  void UnloadScene();
+  void LoadNow(const std::string& name);
+  std::vector<Component*> ComponentsInOrder() const;
+
+  int fps_;
+  uint64_t frameCount_ = 0;
+  float timeScale_ = 1.0f;
+  float deltaTime_ = 0.0f;
+  double time_ = 0.0;
+  double unscaledTime_ = 0.0;
+  int screenWidth_;
+  int screenHeight_;
+  NetworkReachability reachability_ = NetworkReachability::kViaLocalAreaNetwork;
+  bool audioPaused_ = false;
+  bool busy_ = false;
+  BusyIndicatorStyle busyStyle_ = BusyIndicatorStyle::kLarge;
+  std::mt19937 random_;
+  std::unique_ptr<SettingsStore> store_;
+  Input input_;
+  DeviceClock clock_;
+
+  std::map<std::string, SceneBuilder, std::less<>> registry_;
+  std::unique_ptr<Scene> scene_;
+  std::unique_ptr<Scene> survivors_;  // objects kept across scene changes
+  std::string pendingLoad_;
+  bool loadRequested_ = false;
+
+  uint64_t nextId_ = 1;
+  uint64_t nextOrder_ = 1;
+  std::unordered_map<uint64_t, GameObject*> objects_;
+  std::unordered_map<uint64_t, Component*> components_;
+  std::vector<Component*> updateOrder_;  // every live component, by creation order
+  std::vector<uint64_t> destroyQueue_;
+
+  std::vector<std::unique_ptr<Scheduled>> tasks_;
+  uint64_t nextTaskId_ = 1;
+
+  std::vector<EngineObserver*> observers_;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
+};
+
+}  // namespace scopeline

@@ -1,0 +1,73 @@
+#pragma once
+// Animation and audio as the game drives them. Nothing is drawn or heard headless; what the
+// game asks for is kept here and reported to the engine's observers (the console prints it).
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/object.h"
+
+namespace scopeline {
+
+// A sound by its name; empty means none.
+struct AudioClip {
+  std::string name;
+  explicit operator bool() const { return !name.empty(); }
+};
+
+// A timed event of a clip: at `time` seconds into the clip, the operation `function` runs on
+// every component of the animated object that has it.
+struct AnimationEvent {
+  float time = 0.0f;
+  std::string function;
+  OpArg arg;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 0.0f;  // seconds; a clip plays once
+  std::vector<AnimationEvent> events;
+};
+
+// Plays clips by name and fires triggers. A clip advances on the scaled clock and fires its
+// events as it passes them; switching the component off stops its playback.
+class Animator : public Component {
+ public:
+  std::vector<AnimationClip> clips;
+
+  void Play(const std::string& clip);
+  bool isPlaying() const { return playing_ != nullptr; }
+  void Update() override;
+  void SetTrigger(const std::string& trigger);
+  // The clip asked for last, and every clip and trigger so far (for tests).
+  const std::string& currentClip() const { return currentClip_; }
+  const std::vector<std::string>& playedClips() const { return played_; }
+  const std::vector<std::string>& firedTriggers() const { return triggers_; }
+
+ private:
+  void FireEvent(const AnimationEvent& event);
+
+  std::string currentClip_;
+  const AnimationClip* playing_ = nullptr;
+  float clipTime_ = 0.0f;
+  bool clipStarted_ = false;
+  std::vector<std::string> played_;
+  std::vector<std::string> triggers_;
+};
+
+class AudioSource : public Component {
+ public:
+  AudioClip clip;
+  bool playOnAwake = false;
+
+  void Play();  // plays `clip` from the start
+  void PlayOneShot(const AudioClip& once);
+  void Stop() { playing_ = false; }
+  bool isPlaying() const { return playing_; }
+  void Awake() override;
+
+ private:
+  bool playing_ = false;
+};
+
+}  // namespace scopeline

@@ -1,0 +1,118 @@
+#pragma once
+// Public operations of component types, by name.
+//
+// Every component type that buttons, delayed calls by name or the console can reach registers
+// its operations once, in a TypeInfo. A button binding, Invoke("name", delay) and the console's
+// `call TYPE.OPERATION` all go through the same table.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace scopeline {
+
+class Component;
+
+// The one argument an operation may take. Enumerations travel as their number.
+using OpArg = std::variant<std::monostate, int, float, std::string>;
+enum class ArgKind { kNone, kInt, kFloat, kString };
+
+struct Operation {
+  std::string name;
+  ArgKind arg = ArgKind::kNone;
+  std::function<void(Component&, const OpArg&)> call;
+};
+
+class TypeInfo {
+ public:
+  explicit TypeInfo(std::string name) : name_(std::move(name)) {}
+
+  const std::string& name() const { return name_; }
+  const Operation* FindOperation(std::string_view op) const;
+  const std::vector<Operation>& operations() const { return operations_; }
+
+  // Registers `void T::f()`, `void T::f(int)`, `void T::f(float)`, `void T::f(std::string)` or
+  // an operation taking an enumeration, under `op`.
+  template <class T, class... A>
+  TypeInfo& Op(std::string op, void (T::*f)(A...));
+
+  // The registered single instance of the type (its static `instance`), when it has one.
+  TypeInfo& Instance(std::function<Component*()> get) {
+    instance_ = std::move(get);
+    return *this;
+  }
+  Component* RegisteredInstance() const { return instance_ ? instance_() : nullptr; }
+
+ private:
+  std::string name_;
+  std::vector<Operation> operations_;
+  std::function<Component*()> instance_;
+};
+
+// Every TypeInfo, by type name, for the console.
+class TypeRegistry {
+ public:
+  static bool Register(const TypeInfo& type);
+  static const TypeInfo* Find(std::string_view name);
+  static std::vector<const TypeInfo*> All();
+};
+
+namespace detail {
+template <class A>
+constexpr ArgKind KindOf() {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_same_v<D, int> || std::is_enum_v<D>) {
+    return ArgKind::kInt;
+  } else if constexpr (std::is_same_v<D, float>) {
+    return ArgKind::kFloat;
+  } else {
+    static_assert(std::is_same_v<D, std::string>, "operations take int, float, string or enum");
+    return ArgKind::kString;
+  }
+}
+
+template <class A>
+std::remove_cvref_t<A> ArgAs(const OpArg& arg) {
+  using D = std::remove_cvref_t<A>;
+  if constexpr (std::is_enum_v<D>) {
+    const int* v = std::get_if<int>(&arg);
+    return static_cast<D>(v ? *v : 0);
+  } else {
+    const D* v = std::get_if<D>(&arg);
+    return v ? *v : D{};
+  }
+}
+}  // namespace detail
+
+template <class T, class... A>
+TypeInfo& TypeInfo::Op(std::string op, void (T::*f)(A...)) {
+  static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+  Operation o;
+  o.name = std::move(op);
+  if constexpr (sizeof...(A) == 0) {
+    o.arg = ArgKind::kNone;
+    o.call = [f](Component& c, const OpArg&) { (static_cast<T&>(c).*f)(); };
+  } else {
+    o.arg = (detail::KindOf<A>(), ...);
+    o.call = [f](Component& c, const OpArg& arg) {
+      (static_cast<T&>(c).*f)(detail::ArgAs<A>(arg)...);
+    };
+  }
+  operations_.push_back(std::move(o));
+  return *this;
+}
+
+}  // namespace scopeline
+
+// Declares the type's TypeInfo. Put in the public part of the class.
+#define SCOPELINE_COMPONENT(T)                                      \
+  static const ::scopeline::TypeInfo& Type();                       \
+  const ::scopeline::TypeInfo* typeInfo() const override { return &Type(); }
+
+// Registers the type with the console's registry; put once in the type's .cpp, after Type().
+#define SCOPELINE_REGISTER(T) \
+  [[maybe_unused]] static const bool kRegistered##T = ::scopeline::TypeRegistry::Register(T::Type())
