@@ -157,6 +157,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (it == from->roots_.end()) return;
   survivors_->roots_.push_back(std::move(*it));
   from->roots_.erase(it);
+  // Kept while its scene is still being built: it wakes with that scene.
+  if (!from->live_) wakeWithScene_.push_back(root->id_);
   std::function<void(GameObject&)> move = [&](GameObject& o) {
     o.scene_ = survivors_.get();
     for (auto& k : o.children_) move(*k);
@@ -277,6 +279,10 @@ void Engine::LoadNow(const std::string& name) {
   for (EngineObserver* o : observers_) o->OnSceneLoaded(name);
   std::vector<GameObject*> roots;
   for (auto& r : scene_->roots_) roots.push_back(r.get());
+  for (uint64_t id : wakeWithScene_) {
+    if (GameObject* r = ResolveObject(id)) roots.push_back(r);
+  }
+  wakeWithScene_.clear();
   for (GameObject* r : roots) {
     if (r->activeSelf_) Activate(*r);
   }

@@ -19,10 +19,10 @@
 #include "platform/engine/device_clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
+#include "platform/store/settings_store.h"
 
 namespace scopeline {
 
-class SettingsStore;
 class Engine;
 
 // A scene: its name and its root objects. Built by a SceneBuilder from the registry.
@@ -209,6 +209,7 @@ class Engine {
   std::map<std::string, SceneBuilder, std::less<>> registry_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene changes
+  std::vector<uint64_t> wakeWithScene_;  // kept across scenes by the builder of the next one
   std::string pendingLoad_;
   bool loadRequested_ = false;
 

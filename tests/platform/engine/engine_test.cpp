@@ -1,0 +1,466 @@
+// The engine's lifecycle and timing rules: what the game's components rely on.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/media.h"
+#include "platform/engine/ui.h"
+#include "probe.h"
+
+namespace scopeline {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using testing::Probe;
+
+// A scene "Main" whose builder the test fills in, at 60 frames per second.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() {
+    engine.RegisterScene("Main", [this](Scene& s) {
+      if (build) build(s);
+    });
+    engine.RegisterScene("Other", [this](Scene& s) {
+      if (buildOther) buildOther(s);
+    });
+  }
+  void Load(const char* name = "Main") {
+    engine.LoadScene(name);
+    engine.ApplyPendingLoad();
+  }
+  // Frames until the scaled clock has passed `seconds` (as a player would wait).
+  int FramesUntil(const std::function<bool()>& done, int limit = 100000) {
+    for (int f = 1; f <= limit; ++f) {
+      engine.Frame();
+      if (done()) return f;
+    }
+    return -1;
+  }
+
+  // The journal and builders outlive the engine, whose end still calls OnDisable and OnDestroy.
+  std::vector<std::string> journal;
+  std::function<void(Scene&)> build;
+  std::function<void(Scene&)> buildOther;
+  Engine engine;
+};
+
+// A component whose coroutine notes each step it reaches (in a counter that outlives it).
+class Waiter : public Component {
+ public:
+  explicit Waiter(float wait, int* steps = nullptr) : wait_(wait), steps_(steps ? steps : &own_) {}
+  void Begin() { StartCoroutine(Run()); }
+  int steps() const { return *steps_; }
+
+ private:
+  Task Run() {
+    *steps_ = 1;
+    co_await Wait(wait_);
+    *steps_ = 2;
+  }
+  float wait_;
+  int own_ = 0;
+  int* steps_;
+};
+
+TEST_F(EngineTest, ScenesStartBeforeTheirFirstUpdateAndStartRunsOnce) {
+  build = [&](Scene& s) { s.CreateObject("A")->AddComponent<Probe>(&journal, "a"); };
+  Load();
+  // Awake and OnEnable when the scene loads, Start as it starts, Update from the next frame.
+  EXPECT_THAT(journal, ElementsAre("a.Awake", "a.OnEnable", "a.Start"));
+  journal.clear();
+  engine.Frame();
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("a.Update", "a.Update"));
+}
+
+TEST_F(EngineTest, ObjectsCreatedDuringUpdateStartAndUpdateNextFrame) {
+  Probe* first = nullptr;
+  build = [&](Scene& s) { first = s.CreateObject("A")->AddComponent<Probe>(&journal, "a"); };
+  Load();
+  bool spawned = false;
+  first->onUpdate = [&] {
+    if (spawned) return;
+    spawned = true;
+    engine.CreateObject("B")->AddComponent<Probe>(&journal, "b");
+  };
+  journal.clear();
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("a.Update", "b.Awake", "b.OnEnable"));
+  journal.clear();
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("b.Start", "a.Update", "b.Update"));
+}
+
+TEST_F(EngineTest, UpdateFollowsCreationOrderAcrossScenesAndSurvivors) {
+  build = [&](Scene& s) {
+    GameObject* keep = s.CreateObject("Keep");
+    keep->AddComponent<Probe>(&journal, "keep");
+    s.CreateObject("Local")->AddComponent<Probe>(&journal, "local");
+    s.engine().DontDestroyOnLoad(*keep);
+  };
+  Load();
+  journal.clear();
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("keep.Update", "local.Update"));
+}
+
+TEST_F(EngineTest, InactiveObjectsWakeWhenFirstShown) {
+  GameObject* hidden = nullptr;
+  build = [&](Scene& s) {
+    hidden = s.CreateObject("Hidden");
+    hidden->AddComponent<Probe>(&journal, "h");
+    hidden->SetActive(false);
+  };
+  Load();
+  engine.Frame();
+  EXPECT_THAT(journal, IsEmpty());
+  hidden->SetActive(true);
+  EXPECT_THAT(journal, ElementsAre("h.Awake", "h.OnEnable"));
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("h.Awake", "h.OnEnable", "h.Start", "h.Update"));
+  journal.clear();
+  hidden->SetActive(false);
+  hidden->SetActive(true);
+  EXPECT_THAT(journal, ElementsAre("h.OnDisable", "h.OnEnable"));  // Awake and Start stay once
+}
+
+// Delayed tasks wait on the scaled clock: table of time scales and the frames a 1 s wait takes.
+TEST_F(EngineTest, DelayedTasksFollowTheTimeScale) {
+  struct Case {
+    float scale;
+    int frames;  // at 60 frames per second
+  };
+  for (const Case c : {Case{1.0f, 60}, Case{0.2f, 300}, Case{0.5f, 120}, Case{2.0f, 30}}) {
+    Waiter* w = nullptr;
+    build = [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Waiter>(1.0f); };
+    Load();
+    engine.SetTimeScale(c.scale);
+    w->Begin();
+    EXPECT_EQ(w->steps(), 1) << "a task runs at once up to its first wait";
+    EXPECT_EQ(FramesUntil([&] { return w->steps() == 2; }), c.frames) << "time scale " << c.scale;
+  }
+}
+
+TEST_F(EngineTest, DelayedTasksStandStillAtTimeScaleZero) {
+  Waiter* w = nullptr;
+  int calls = 0;
+  build = [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Waiter>(0.5f); };
+  Load();
+  w->Begin();
+  w->Delay(0.1f, [&] { ++calls; });
+  engine.SetTimeScale(0.0f);
+  const double before = engine.time();
+  for (int i = 0; i < 600; ++i) engine.Frame();
+  EXPECT_EQ(w->steps(), 1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(engine.time(), before);
+  EXPECT_GT(engine.unscaledTime(), 9.9);
+  engine.SetTimeScale(1.0f);
+  EXPECT_EQ(FramesUntil([&] { return w->steps() == 2; }), 30);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(EngineTest, DelayedTasksEndWithTheirOwner) {
+  struct Case {
+    const char* how;
+    std::function<void(Engine&, GameObject&)> end;
+  };
+  const Case cases[] = {
+      {"destroyed", [](Engine& e, GameObject& o) { e.Destroy(o); }},
+      {"deactivated", [](Engine&, GameObject& o) { o.SetActive(false); }},
+      {"parent deactivated", [](Engine&, GameObject& o) { o.parent()->SetActive(false); }},
+      {"scene ended", [](Engine& e, GameObject&) { e.LoadScene("Other"); }},
+  };
+  for (const Case& c : cases) {
+    int steps = 0;
+    bool delayed = false;
+    Waiter* w = nullptr;
+    Probe* probe = nullptr;
+    build = [&](Scene& s) {
+      GameObject* parent = s.CreateObject("Parent");
+      GameObject* o = s.CreateObject("W", parent);
+      w = o->AddComponent<Waiter>(0.5f, &steps);
+      probe = o->AddComponent<Probe>(&journal);
+    };
+    Load();
+    w->Begin();
+    probe->Delay(0.5f, [&] { delayed = true; });
+    probe->Invoke("Ping", 0.5f);
+    journal.clear();
+    c.end(engine, w->gameObject());
+    for (int i = 0; i < 60; ++i) engine.Frame();
+    EXPECT_EQ(steps, 1) << c.how;
+    EXPECT_FALSE(delayed) << c.how;
+    EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping"))) << c.how;
+  }
+}
+
+TEST_F(EngineTest, ReactivatedObjectDoesNotResumeOldTasks) {
+  Waiter* w = nullptr;
+  build = [&](Scene& s) { w = s.CreateObject("W")->AddComponent<Waiter>(0.2f); };
+  Load();
+  w->Begin();
+  w->gameObject().SetActive(false);
+  w->gameObject().SetActive(true);
+  for (int i = 0; i < 60; ++i) engine.Frame();
+  EXPECT_EQ(w->steps(), 1);
+}
+
+TEST_F(EngineTest, DelayedCallsByNameRunOnceAndCanBeCancelled) {
+  Probe* p = nullptr;
+  build = [&](Scene& s) { p = s.CreateObject("P")->AddComponent<Probe>(&journal); };
+  Load();
+  journal.clear();
+  p->Invoke("Ping", 0.1f);
+  EXPECT_TRUE(p->IsInvoking("Ping"));
+  for (int i = 0; i < 5; ++i) engine.Frame();
+  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping")));
+  engine.Frame();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Ping"), 1);
+  EXPECT_FALSE(p->IsInvoking("Ping"));
+
+  p->Invoke("Ping", 0.1f);
+  p->CancelInvoke("Ping");
+  for (int i = 0; i < 30; ++i) engine.Frame();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Ping"), 1);
+}
+
+TEST_F(EngineTest, SceneLoadTakesEffectAtTheFlushPoint) {
+  Probe* p = nullptr;
+  build = [&](Scene& s) { p = s.CreateObject("Old")->AddComponent<Probe>(&journal, "old"); };
+  buildOther = [&](Scene& s) { s.CreateObject("New")->AddComponent<Probe>(&journal, "new"); };
+  Load();
+  bool asked = false;
+  p->onUpdate = [&] {
+    if (asked) return;
+    asked = true;
+    engine.LoadScene("Other");
+    // The rest of the frame still sees the old scene.
+    EXPECT_EQ(engine.activeScene()->name(), "Main");
+    EXPECT_NE(engine.Find("Old"), nullptr);
+  };
+  journal.clear();
+  engine.Frame();
+  EXPECT_EQ(engine.activeScene()->name(), "Other");
+  EXPECT_THAT(journal, ElementsAre("old.Update", "old.OnDisable", "old.OnDestroy", "new.Awake",
+                                   "new.OnEnable", "new.Start"));
+  EXPECT_EQ(engine.Find("Old"), nullptr);
+}
+
+TEST_F(EngineTest, UnknownSceneIsLoggedAndIgnored) {
+  struct Capture : EngineObserver {
+    std::vector<std::string> lines;
+    void OnLog(std::string_view l) override { lines.emplace_back(l); }
+  } capture;
+  engine.AddObserver(&capture);
+  Load();
+  engine.LoadScene("Nowhere");
+  engine.Frame();
+  EXPECT_EQ(engine.activeScene()->name(), "Main");
+  ASSERT_EQ(capture.lines.size(), 1u);
+  EXPECT_THAT(capture.lines[0], ::testing::HasSubstr("Nowhere"));
+  engine.RemoveObserver(&capture);
+}
+
+TEST_F(EngineTest, SurvivorsMoveAcrossSceneChangesWithTheirTasks) {
+  Waiter* w = nullptr;
+  build = [&](Scene& s) {
+    GameObject* keep = s.CreateObject("Keep");
+    s.CreateObject("Child", keep)->AddComponent<Probe>(&journal, "child");
+    w = keep->AddComponent<Waiter>(1.0f);
+    s.engine().DontDestroyOnLoad(*keep);
+    s.CreateObject("Gone");
+  };
+  buildOther = [](Scene& s) { s.CreateObject("Fresh"); };
+  Load();
+  w->Begin();
+  Load("Other");
+  EXPECT_NE(engine.Find("Keep"), nullptr);
+  EXPECT_NE(engine.Find("Child"), nullptr);
+  EXPECT_EQ(engine.Find("Gone"), nullptr);
+  EXPECT_TRUE(engine.IsPersistent(*engine.Find("Child")));
+  EXPECT_EQ(FramesUntil([&] { return w->steps() == 2; }), 60);
+  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("child.OnDestroy")));
+}
+
+TEST_F(EngineTest, DestroyIsDeferredToTheFlushPointAndSkipsLaterCallbacks) {
+  Probe* a = nullptr;
+  Probe* b = nullptr;
+  build = [&](Scene& s) {
+    a = s.CreateObject("A")->AddComponent<Probe>(&journal, "a");
+    b = s.CreateObject("B")->AddComponent<Probe>(&journal, "b");
+  };
+  Load();
+  a->onUpdate = [&] {
+    engine.Destroy(b->gameObject());
+    EXPECT_EQ(engine.Find("B"), nullptr) << "finds skip an object on its way out";
+  };
+  journal.clear();
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("a.Update", "b.OnDisable", "b.OnDestroy"));
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsOnTheScaledClock) {
+  GameObject* bullet = nullptr;
+  build = [&](Scene& s) { bullet = s.CreateObject("Bullet"); };
+  Load();
+  engine.Destroy(*bullet, 0.2f);
+  for (int i = 0; i < 11; ++i) engine.Frame();
+  EXPECT_NE(engine.Find("Bullet"), nullptr);
+  engine.Frame();
+  EXPECT_EQ(engine.Find("Bullet"), nullptr);
+}
+
+TEST_F(EngineTest, FindsByNameTagAndType) {
+  build = [&](Scene& s) {
+    GameObject* hidden = s.CreateObject("Twin");
+    hidden->SetActive(false);
+    hidden->AddComponent<Probe>(&journal, "hidden");
+    GameObject* shown = s.CreateObject("Twin");
+    shown->tag = "Player";
+    shown->AddComponent<Probe>(&journal, "shown");
+  };
+  Load();
+  GameObject* twin = engine.Find("Twin");
+  ASSERT_NE(twin, nullptr);
+  EXPECT_TRUE(twin->activeInHierarchy());
+  EXPECT_EQ(engine.FindWithTag("Player"), twin);
+  EXPECT_EQ(&engine.FindObjectOfType<Probe>()->gameObject(), twin);
+  EXPECT_EQ(engine.FindWithTag("Enemy"), nullptr);
+}
+
+TEST_F(EngineTest, ButtonsRunTheirBoundOperationsOnlyWhenPressable) {
+  Probe* p = nullptr;
+  Button* button = nullptr;
+  build = [&](Scene& s) {
+    p = s.CreateObject("P")->AddComponent<Probe>(&journal);
+    GameObject* panel = s.CreateObject("Panel");
+    button = s.CreateObject("Btn", panel)->AddComponent<Button>();
+    button->Bind(*p, "Count", 7);
+    button->Bind(*p, "Ping");
+  };
+  Load();
+  journal.clear();
+  EXPECT_TRUE(button->Press());
+  EXPECT_THAT(journal, ElementsAre("probe.Count 7", "probe.Ping"));
+  journal.clear();
+  button->interactable = false;
+  EXPECT_FALSE(button->Press());
+  button->interactable = true;
+  button->gameObject().parent()->SetActive(false);
+  EXPECT_FALSE(button->Press());
+  EXPECT_THAT(journal, IsEmpty());
+  // A binding whose target is gone does nothing.
+  button->gameObject().parent()->SetActive(true);
+  engine.Destroy(p->gameObject());
+  engine.Frame();
+  journal.clear();
+  EXPECT_TRUE(button->Press());
+  EXPECT_THAT(journal, IsEmpty());
+}
+
+TEST_F(EngineTest, AnimationEventsCallOperationsAsTheClipPassesThem) {
+  Animator* anim = nullptr;
+  build = [&](Scene& s) {
+    GameObject* o = s.CreateObject("Anim");
+    o->AddComponent<Probe>(&journal);
+    anim = o->AddComponent<Animator>();
+    anim->clips.push_back({"Show", 1.0f, {{0.0f, "Ping", {}}, {0.5f, "Count", 2}, {1.0f, "Count", 3}}});
+  };
+  Load();
+  journal.clear();
+  anim->Play("Show");
+  engine.Frame();
+  EXPECT_THAT(journal, ::testing::Contains("probe.Ping"));
+  journal.clear();
+  for (int i = 0; i < 60; ++i) engine.Frame();
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Count 2"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Count 3"), 1);
+  EXPECT_FALSE(anim->isPlaying());
+
+  // Switched off, it fires nothing.
+  journal.clear();
+  anim->Play("Show");
+  anim->SetEnabled(false);
+  for (int i = 0; i < 90; ++i) engine.Frame();
+  EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping")));
+}
+
+TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheGameThreadNextFrame) {
+  Load();
+  const std::thread::id game = std::this_thread::get_id();
+  std::thread::id ranOn;
+  std::thread worker([&] { engine.Post([&] { ranOn = std::this_thread::get_id(); }); });
+  worker.join();
+  EXPECT_EQ(ranOn, std::thread::id());
+  engine.Frame();
+  EXPECT_EQ(ranOn, game);
+}
+
+TEST_F(EngineTest, TouchesHaveOnePhasePerFrame) {
+  Load();
+  Input& in = engine.input();
+  in.TouchDown(0, {10, 20});
+  in.TouchUp(0, {10, 20});
+  std::vector<TouchPhase> phases;
+  for (int i = 0; i < 3; ++i) {
+    engine.Frame();
+    phases.push_back(in.touchCount() ? in.touches()[0].phase : TouchPhase::kStationary);
+    EXPECT_LE(in.touchCount(), 1);
+  }
+  EXPECT_THAT(phases, ElementsAre(TouchPhase::kBegan, TouchPhase::kEnded, TouchPhase::kStationary));
+  EXPECT_EQ(in.touchCount(), 0);
+  EXPECT_EQ(in.mousePosition(), Vec2(10, 20));
+}
+
+TEST_F(EngineTest, KeysGoDownForOneFrame) {
+  Load();
+  Input& in = engine.input();
+  in.KeyDown('7');
+  in.KeyDown('0');
+  EXPECT_FALSE(in.GetKeyDown('7')) << "input reaches the game at the next frame";
+  bool both = false;
+  build = nullptr;
+  Probe* p = engine.CreateObject("P")->AddComponent<Probe>(&journal);
+  engine.Frame();  // Start
+  p->onUpdate = [&] { both = in.GetKeyDown('7') && in.GetKeyDown('0'); };
+  in.KeyDown('7');
+  in.KeyDown('0');
+  engine.Frame();
+  EXPECT_TRUE(both);
+  engine.Frame();
+  EXPECT_FALSE(both);
+  EXPECT_TRUE(in.GetKey('7'));
+}
+
+TEST_F(EngineTest, TransformsComposeWithParents) {
+  build = [&](Scene& s) {
+    GameObject* parent = s.CreateObject("Parent");
+    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.localRotation = EulerDegrees({0, 90, 0});
+    GameObject* child = s.CreateObject("Child", parent);
+    child->transform.localPosition = {0, 0, 1};
+  };
+  Load();
+  GameObject* child = engine.Find("Child");
+  const Vec3 p = child->transform.position();
+  EXPECT_NEAR(p.x, 11.0f, 1e-5);
+  EXPECT_NEAR(p.z, 0.0f, 1e-5);
+  child->transform.SetPosition({10, 5, -2});
+  const Vec3 back = child->transform.position();
+  EXPECT_NEAR(back.y, 5.0f, 1e-5);
+  EXPECT_NEAR(back.z, -2.0f, 1e-5);
+  // Rotate turns about the object's own axes.
+  GameObject* parent = engine.Find("Parent");
+  parent->transform.Rotate({0, 90, 0});
+  const Vec3 f = parent->transform.forward();
+  EXPECT_NEAR(f.z, -1.0f, 1e-5);
+}
+
+}  // namespace
+}  // namespace scopeline
