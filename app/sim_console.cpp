@@ -298,7 +298,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "load") {
     if (auto f = wantArgs(1, "load NAME")) return f;
-    if (!engine_->HasScene(w[1]) || w[1] == "RunObjects") return Failure{2, "no scene named " + w[1]};
+    if (!engine_->HasScene(w[1])) return Failure{2, "no scene named " + w[1]};
     EnsureRunObjects();
     engine_->LoadScene(w[1]);
     engine_->ApplyPendingLoad();
@@ -516,6 +516,10 @@ std::optional<Console::Failure> Console::Answer(const Words& what, std::vector<s
     lines.push_back("scene " + (s ? s->name() : std::string()));
     return std::nullopt;
   }
+  if (kind == "clock" && what.size() == 1) {
+    lines.push_back("clock " + engine_->clock().Now().ToString());
+    return std::nullopt;
+  }
   if (kind == "timescale" && what.size() == 1) {
     lines.push_back("timescale " + FormatNumber(engine_->timeScale()));
     return std::nullopt;
@@ -579,7 +583,7 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
   // The printed line starts with the word of its print command; `store KEY ...` is `print key`.
   Words query;
   const std::string& kind = (*words)[0];
-  if (kind == "scene" || kind == "timescale") {
+  if (kind == "scene" || kind == "timescale" || kind == "clock") {
     query = {kind};
   } else if (kind == "store") {
     query = {"key", (*words)[1]};

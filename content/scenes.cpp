@@ -1,5 +1,6 @@
 #include "content/content.h"
 #include "content/scenes/builders.h"
+#include "state/preferences.h"
 
 namespace scopeline::content {
 
@@ -14,11 +15,9 @@ void RegisterScenes(Engine& engine) {
 }
 
 void CreateRunObjects(Engine& engine) {
-  // Built in a scene of their own that goes at once: each object moves itself to the survivors
-  // when it wakes, exactly as it does on the way through the front screens.
-  engine.RegisterScene("RunObjects", [](Scene& scene) { AddProgressRecord(scene); });
-  engine.LoadScene("RunObjects");
-  engine.ApplyPendingLoad();
+  // Each object wakes at once and keeps itself across scene changes, exactly as it does on the
+  // way through the front screens.
+  engine.CreateObject("Preferences")->AddComponent<Preferences>();
 }
 
 }  // namespace scopeline::content

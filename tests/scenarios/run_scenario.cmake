@@ -37,6 +37,9 @@ while(script)
     COMMAND "${SCOPELINE}" sim ${args} "${script}"
     WORKING_DIRECTORY "${SCENARIO_DIR}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  # The save folder differs per machine; golden files name it @SAVE@.
+  string(REPLACE "${save}" "@SAVE@" out "${out}")
+  string(REPLACE "${save}" "@SAVE@" err "${err}")
   get_filename_component(base "${script}" NAME)
   string(APPEND all_out "${out}")
   string(APPEND all_err "${err}")
