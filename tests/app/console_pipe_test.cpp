@@ -1,0 +1,95 @@
+// Another program drives the console line by line through a pipe: every answer must arrive
+// before the next command is sent, so output is flushed after every command.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class Driven {
+ public:
+  Driven() {
+    int toChild[2];
+    int fromChild[2];
+    if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(toChild[0], STDIN_FILENO);
+      dup2(fromChild[1], STDOUT_FILENO);
+      close(toChild[1]);
+      close(fromChild[0]);
+      execl(SCOPELINE_BINARY, SCOPELINE_BINARY, "sim", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(toChild[0]);
+    close(fromChild[1]);
+    in_ = toChild[1];
+    out_ = fromChild[0];
+  }
+  ~Driven() {
+    if (in_ >= 0) close(in_);
+    if (out_ >= 0) close(out_);
+    if (pid_ > 0) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  bool started() const { return pid_ > 0; }
+  void Send(const std::string& line) {
+    const std::string l = line + "\n";
+    ASSERT_EQ(write(in_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+  }
+  // The next line the console prints, waiting up to 10 s; empty if none came.
+  std::string ReadLine() {
+    while (buffer_.find('\n') == std::string::npos) {
+      pollfd p{out_, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) return {};
+      char chunk[256];
+      const ssize_t n = read(out_, chunk, sizeof chunk);
+      if (n <= 0) return {};
+      buffer_.append(chunk, static_cast<size_t>(n));
+    }
+    const size_t end = buffer_.find('\n');
+    std::string line = buffer_.substr(0, end);
+    buffer_.erase(0, end + 1);
+    return line;
+  }
+  int Finish() {
+    close(in_);
+    in_ = -1;
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1;
+  int out_ = -1;
+  std::string buffer_;
+};
+
+TEST(ConsolePipeTest, EachAnswerArrivesBeforeTheNextCommand) {
+  Driven sim;
+  ASSERT_TRUE(sim.started());
+  sim.Send("print timescale");
+  EXPECT_EQ(sim.ReadLine(), "timescale 1");
+  sim.Send("load LevelSelection");
+  EXPECT_EQ(sim.ReadLine(), "scene LevelSelection");
+  sim.Send("tap Level2");
+  EXPECT_EQ(sim.ReadLine(), "refused Level2");
+  sim.Send("tap Level1");
+  sim.Send("print key level");
+  EXPECT_EQ(sim.ReadLine(), "store level int 1");
+  EXPECT_EQ(sim.Finish(), 0);
+}
+
+}  // namespace

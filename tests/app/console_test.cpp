@@ -1,0 +1,176 @@
+// The console's own parsing and printing: words, numbers, options and the forms it prints.
+
+#include "sim_console.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace scopeline::sim {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+TEST(ConsoleWordsTest, SplitsOnSpacesAndKeepsQuotedWordsWhole) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> words;
+  };
+  const Case cases[] = {
+      {"tap  Level1", {"tap", "Level1"}},
+      {"print object \"Rewarded Video Point Panel\"", {"print", "object", "Rewarded Video Point Panel"}},
+      {R"(set string k "a \"b\" \\ c")", {"set", "string", "k", R"(a "b" \ c)"}},
+      {"set string k \"\"", {"set", "string", "k", ""}},
+      {"step 3\r", {"step", "3"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto words = SplitWords(c.line, error);
+    ASSERT_TRUE(words) << c.line;
+    EXPECT_EQ(*words, c.words) << c.line;
+  }
+  std::string error;
+  EXPECT_FALSE(SplitWords("set string k \"open", error));
+  EXPECT_EQ(error, "unterminated quote");
+}
+
+TEST(ConsoleFormsTest, NumbersPrintInTheirShortestExactForm) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case c : {Case{1.0f, "1"}, Case{0.2f, "0.2"}, Case{-38.0f, "-38"}, Case{1.5f, "1.5"},
+                       Case{-0.0f, "0"}, Case{765.0f, "765"}, Case{0.05f, "0.05"},
+                       Case{1920.25f, "1920.25"}}) {
+    EXPECT_EQ(FormatNumber(c.value), c.text);
+  }
+  EXPECT_EQ(Quote("say \"hi\" \\ now\nthen"), R"("say \"hi\" \\ now\nthen")");
+}
+
+TEST(ConsoleOptionsTest, ReadsEveryOption) {
+  std::string error;
+  const auto o = ParseOptions({"--save", "saves/a", "--fps", "30", "--seed", "7", "--clock",
+                               "2026-03-01T08:00:00", "--offline", "--screen", "1080x1920",
+                               "walk.sim"},
+                              error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->save, std::filesystem::path("saves/a"));
+  EXPECT_EQ(o->fps, 30);
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(o->clock->ToString(), "2026-03-01T08:00:00");
+  EXPECT_TRUE(o->offline);
+  EXPECT_EQ(o->screenWidth, 1080);
+  EXPECT_EQ(o->screenHeight, 1920);
+  EXPECT_EQ(o->script, "walk.sim");
+
+  const auto defaults = ParseOptions({}, error);
+  ASSERT_TRUE(defaults);
+  EXPECT_FALSE(defaults->save);
+  EXPECT_EQ(defaults->fps, 60);
+  EXPECT_EQ(defaults->seed, 1u);
+  EXPECT_FALSE(defaults->clock);
+  EXPECT_EQ(defaults->screenWidth, 1920);
+  EXPECT_EQ(defaults->script, "-");
+}
+
+TEST(ConsoleOptionsTest, RefusesBadOptionsWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  };
+  const Case cases[] = {
+      {{"--fps", "0"}, "--fps"},        {{"--fps"}, "needs a value"},
+      {{"--screen", "1920"}, "--screen"}, {{"--clock", "2026-02-30T00:00:00"}, "--clock"},
+      {{"--seed", "-1"}, "--seed"},     {{"--turbo"}, "unknown option --turbo"},
+      {{"a.sim", "b.sim"}, "only one script"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error)) << c.mentions;
+    EXPECT_THAT(error, HasSubstr(c.mentions));
+  }
+}
+
+// Runs a script through the console in memory.
+struct ScriptRun {
+  int status;
+  std::string out;
+  std::string err;
+};
+ScriptRun RunScript(const std::string& script, std::vector<std::string> args = {}) {
+  std::istringstream in(script);
+  std::ostringstream out;
+  std::ostringstream err;
+  const int status = Main(args, in, out, err);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ConsoleRunTest, ErrorsNameTheLineAndStopTheRun) {
+  const ScriptRun r = RunScript("print timescale\n\n# a comment\nload Nowhere\nprint scene\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "timescale 1\n");
+  EXPECT_EQ(r.err, "error 4: no scene named Nowhere\n");
+}
+
+TEST(ConsoleRunTest, NamesWithPathsPickTheRightObject) {
+  const ScriptRun r = RunScript(
+      "load LevelSelection\n"
+      "print object Level3/lock\n"
+      "print object Levels/Level3/lock\n"
+      "print text Level12/Number\n"
+      "hide Level1\n"
+      "print self Level1\n"
+      "print object Level1/lock\n"
+      "print self Level1/lock\n"
+      "reveal startmission/playbutton\n"
+      "print object playbutton\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_THAT(r.out, HasSubstr("object Level3/lock active\nobject Level3/lock active\n"));
+  EXPECT_THAT(r.out, HasSubstr("text Level12/Number \"12\"\n"));
+  EXPECT_THAT(r.out, HasSubstr("self Level1 off\nobject Level1/lock inactive\nself Level1/lock off\n"));
+  EXPECT_THAT(r.out, HasSubstr("object playbutton active\n"));
+}
+
+TEST(ConsoleRunTest, CallReachesOperationsWithTheirArgument) {
+  const ScriptRun r = RunScript(
+      "load LevelSelection\n"
+      "call LevelSelection.btnSelectLevel 7\n"
+      "expect store level int 7\n"
+      "call LevelSelection.playbutton\n"
+      "run 2\n"
+      "step 1\n"
+      "expect scene GamePlay\n"
+      "expect object Mission7 active\n");
+  EXPECT_EQ(r.status, 0) << r.err << r.out;
+  for (const char* bad : {"call LevelSelection.btnSelectLevel\n", "call LevelSelection.playbutton 3\n",
+                          "call Nobody.Ping\n", "call LevelSelection.fly\n"}) {
+    const ScriptRun e = RunScript(std::string("load LevelSelection\n") + bad);
+    EXPECT_EQ(e.status, 2) << bad;
+    EXPECT_THAT(e.err, HasSubstr("error 2: ")) << bad;
+  }
+}
+
+TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
+  const ScriptRun r = RunScript(
+      "set string greeting \"hello there\"\n"
+      "expect store greeting string \"hello there\"\n"
+      "load LevelSelection\n"
+      "expect active Levels\n"
+      "expect active startmission\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "expect failed 5: wanted active startmission got no such active object\n");
+}
+
+TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {
+  const ScriptRun r = RunScript("run 0.01\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "clock 2026-01-01T00:00:00\n");  // one frame of 0.1 s
+  const ScriptRun s = RunScript("run 1\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
+  EXPECT_EQ(s.out, "clock 2026-01-01T00:00:01\n");
+}
+
+}  // namespace
+}  // namespace scopeline::sim
