@@ -32,12 +32,13 @@ bool ParseFloat(const std::string& text, float& out) {
 }
 
 std::optional<int> KeyCode(const std::string& name) {
-  if (name.size() == 1 && ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'a' && name[0] <= 'z'))) {
+  if (name.size() == 1 &&
+      ((name[0] >= '0' && name[0] <= '9') || (name[0] >= 'a' && name[0] <= 'z'))) {
     return name[0];
   }
   static const std::map<std::string, int> named = {
-      {"up", keycode::kUp},         {"down", keycode::kDown},   {"left", keycode::kLeft},
-      {"right", keycode::kRight},   {"escape", keycode::kEscape}, {"space", keycode::kSpace}};
+      {"up", keycode::kUp},       {"down", keycode::kDown},     {"left", keycode::kLeft},
+      {"right", keycode::kRight}, {"escape", keycode::kEscape}, {"space", keycode::kSpace}};
   auto it = named.find(name);
   if (it == named.end()) return std::nullopt;
   return it->second;
@@ -114,7 +115,8 @@ std::optional<std::vector<std::string>> SplitWords(const std::string& line, std:
         return std::nullopt;
       }
     } else {
-      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') word += line[i++];
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+        word += line[i++];
     }
     words.push_back(std::move(word));
   }
@@ -201,16 +203,16 @@ Console::Console(Options options, std::ostream& out, std::ostream& err)
   config.screenWidth = options_.screenWidth;
   config.screenHeight = options_.screenHeight;
   config.clockStart = options_.clock;
-  config.store = saveFolder_.empty()
-                     ? SettingsStore::InMemory()
-                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
-                         storeLines.emplace_back(line);
-                       });
+  config.store = saveFolder_.empty() ? SettingsStore::InMemory()
+                                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
+                                         storeLines.emplace_back(line);
+                                       });
   engine_ = std::make_unique<Engine>(std::move(config));
   engine_->AddObserver(this);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
   content::RegisterScenes(*engine_);
-  for (const std::string& line : storeLines) engine_->Log(line);
+  for (const std::string& line : storeLines)
+    engine_->Log(line);
   out_.flush();
 }
 
@@ -223,7 +225,9 @@ Console::~Console() {
   }
 }
 
-void Console::Emit(const std::string& line) { out_ << line << '\n'; }
+void Console::Emit(const std::string& line) {
+  out_ << line << '\n';
+}
 
 void Console::OnLog(std::string_view line) {
   std::string text(line);
@@ -232,12 +236,18 @@ void Console::OnLog(std::string_view line) {
   }
   Emit("log " + text);
 }
-void Console::OnSceneLoaded(std::string_view name) { Emit("scene " + std::string(name)); }
-void Console::OnSound(std::string_view clip) { Emit("sound " + std::string(clip)); }
+void Console::OnSceneLoaded(std::string_view name) {
+  Emit("scene " + std::string(name));
+}
+void Console::OnSound(std::string_view clip) {
+  Emit("sound " + std::string(clip));
+}
 void Console::OnAnimatorTrigger(const GameObject& object, std::string_view trigger) {
   Emit("trigger " + PathOf(object) + " " + Quote(std::string(trigger)));
 }
-void Console::OnOpenUrl(std::string_view url) { Emit("url " + Quote(std::string(url))); }
+void Console::OnOpenUrl(std::string_view url) {
+  Emit("url " + Quote(std::string(url)));
+}
 
 int Console::Run(std::istream& script) {
   std::string line;
@@ -473,8 +483,10 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     if (auto f = object(w[1], o)) return f;
     if (cmd == "reveal") {
       std::vector<GameObject*> chain;
-      for (GameObject* p = o; p; p = p->parent()) chain.push_back(p);
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->SetActive(true);
+      for (GameObject* p = o; p; p = p->parent())
+        chain.push_back(p);
+      for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        (*it)->SetActive(true);
     } else {
       o->SetActive(cmd == "show");
     }
@@ -486,7 +498,8 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     const size_t from = wanted.find_first_not_of(" \t");
     if (from == std::string::npos) return Failure{2, "usage: expect LINE"};
     std::string trimmed = wanted.substr(from);
-    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\r')) trimmed.pop_back();
+    while (!trimmed.empty() && (trimmed.back() == ' ' || trimmed.back() == '\r'))
+      trimmed.pop_back();
     return Expect(trimmed);
   }
   static const char* const kLater[] = {"shoot", "zoom", "prone", "walk", "player", "ad", "push"};
@@ -499,12 +512,14 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
 std::optional<Console::Failure> Console::Print(const Words& w) {
   std::vector<std::string> lines;
   if (auto f = Answer(Words(w.begin() + 1, w.end()), lines)) return f;
-  for (const std::string& l : lines) Emit(l);
+  for (const std::string& l : lines)
+    Emit(l);
   return std::nullopt;
 }
 
 // `what` is the query after "print": "scene", "key score", "object NAME", ...
-std::optional<Console::Failure> Console::Answer(const Words& what, std::vector<std::string>& lines) {
+std::optional<Console::Failure> Console::Answer(const Words& what,
+                                                std::vector<std::string>& lines) {
   if (what.empty()) return Failure{2, "usage: print WHAT"};
   const std::string& kind = what[0];
   auto one = [&](const char* usage) -> std::optional<Failure> {
@@ -525,7 +540,8 @@ std::optional<Console::Failure> Console::Answer(const Words& what, std::vector<s
     return std::nullopt;
   }
   if (kind == "store" && what.size() == 1) {
-    for (const auto& e : engine_->store().Entries()) lines.push_back(StoreLine(e.key, &e.value));
+    for (const auto& e : engine_->store().Entries())
+      lines.push_back(StoreLine(e.key, &e.value));
     return std::nullopt;
   }
   if (kind == "key") {
@@ -661,7 +677,8 @@ std::string Console::PathOf(const GameObject& object) const {
     if (matches == 1) break;
   }
   std::string path;
-  for (const std::string& part : parts) path += (path.empty() ? "" : "/") + part;
+  for (const std::string& part : parts)
+    path += (path.empty() ? "" : "/") + part;
   return path;
 }
 

@@ -22,7 +22,8 @@ std::optional<nlohmann::json> ParseJson(std::string_view name, std::string_view 
       }
     }
     std::string what = e.what();
-    if (const size_t colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
+    if (const size_t colon = what.rfind(": "); colon != std::string::npos)
+      what = what.substr(colon + 2);
     error = std::string(name) + " line " + std::to_string(line) + ", column " +
             std::to_string(column) + ": " + what;
     return std::nullopt;

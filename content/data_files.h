@@ -1,11 +1,10 @@
 #pragma once
 // The data files under content/data, built into the program so it finds them wherever it runs.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace scopeline::content {
 

@@ -1,8 +1,7 @@
-#include "state/level_manager.h"
-
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/ui_builder.h"
+#include "state/level_manager.h"
 
 namespace scopeline::content {
 namespace {

@@ -18,7 +18,8 @@ void BuildLevelSelection(Scene& scene) {
   for (int m = 1; m <= 40; ++m) {
     const int row = (m - 1) / 8;
     const int col = (m - 1) % 8;
-    const Vec2 at{300.0f + 190.0f * static_cast<float>(col), 900.0f - 150.0f * static_cast<float>(row)};
+    const Vec2 at{300.0f + 190.0f * static_cast<float>(col),
+                  900.0f - 150.0f * static_cast<float>(row)};
     Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {160, 120}, "mission");
     b->Bind(*selection, "btnSelectLevel", m);
     Label(scene, &b->gameObject(), "Number", std::to_string(m), at);

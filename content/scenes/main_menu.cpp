@@ -1,7 +1,6 @@
-#include "menus/main_menu_ui.h"
-
 #include "content/scenes/builders.h"
 #include "content/ui_builder.h"
+#include "menus/main_menu_ui.h"
 
 namespace scopeline::content {
 

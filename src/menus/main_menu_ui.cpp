@@ -9,9 +9,9 @@ MainMenuUI* MainMenuUI::instance = nullptr;
 const TypeInfo& MainMenuUI::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("MainMenuUI");
-    t.Op("PlaySound", &MainMenuUI::PlaySound)
-        .Op("btn_Play", &MainMenuUI::btn_Play)
-        .Instance([] { return instance; });
+    t.Op("PlaySound", &MainMenuUI::PlaySound).Op("btn_Play", &MainMenuUI::btn_Play).Instance([] {
+      return instance;
+    });
     return t;
   }();
   return type;

@@ -20,7 +20,9 @@ void Splash::Start() {
   if (auto* anim = gameObject().GetComponent<Animator>()) anim->Play("Splash");
 }
 
-void Splash::TitleEnd(std::string Level) { engine().LoadScene(Level); }
+void Splash::TitleEnd(std::string Level) {
+  engine().LoadScene(Level);
+}
 
 const TypeInfo& GameTitle::Type() {
   static const TypeInfo type = [] {
@@ -33,9 +35,13 @@ const TypeInfo& GameTitle::Type() {
 }
 SCOPELINE_REGISTER(GameTitle);
 
-void GameTitle::loadSplashScreen() { Invoke("LoadSplashWithDelay", 0.02f); }
+void GameTitle::loadSplashScreen() {
+  Invoke("LoadSplashWithDelay", 0.02f);
+}
 
-void GameTitle::LoadSplashWithDelay() { engine().LoadScene("splashScene"); }
+void GameTitle::LoadSplashWithDelay() {
+  engine().LoadScene("splashScene");
+}
 
 const TypeInfo& SplashScene::Type() {
   static const TypeInfo type("SplashScene");

@@ -66,16 +66,16 @@ inline constexpr std::array<std::string_view, 6> kCallchestonce = {
     "Callchestonce2", "Callchestonce3", "Callchestonce4",
     "Callchestonce5", "Callchestonce6", "Callchestonce7"};
 // Chests 2 to 7: became ready once.
-inline constexpr std::array<std::string_view, 6> kValueOnceSet = {
-    "ValueOnceSet", "ValueOnceSet1", "ValueOnceSet2", "ValueOnceSet3", "ValueOnceSet4",
-    "ValueOnceSet5"};
+inline constexpr std::array<std::string_view, 6> kValueOnceSet = {"ValueOnceSet",  "ValueOnceSet1",
+                                                                  "ValueOnceSet2", "ValueOnceSet3",
+                                                                  "ValueOnceSet4", "ValueOnceSet5"};
 
 // ---- the touch-control layout ----
 // The eleven controls in the order of their flag numbers ("Customized1" ... "Customized11");
 // each name also starts its three position keys (name + "X", "Y", "Z").
 inline constexpr std::array<std::string_view, 11> kControls = {
-    "Fire", "Zoom", "GunChange", "GunPickup", "GunDrop", "Jump",
-    "Movement", "Reload", "Run", "Crouch", "Gernade"};
+    "Fire",     "Zoom",   "GunChange", "GunPickup", "GunDrop", "Jump",
+    "Movement", "Reload", "Run",       "Crouch",    "Gernade"};
 inline constexpr std::array<std::string_view, 11> kCustomized = {
     "Customized1", "Customized2", "Customized3", "Customized4",  "Customized5", "Customized6",
     "Customized7", "Customized8", "Customized9", "Customized10", "Customized11"};

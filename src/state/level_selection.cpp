@@ -30,7 +30,8 @@ void LevelSelection::OpenMission(int mission) {
 }
 
 void LevelSelection::OpenMissions(int first, int last) {
-  for (int m = first; m <= last; ++m) OpenMission(m);
+  for (int m = first; m <= last; ++m)
+    OpenMission(m);
 }
 
 bool LevelSelection::HasLockPicture(int mission) const {
@@ -70,7 +71,8 @@ void LevelSelection::Start() {
     if (!multipleLocks) {
       if (picture) picture->sprite = lockSprite;
     } else {
-      if (picture) picture->sprite = i < multipleLockSprite.size() ? multipleLockSprite[i] : Sprite();
+      if (picture)
+        picture->sprite = i < multipleLockSprite.size() ? multipleLockSprite[i] : Sprite();
       ApplyChapterRule(level);
     }
   }

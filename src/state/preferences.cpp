@@ -21,7 +21,9 @@ const TypeInfo& Preferences::Type() {
 }
 SCOPELINE_REGISTER(Preferences);
 
-SettingsStore& Preferences::store() const { return engine().store(); }
+SettingsStore& Preferences::store() const {
+  return engine().store();
+}
 
 void Preferences::Awake() {
   if (Instance && Instance != this) {

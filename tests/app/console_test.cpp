@@ -1,11 +1,11 @@
 // The console's own parsing and printing: words, numbers, options and the forms it prints.
 
-#include "sim_console.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "sim_console.h"
 
 namespace scopeline::sim {
 namespace {
@@ -20,7 +20,8 @@ TEST(ConsoleWordsTest, SplitsOnSpacesAndKeepsQuotedWordsWhole) {
   };
   const Case cases[] = {
       {"tap  Level1", {"tap", "Level1"}},
-      {"print object \"Rewarded Video Point Panel\"", {"print", "object", "Rewarded Video Point Panel"}},
+      {"print object \"Rewarded Video Point Panel\"",
+       {"print", "object", "Rewarded Video Point Panel"}},
       {R"(set string k "a \"b\" \\ c")", {"set", "string", "k", R"(a "b" \ c)"}},
       {"set string k \"\"", {"set", "string", "k", ""}},
       {"step 3\r", {"step", "3"}},
@@ -42,9 +43,9 @@ TEST(ConsoleFormsTest, NumbersPrintInTheirShortestExactForm) {
     float value;
     const char* text;
   };
-  for (const Case c : {Case{1.0f, "1"}, Case{0.2f, "0.2"}, Case{-38.0f, "-38"}, Case{1.5f, "1.5"},
-                       Case{-0.0f, "0"}, Case{765.0f, "765"}, Case{0.05f, "0.05"},
-                       Case{1920.25f, "1920.25"}}) {
+  for (const Case c :
+       {Case{1.0f, "1"}, Case{0.2f, "0.2"}, Case{-38.0f, "-38"}, Case{1.5f, "1.5"},
+        Case{-0.0f, "0"}, Case{765.0f, "765"}, Case{0.05f, "0.05"}, Case{1920.25f, "1920.25"}}) {
     EXPECT_EQ(FormatNumber(c.value), c.text);
   }
   EXPECT_EQ(Quote("say \"hi\" \\ now\nthen"), R"("say \"hi\" \\ now\nthen")");
@@ -52,10 +53,10 @@ TEST(ConsoleFormsTest, NumbersPrintInTheirShortestExactForm) {
 
 TEST(ConsoleOptionsTest, ReadsEveryOption) {
   std::string error;
-  const auto o = ParseOptions({"--save", "saves/a", "--fps", "30", "--seed", "7", "--clock",
-                               "2026-03-01T08:00:00", "--offline", "--screen", "1080x1920",
-                               "walk.sim"},
-                              error);
+  const auto o =
+      ParseOptions({"--save", "saves/a", "--fps", "30", "--seed", "7", "--clock",
+                    "2026-03-01T08:00:00", "--offline", "--screen", "1080x1920", "walk.sim"},
+                   error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->save, std::filesystem::path("saves/a"));
   EXPECT_EQ(o->fps, 30);
@@ -82,9 +83,12 @@ TEST(ConsoleOptionsTest, RefusesBadOptionsWithAReason) {
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--fps", "0"}, "--fps"},        {{"--fps"}, "needs a value"},
-      {{"--screen", "1920"}, "--screen"}, {{"--clock", "2026-02-30T00:00:00"}, "--clock"},
-      {{"--seed", "-1"}, "--seed"},     {{"--turbo"}, "unknown option --turbo"},
+      {{"--fps", "0"}, "--fps"},
+      {{"--fps"}, "needs a value"},
+      {{"--screen", "1920"}, "--screen"},
+      {{"--clock", "2026-02-30T00:00:00"}, "--clock"},
+      {{"--seed", "-1"}, "--seed"},
+      {{"--turbo"}, "unknown option --turbo"},
       {{"a.sim", "b.sim"}, "only one script"},
   };
   for (const Case& c : cases) {
@@ -130,7 +134,8 @@ TEST(ConsoleRunTest, NamesWithPathsPickTheRightObject) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("object Level3/lock active\nobject Level3/lock active\n"));
   EXPECT_THAT(r.out, HasSubstr("text Level12/Number \"12\"\n"));
-  EXPECT_THAT(r.out, HasSubstr("self Level1 off\nobject Level1/lock inactive\nself Level1/lock off\n"));
+  EXPECT_THAT(r.out,
+              HasSubstr("self Level1 off\nobject Level1/lock inactive\nself Level1/lock off\n"));
   EXPECT_THAT(r.out, HasSubstr("object playbutton active\n"));
 }
 
@@ -145,8 +150,9 @@ TEST(ConsoleRunTest, CallReachesOperationsWithTheirArgument) {
       "expect scene GamePlay\n"
       "expect object Mission7 active\n");
   EXPECT_EQ(r.status, 0) << r.err << r.out;
-  for (const char* bad : {"call LevelSelection.btnSelectLevel\n", "call LevelSelection.playbutton 3\n",
-                          "call Nobody.Ping\n", "call LevelSelection.fly\n"}) {
+  for (const char* bad :
+       {"call LevelSelection.btnSelectLevel\n", "call LevelSelection.playbutton 3\n",
+        "call Nobody.Ping\n", "call LevelSelection.fly\n"}) {
     const ScriptRun e = RunScript(std::string("load LevelSelection\n") + bad);
     EXPECT_EQ(e.status, 2) << bad;
     EXPECT_THAT(e.err, HasSubstr("error 2: ")) << bad;
@@ -165,10 +171,12 @@ TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
 }
 
 TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {
-  const ScriptRun r = RunScript("run 0.01\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
+  const ScriptRun r =
+      RunScript("run 0.01\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "clock 2026-01-01T00:00:00\n");  // one frame of 0.1 s
-  const ScriptRun s = RunScript("run 1\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
+  const ScriptRun s =
+      RunScript("run 1\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
   EXPECT_EQ(s.out, "clock 2026-01-01T00:00:01\n");
 }
 

@@ -25,7 +25,8 @@ TEST(KeysTest, MissionKeysBelongToEveryMissionButTheFirstOfChapters2To5) {
 
 TEST(KeysTest, EveryKeyIsNamedOnceWithItsType) {
   std::set<std::string> seen;
-  for (const KeyInfo& k : AllKeys()) EXPECT_TRUE(seen.insert(k.name).second) << k.name;
+  for (const KeyInfo& k : AllKeys())
+    EXPECT_TRUE(seen.insert(k.name).second) << k.name;
   for (const char* name : {"score", "level40", "Customized11", "GernadeZ", "LastChestOpenDay7",
                            "ValueOnceSet5", "Callchestonce7", "NumberOfTheKilledEnemy"}) {
     EXPECT_TRUE(seen.contains(name)) << name;

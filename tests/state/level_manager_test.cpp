@@ -103,8 +103,8 @@ TEST_F(LevelManagerTest, AMissionNumberOutsideTheMissionsPlaysMissionOne) {
     EXPECT_EQ(manager->MissionNo1->text, "1");
     EXPECT_EQ(store().GetInt(keys::kLevel), 1) << "the record now agrees with what is played";
     ASSERT_EQ(log.lines.size(), 2u);
-    EXPECT_EQ(log.lines[0],
-              "level " + std::to_string(stored) + " is not a mission of this game (1-40); playing mission 1");
+    EXPECT_EQ(log.lines[0], "level " + std::to_string(stored) +
+                                " is not a mission of this game (1-40); playing mission 1");
     EXPECT_EQ(log.lines[1], "level 1");
   }
 }

@@ -49,7 +49,8 @@ class LevelSelectionTest : public StateTest {
   static std::set<int> Range(std::initializer_list<std::pair<int, int>> spans) {
     std::set<int> s;
     for (auto [a, b] : spans) {
-      for (int m = a; m <= b; ++m) s.insert(m);
+      for (int m = a; m <= b; ++m)
+        s.insert(m);
     }
     return s;
   }
@@ -73,7 +74,10 @@ TEST_F(LevelSelectionTest, OpensMissionsFromTheRecordAndTheMissionKeys) {
       {"a chapter reached with Next", 12, 3, {{"level12", 1}}, Range({{1, 3}, {9, 12}})},
       {"the last mission's key", 1, 1, {{"level40", 1}}, Range({{1, 1}, {33, 40}})},
       {"a key other than 1 opens nothing", 1, 1, {{"level12", 2}, {"level20", -1}}, {1}},
-      {"keys of several chapters", 30, 2, {{"level10", 1}, {"level27", 1}},
+      {"keys of several chapters",
+       30,
+       2,
+       {{"level10", 1}, {"level27", 1}},
        Range({{1, 2}, {9, 10}, {25, 27}})},
       {"everything opened in sequence", 40, 40, {}, Range({{1, 40}})},
       {"an opened count past the missions", 1, 99, {}, Range({{1, 40}})},
@@ -82,7 +86,8 @@ TEST_F(LevelSelectionTest, OpensMissionsFromTheRecordAndTheMissionKeys) {
     store().DeleteAll();
     store().SetInt(keys::kLevel, c.level);
     store().SetInt(keys::kLevelUnlock, c.levelUnlock);
-    for (auto [key, value] : c.missionKeys) store().SetInt(key, value);
+    for (auto [key, value] : c.missionKeys)
+      store().SetInt(key, value);
     Boot();
     Preferences::Instance->Load();
     Start();
@@ -100,7 +105,8 @@ TEST_F(LevelSelectionTest, LockedButtonsShowTheLockPicture) {
 TEST_F(LevelSelectionTest, OneLockPicturePerButtonOpensTheChaptersOfTheCurrentMission) {
   multipleLocks = true;
   pictures.assign(40, "");
-  for (int m : {9, 17, 25}) pictures[static_cast<size_t>(m - 1)] = "chapter";
+  for (int m : {9, 17, 25})
+    pictures[static_cast<size_t>(m - 1)] = "chapter";
   pictures[30] = "mission31";
   store().SetInt(keys::kLevel, 23);
   store().SetInt(keys::kLevelUnlock, 5);
@@ -145,7 +151,8 @@ TEST_F(LevelSelectionTest, PlayLoadsTheLoadingScreenAfterTwoSeconds) {
   selection->btnSelectLevel(3);
   selection->playbutton();
   EXPECT_FALSE(selection->startmission->GetComponent<Animator>()->enabled());
-  for (int i = 0; i < 119; ++i) engine.Frame();
+  for (int i = 0; i < 119; ++i)
+    engine.Frame();
   EXPECT_EQ(engine.activeScene()->name(), "Test");
   engine.Frame();
   EXPECT_EQ(engine.activeScene()->name(), "LoadingScene");
@@ -155,7 +162,8 @@ TEST_F(LevelSelectionTest, BackLoadsTheMainMenuAfterOneSecond) {
   Boot();
   Start();
   selection->btn_back();
-  for (int i = 0; i < 59; ++i) engine.Frame();
+  for (int i = 0; i < 59; ++i)
+    engine.Frame();
   EXPECT_EQ(engine.activeScene()->name(), "Test");
   engine.Frame();
   EXPECT_EQ(engine.activeScene()->name(), "MainMenu");

@@ -81,9 +81,11 @@ TEST_F(PreferencesTest, SaveNeverPutsAnOlderBalanceBack) {
     int32_t balance;
   };
   const Flow flows[] = {
-      {"kill awards, then Next", [](SettingsStore& s) { s.SetInt(keys::kScore, s.GetInt(keys::kScore) + 173); },
+      {"kill awards, then Next",
+       [](SettingsStore& s) { s.SetInt(keys::kScore, s.GetInt(keys::kScore) + 173); },
        [](Preferences& p) { p.Level(p.Level() + 1); }, 1173},
-      {"a purchase, then a main-menu visit", [](SettingsStore& s) { s.SetInt(keys::kScore, s.GetInt(keys::kScore) - 750); },
+      {"a purchase, then a main-menu visit",
+       [](SettingsStore& s) { s.SetInt(keys::kScore, s.GetInt(keys::kScore) - 750); },
        [](Preferences& p) { p.RateUs(p.RateUs() + 1); }, 250},
   };
   for (const Flow& f : flows) {

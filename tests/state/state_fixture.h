@@ -23,11 +23,13 @@ class StateTest : public ::testing::Test {
 
   StateTest() {
     engine.AddObserver(&log);
-    engine.RegisterScene("Boot", [](Scene& s) { s.CreateObject("Preferences")->AddComponent<Preferences>(); });
+    engine.RegisterScene(
+        "Boot", [](Scene& s) { s.CreateObject("Preferences")->AddComponent<Preferences>(); });
     engine.RegisterScene("Test", [this](Scene& s) {
       if (build) build(s);
     });
-    for (const char* name : {"LoadingScene", "MainMenu"}) engine.RegisterScene(name, [](Scene&) {});
+    for (const char* name : {"LoadingScene", "MainMenu"})
+      engine.RegisterScene(name, [](Scene&) {});
   }
   ~StateTest() override { engine.RemoveObserver(&log); }
 

@@ -78,8 +78,8 @@ std::string LocalDateTime::ToString() const {
 
 std::optional<LocalDateTime> LocalDateTime::Parse(std::string_view text) {
   // YYYY-MM-DDTHH:MM:SS, exactly.
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':') {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':') {
     return std::nullopt;
   }
   auto field = [&](size_t at, size_t len, int& out) {

@@ -11,7 +11,7 @@ namespace scopeline {
 // scaled clock. Kept behind a pointer so that tasks started while another runs never move it.
 struct Engine::Scheduled {
   uint64_t id = 0;
-  uint64_t owner = 0;         // the component it belongs to; 0 for a delayed destroy
+  uint64_t owner = 0;          // the component it belongs to; 0 for a delayed destroy
   uint64_t destroyTarget = 0;  // the object a delayed destroy removes
   double due = 0.0;
   Task::Handle coroutine{};
@@ -50,7 +50,8 @@ Engine::~Engine() {
   // registered instances are cleared.
   observers_.clear();
   UnloadScene();
-  while (!survivors_->roots_.empty()) DestroyNow(*survivors_->roots_.back());
+  while (!survivors_->roots_.empty())
+    DestroyNow(*survivors_->roots_.back());
   for (auto& t : tasks_) {
     if (t->coroutine) t->coroutine.destroy();
   }
@@ -62,20 +63,24 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
   registry_[std::move(name)] = std::move(builder);
 }
 
-bool Engine::HasScene(std::string_view name) const { return registry_.contains(name); }
+bool Engine::HasScene(std::string_view name) const {
+  return registry_.contains(name);
+}
 
 void Engine::SetScreenSize(int width, int height) {
   screenWidth_ = width;
   screenHeight_ = height;
 }
 
-void Engine::SetTimeScale(float scale) { timeScale_ = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f; }
+void Engine::SetTimeScale(float scale) {
+  timeScale_ = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
+}
 
 // ---- objects ----
 
 GameObject* Engine::NewObject(Scene& scene, std::string name, GameObject* parent) {
-  std::unique_ptr<GameObject> owned(new GameObject(*this, parent ? *parent->scene_ : scene,
-                                                   std::move(name)));
+  std::unique_ptr<GameObject> owned(
+      new GameObject(*this, parent ? *parent->scene_ : scene, std::move(name)));
   GameObject* raw = owned.get();
   Register(*raw);
   if (parent) {
@@ -126,12 +131,14 @@ void Engine::Activate(GameObject& object) {
   if (object.destroyed_) return;
   // Snapshots: Awake may add components or children, or destroy this object.
   std::vector<Component*> comps;
-  for (auto& c : object.components_) comps.push_back(c.get());
+  for (auto& c : object.components_)
+    comps.push_back(c.get());
   for (Component* c : comps) {
     if (!object.destroyed_ && object.activeInHierarchy()) AwakeComponent(*c);
   }
   std::vector<GameObject*> kids;
-  for (auto& k : object.children_) kids.push_back(k.get());
+  for (auto& k : object.children_)
+    kids.push_back(k.get());
   for (GameObject* k : kids) {
     if (k->activeSelf_) Activate(*k);
   }
@@ -149,7 +156,8 @@ void Engine::Deactivate(GameObject& object) {
 
 void Engine::DontDestroyOnLoad(GameObject& object) {
   GameObject* root = &object;
-  while (root->parent_) root = root->parent_;
+  while (root->parent_)
+    root = root->parent_;
   Scene* from = root->scene_;
   if (from == survivors_.get()) return;
   auto it = std::find_if(from->roots_.begin(), from->roots_.end(),
@@ -161,7 +169,8 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
   if (!from->live_) wakeWithScene_.push_back(root->id_);
   std::function<void(GameObject&)> move = [&](GameObject& o) {
     o.scene_ = survivors_.get();
-    for (auto& k : o.children_) move(*k);
+    for (auto& k : o.children_)
+      move(*k);
   };
   move(*root);
 }
@@ -185,7 +194,8 @@ void Engine::Destroy(GameObject& object, float delay) {
       c->destroyed_ = true;
       CancelTasksOf(c->id_);
     }
-    for (auto& k : o.children_) mark(*k);
+    for (auto& k : o.children_)
+      mark(*k);
   };
   // Components see OnDisable and OnDestroy at the flush point; from now on they get no more
   // callbacks and finds skip them.
@@ -206,8 +216,10 @@ void Engine::Destroy(GameObject& object, float delay) {
 void Engine::DestroyNow(GameObject& object) {
   // Children first, so that the engine's tables never point at a freed object.
   std::vector<GameObject*> kids;
-  for (auto& k : object.children_) kids.push_back(k.get());
-  for (GameObject* k : kids) DestroyNow(*k);
+  for (auto& k : object.children_)
+    kids.push_back(k.get());
+  for (GameObject* k : kids)
+    DestroyNow(*k);
 
   if (!object.destroyed_ && object.activeInHierarchy()) {
     for (auto& c : object.components_) {
@@ -223,8 +235,9 @@ void Engine::DestroyNow(GameObject& object) {
     if (c->awoken_) c->OnDestroy();
     components_.erase(c->id_);
     // updateOrder_ is sorted by creation order, so the component is found by bisection.
-    auto at = std::lower_bound(updateOrder_.begin(), updateOrder_.end(), c->order_,
-                               [](const Component* x, uint64_t order) { return x->order_ < order; });
+    auto at =
+        std::lower_bound(updateOrder_.begin(), updateOrder_.end(), c->order_,
+                         [](const Component* x, uint64_t order) { return x->order_ < order; });
     if (at != updateOrder_.end() && *at == c.get()) updateOrder_.erase(at);
   }
   objects_.erase(object.id_);
@@ -265,8 +278,10 @@ void Engine::ApplyPendingLoad() {
 void Engine::UnloadScene() {
   if (!scene_) return;
   std::vector<GameObject*> roots;
-  for (auto& r : scene_->roots_) roots.push_back(r.get());
-  for (GameObject* r : roots) DestroyNow(*r);
+  for (auto& r : scene_->roots_)
+    roots.push_back(r.get());
+  for (GameObject* r : roots)
+    DestroyNow(*r);
   scene_.reset();
   SweepDestroyed();
 }
@@ -276,9 +291,11 @@ void Engine::LoadNow(const std::string& name) {
   scene_.reset(new Scene(*this, name));
   registry_.at(name)(*scene_);
   scene_->live_ = true;
-  for (EngineObserver* o : observers_) o->OnSceneLoaded(name);
+  for (EngineObserver* o : observers_)
+    o->OnSceneLoaded(name);
   std::vector<GameObject*> roots;
-  for (auto& r : scene_->roots_) roots.push_back(r.get());
+  for (auto& r : scene_->roots_)
+    roots.push_back(r.get());
   for (uint64_t id : wakeWithScene_) {
     if (GameObject* r = ResolveObject(id)) roots.push_back(r);
   }
@@ -440,11 +457,15 @@ bool Component::IsInvoking(std::string_view op) const {
   return false;
 }
 
-void Component::StopAllCoroutines() { engine().CancelTasksOf(id_); }
+void Component::StopAllCoroutines() {
+  engine().CancelTasksOf(id_);
+}
 
 // ---- the frame ----
 
-std::vector<Component*> Engine::ComponentsInOrder() const { return updateOrder_; }
+std::vector<Component*> Engine::ComponentsInOrder() const {
+  return updateOrder_;
+}
 
 // One frame. The order is fixed; every part of the game relies on it:
 //  1. time advances, then work handed over by other threads runs and input is read, so that
@@ -490,7 +511,8 @@ void Engine::StartPending() {
 // ---- services ----
 
 void Engine::OpenURL(std::string_view url) {
-  for (EngineObserver* o : observers_) o->OnOpenUrl(url);
+  for (EngineObserver* o : observers_)
+    o->OnOpenUrl(url);
 }
 
 int Engine::RandomRange(int minInclusive, int maxExclusive) {
@@ -505,20 +527,27 @@ float Engine::RandomValue() {
 }
 
 void Engine::Log(std::string_view line) {
-  for (EngineObserver* o : observers_) o->OnLog(line);
+  for (EngineObserver* o : observers_)
+    o->OnLog(line);
 }
 
 void Engine::ReportSound(std::string_view clip) {
-  for (EngineObserver* o : observers_) o->OnSound(clip);
+  for (EngineObserver* o : observers_)
+    o->OnSound(clip);
 }
 
 void Engine::ReportTrigger(const GameObject& object, std::string_view trigger) {
-  for (EngineObserver* o : observers_) o->OnAnimatorTrigger(object, trigger);
+  for (EngineObserver* o : observers_)
+    o->OnAnimatorTrigger(object, trigger);
 }
 
-void Engine::AddObserver(EngineObserver* observer) { observers_.push_back(observer); }
+void Engine::AddObserver(EngineObserver* observer) {
+  observers_.push_back(observer);
+}
 
-void Engine::RemoveObserver(EngineObserver* observer) { std::erase(observers_, observer); }
+void Engine::RemoveObserver(EngineObserver* observer) {
+  std::erase(observers_, observer);
+}
 
 void Engine::Post(std::function<void()> work) {
   std::lock_guard lock(postedMutex_);
@@ -531,7 +560,8 @@ void Engine::RunPosted() {
     std::lock_guard lock(postedMutex_);
     work.swap(posted_);
   }
-  for (auto& w : work) w();
+  for (auto& w : work)
+    w();
 }
 
 }  // namespace scopeline

@@ -208,7 +208,7 @@ class Engine {
 
   std::map<std::string, SceneBuilder, std::less<>> registry_;
   std::unique_ptr<Scene> scene_;
-  std::unique_ptr<Scene> survivors_;  // objects kept across scene changes
+  std::unique_ptr<Scene> survivors_;     // objects kept across scene changes
   std::vector<uint64_t> wakeWithScene_;  // kept across scenes by the builder of the next one
   std::string pendingLoad_;
   bool loadRequested_ = false;

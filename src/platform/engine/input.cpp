@@ -4,8 +4,12 @@
 
 namespace scopeline {
 
-void Input::KeyDown(int key) { queue_.push_back({Kind::kKeyDown, key, {}}); }
-void Input::KeyUp(int key) { queue_.push_back({Kind::kKeyUp, key, {}}); }
+void Input::KeyDown(int key) {
+  queue_.push_back({Kind::kKeyDown, key, {}});
+}
+void Input::KeyUp(int key) {
+  queue_.push_back({Kind::kKeyUp, key, {}});
+}
 
 void Input::TouchDown(int finger, Vec2 at) {
   queue_.push_back({Kind::kDown, finger, at});
@@ -29,7 +33,8 @@ Touch* Input::FindTouch(int finger) {
 void Input::BeginFrame() {
   // Touches that ended last frame are gone; the others hold still unless an event moves them.
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::kEnded; });
-  for (Touch& t : touches_) t.phase = TouchPhase::kStationary;
+  for (Touch& t : touches_)
+    t.phase = TouchPhase::kStationary;
 
   // A finger shows at most one new phase per frame: a tap queued as down and up together is
   // seen as Began in this frame and Ended in the next. Later events wait their turn.
@@ -79,6 +84,8 @@ void Input::BeginFrame() {
   queue_ = std::move(later);
 }
 
-void Input::EndFrame() { pressed_.clear(); }
+void Input::EndFrame() {
+  pressed_.clear();
+}
 
 }  // namespace scopeline

@@ -11,7 +11,8 @@ using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Quat = glm::quat;
 
-// A rotation from Euler angles in degrees, applied about z, then x, then y, as designers enter them.
+// A rotation from Euler angles in degrees, applied about z, then x, then y, as designers enter
+// them.
 Quat EulerDegrees(Vec3 degrees);
 // The angle in degrees (0-180) between two vectors; 0 when either is zero.
 float AngleDegrees(Vec3 a, Vec3 b);

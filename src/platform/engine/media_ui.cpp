@@ -50,10 +50,12 @@ void Animator::Update() {
 
 void Animator::FireEvent(const AnimationEvent& event) {
   std::vector<Component*> targets;
-  for (const auto& c : gameObject().components()) targets.push_back(c.get());
+  for (const auto& c : gameObject().components())
+    targets.push_back(c.get());
   for (Component* c : targets) {
     if (c->isActiveAndEnabled() && c->typeInfo()) {
-      if (const Operation* op = c->typeInfo()->FindOperation(event.function)) op->call(*c, event.arg);
+      if (const Operation* op = c->typeInfo()->FindOperation(event.function))
+        op->call(*c, event.arg);
     }
   }
 }

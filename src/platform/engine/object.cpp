@@ -11,7 +11,8 @@ namespace scopeline {
 namespace {
 Vec3 LossyScale(const GameObject* o) {
   Vec3 s(1.0f);
-  for (; o; o = o->parent()) s *= o->transform.localScale;
+  for (; o; o = o->parent())
+    s *= o->transform.localScale;
   return s;
 }
 }  // namespace
@@ -30,7 +31,8 @@ void Transform::SetPosition(Vec3 world) {
     return;
   }
   const Vec3 scale = LossyScale(parent);
-  const Vec3 rel = glm::inverse(parent->transform.rotation()) * (world - parent->transform.position());
+  const Vec3 rel =
+      glm::inverse(parent->transform.rotation()) * (world - parent->transform.position());
   localPosition = Vec3(scale.x != 0 ? rel.x / scale.x : 0.0f, scale.y != 0 ? rel.y / scale.y : 0.0f,
                        scale.z != 0 ? rel.z / scale.z : 0.0f);
 }
@@ -49,16 +51,26 @@ void Transform::Rotate(Vec3 eulerDegrees) {
   localRotation = glm::normalize(localRotation * EulerDegrees(eulerDegrees));
 }
 
-Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Transform::forward() const {
+  return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Transform::right() const {
+  return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Transform::up() const {
+  return rotation() * Vec3(0, 1, 0);
+}
 
 // ---- Component ----
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform; }
-Engine& Component::engine() const { return object_->engine(); }
+Transform& Component::transform() const {
+  return object_->transform;
+}
+Engine& Component::engine() const {
+  return object_->engine();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !destroyed_ && object_->activeInHierarchy();
@@ -91,7 +103,8 @@ GameObject* GameObject::FindChild(std::string_view childName) const {
 
 std::string GameObject::Path() const {
   std::string path = name;
-  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name + "/" + path;
+  for (const GameObject* p = parent_; p; p = p->parent_)
+    path = p->name + "/" + path;
   return path;
 }
 

@@ -28,7 +28,8 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeRegistry::All() {
   std::vector<const TypeInfo*> all;
-  for (const auto& [name, type] : Types()) all.push_back(type);
+  for (const auto& [name, type] : Types())
+    all.push_back(type);
   return all;
 }
 

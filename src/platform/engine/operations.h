@@ -109,9 +109,11 @@ TypeInfo& TypeInfo::Op(std::string op, void (T::*f)(A...)) {
 }  // namespace scopeline
 
 // Declares the type's TypeInfo. Put in the public part of the class.
-#define SCOPELINE_COMPONENT(T)                                      \
-  static const ::scopeline::TypeInfo& Type();                       \
-  const ::scopeline::TypeInfo* typeInfo() const override { return &Type(); }
+#define SCOPELINE_COMPONENT(T)                             \
+  static const ::scopeline::TypeInfo& Type();              \
+  const ::scopeline::TypeInfo* typeInfo() const override { \
+    return &Type();                                        \
+  }
 
 // Registers the type with the console's registry; put once in the type's .cpp, after Type().
 #define SCOPELINE_REGISTER(T) \

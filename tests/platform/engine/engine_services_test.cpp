@@ -43,13 +43,15 @@ TEST(DeviceClockTest, AdvancesWithFramesAndMovesBothWays) {
   config.fps = 30;
   config.clockStart = LocalDateTime::Parse("2026-12-31T23:59:59");
   Engine engine(std::move(config));
-  for (int i = 0; i < 30; ++i) engine.Frame();
+  for (int i = 0; i < 30; ++i)
+    engine.Frame();
   EXPECT_EQ(engine.clock().Now().ToString(), "2027-01-01T00:00:00");
   engine.clock().Advance(-86400.5);
   EXPECT_EQ(engine.clock().Now().ToString(), "2026-12-30T23:59:59");
   // Frame steps of 1/30 s never drift: 30 000 frames are 1000 s exactly.
   const int64_t before = engine.clock().NowTicks();
-  for (int i = 0; i < 30000; ++i) engine.clock().Advance(1.0 / 30.0);
+  for (int i = 0; i < 30000; ++i)
+    engine.clock().Advance(1.0 / 30.0);
   EXPECT_NEAR(static_cast<double>(engine.clock().NowTicks() - before), 1000.0 * 1e7, 1.0);
 }
 

@@ -1,12 +1,13 @@
 // The engine's lifecycle and timing rules: what the game's components rely on.
 
+#include "platform/engine/engine.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <thread>
 
-#include "platform/engine/engine.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ui.h"
 #include "probe.h"
@@ -155,7 +156,8 @@ TEST_F(EngineTest, DelayedTasksStandStillAtTimeScaleZero) {
   w->Delay(0.1f, [&] { ++calls; });
   engine.SetTimeScale(0.0f);
   const double before = engine.time();
-  for (int i = 0; i < 600; ++i) engine.Frame();
+  for (int i = 0; i < 600; ++i)
+    engine.Frame();
   EXPECT_EQ(w->steps(), 1);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(engine.time(), before);
@@ -193,7 +195,8 @@ TEST_F(EngineTest, DelayedTasksEndWithTheirOwner) {
     probe->Invoke("Ping", 0.5f);
     journal.clear();
     c.end(engine, w->gameObject());
-    for (int i = 0; i < 60; ++i) engine.Frame();
+    for (int i = 0; i < 60; ++i)
+      engine.Frame();
     EXPECT_EQ(steps, 1) << c.how;
     EXPECT_FALSE(delayed) << c.how;
     EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping"))) << c.how;
@@ -207,7 +210,8 @@ TEST_F(EngineTest, ReactivatedObjectDoesNotResumeOldTasks) {
   w->Begin();
   w->gameObject().SetActive(false);
   w->gameObject().SetActive(true);
-  for (int i = 0; i < 60; ++i) engine.Frame();
+  for (int i = 0; i < 60; ++i)
+    engine.Frame();
   EXPECT_EQ(w->steps(), 1);
 }
 
@@ -218,7 +222,8 @@ TEST_F(EngineTest, DelayedCallsByNameRunOnceAndCanBeCancelled) {
   journal.clear();
   p->Invoke("Ping", 0.1f);
   EXPECT_TRUE(p->IsInvoking("Ping"));
-  for (int i = 0; i < 5; ++i) engine.Frame();
+  for (int i = 0; i < 5; ++i)
+    engine.Frame();
   EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping")));
   engine.Frame();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Ping"), 1);
@@ -226,7 +231,8 @@ TEST_F(EngineTest, DelayedCallsByNameRunOnceAndCanBeCancelled) {
 
   p->Invoke("Ping", 0.1f);
   p->CancelInvoke("Ping");
-  for (int i = 0; i < 30; ++i) engine.Frame();
+  for (int i = 0; i < 30; ++i)
+    engine.Frame();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Ping"), 1);
 }
 
@@ -310,7 +316,8 @@ TEST_F(EngineTest, DelayedDestroyWaitsOnTheScaledClock) {
   build = [&](Scene& s) { bullet = s.CreateObject("Bullet"); };
   Load();
   engine.Destroy(*bullet, 0.2f);
-  for (int i = 0; i < 11; ++i) engine.Frame();
+  for (int i = 0; i < 11; ++i)
+    engine.Frame();
   EXPECT_NE(engine.Find("Bullet"), nullptr);
   engine.Frame();
   EXPECT_EQ(engine.Find("Bullet"), nullptr);
@@ -370,7 +377,8 @@ TEST_F(EngineTest, AnimationEventsCallOperationsAsTheClipPassesThem) {
     GameObject* o = s.CreateObject("Anim");
     o->AddComponent<Probe>(&journal);
     anim = o->AddComponent<Animator>();
-    anim->clips.push_back({"Show", 1.0f, {{0.0f, "Ping", {}}, {0.5f, "Count", 2}, {1.0f, "Count", 3}}});
+    anim->clips.push_back(
+        {"Show", 1.0f, {{0.0f, "Ping", {}}, {0.5f, "Count", 2}, {1.0f, "Count", 3}}});
   };
   Load();
   journal.clear();
@@ -378,7 +386,8 @@ TEST_F(EngineTest, AnimationEventsCallOperationsAsTheClipPassesThem) {
   engine.Frame();
   EXPECT_THAT(journal, ::testing::Contains("probe.Ping"));
   journal.clear();
-  for (int i = 0; i < 60; ++i) engine.Frame();
+  for (int i = 0; i < 60; ++i)
+    engine.Frame();
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Count 2"), 1);
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "probe.Count 3"), 1);
   EXPECT_FALSE(anim->isPlaying());
@@ -387,7 +396,8 @@ TEST_F(EngineTest, AnimationEventsCallOperationsAsTheClipPassesThem) {
   journal.clear();
   anim->Play("Show");
   anim->SetEnabled(false);
-  for (int i = 0; i < 90; ++i) engine.Frame();
+  for (int i = 0; i < 90; ++i)
+    engine.Frame();
   EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping")));
 }
 
