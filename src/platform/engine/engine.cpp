@@ -46,6 +46,10 @@ Engine::Engine(EngineConfig config)
 }
 
 Engine::~Engine() {
+  // Workers still running finish before anything they might hand over goes away; what they
+  // return is dropped.
+  for (Pending& p : pending_) p.result.wait();
+  pending_.clear();
   // The run is over: nobody listens any more, but every component still gets OnDestroy so that
   // registered instances are cleared.
   observers_.clear();
@@ -554,14 +558,29 @@ void Engine::Post(std::function<void()> work) {
   posted_.push_back(std::move(work));
 }
 
+void Engine::Async(double delay, std::function<std::function<void()>()> work) {
+  pending_.push_back({unscaledTime_ + delay, std::async(std::launch::async, std::move(work))});
+}
+
 void Engine::RunPosted() {
   std::vector<std::function<void()>> work;
   {
     std::lock_guard lock(postedMutex_);
     work.swap(posted_);
   }
-  for (auto& w : work)
-    w();
+  // Worker results join the queue in the order they were started, once due.
+  std::vector<Pending> later;
+  for (Pending& p : pending_) {
+    if (p.due <= unscaledTime_ + kDueSlack) {
+      work.push_back(p.result.get());
+    } else {
+      later.push_back(std::move(p));
+    }
+  }
+  pending_ = std::move(later);
+  for (auto& w : work) {
+    if (w) w();
+  }
 }
 
 }  // namespace scopeline

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -158,8 +160,31 @@ class Engine {
 
   // Hands `work` to the game thread; it runs at the start of the next frame. Thread-safe.
   void Post(std::function<void()> work);
+  // Runs `work` on a worker thread. What it returns runs on the game thread at the start of the
+  // first frame at least `delay` seconds of unscaled time from now; that frame waits for a worker
+  // that is late, so a run of the game repeats exactly, frame for frame.
+  void Async(double delay, std::function<std::function<void()>()> work);
   // Runs the work handed over so far (the first step of every frame).
   void RunPosted();
+
+  // Platform services by type, set up by the app; a service asked for before anyone provided
+  // one is made by its type's MakeDefault(Engine&), its sandbox or null form.
+  template <class T>
+  T& Service() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    if (it == services_.end()) {
+      Provide<T>(T::MakeDefault(*this));
+      it = services_.find(std::type_index(typeid(T)));
+    }
+    return *static_cast<T*>(it->second.get());
+  }
+  template <class T>
+  void Provide(std::unique_ptr<T> service) {
+    services_.insert_or_assign(
+        std::type_index(typeid(T)),
+        std::unique_ptr<void, void (*)(void*)>(service.release(),
+                                               [](void* p) { delete static_cast<T*>(p); }));
+  }
 
   // ---- internals used by objects and components ----
   GameObject* ResolveObject(uint64_t id) const;
@@ -226,6 +251,12 @@ class Engine {
   std::vector<EngineObserver*> observers_;
   std::mutex postedMutex_;
   std::vector<std::function<void()>> posted_;
+  struct Pending {
+    double due;
+    std::future<std::function<void()>> result;
+  };
+  std::vector<Pending> pending_;  // work of worker threads, by the time it is due
+  std::unordered_map<std::type_index, std::unique_ptr<void, void (*)(void*)>> services_;
 };
 
 }  // namespace scopeline

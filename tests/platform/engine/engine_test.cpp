@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <chrono>
 #include <thread>
 
 #include "platform/engine/media.h"
@@ -410,6 +411,38 @@ TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheGameThreadNextFrame) {
   EXPECT_EQ(ranOn, std::thread::id());
   engine.Frame();
   EXPECT_EQ(ranOn, game);
+}
+
+TEST_F(EngineTest, WorkerResultsArriveOnTheGameThreadAtTheirFrame) {
+  Load();
+  const std::thread::id game = std::this_thread::get_id();
+  std::thread::id workedOn;
+  std::thread::id deliveredOn;
+  uint64_t deliveredAt = 0;
+  engine.Async(0.25, [&]() -> std::function<void()> {
+    workedOn = std::this_thread::get_id();
+    // A slow worker: the frame that is due waits for it, so the run repeats exactly.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return [&] {
+      deliveredOn = std::this_thread::get_id();
+      deliveredAt = engine.frameCount();
+    };
+  });
+  for (int i = 0; i < 30; ++i) engine.Frame();
+  EXPECT_NE(workedOn, game);
+  EXPECT_EQ(deliveredOn, game);
+  EXPECT_EQ(deliveredAt, 15u);  // 0.25 s at 60 frames per second
+}
+
+TEST_F(EngineTest, ServicesDefaultUntilProvided) {
+  struct Clock {
+    static std::unique_ptr<Clock> MakeDefault(Engine&) { return std::make_unique<Clock>(0); }
+    explicit Clock(int v) : value(v) {}
+    int value;
+  };
+  EXPECT_EQ(engine.Service<Clock>().value, 0);
+  engine.Provide(std::make_unique<Clock>(7));
+  EXPECT_EQ(engine.Service<Clock>().value, 7);
 }
 
 TEST_F(EngineTest, TouchesHaveOnePhasePerFrame) {
