@@ -6,6 +6,9 @@
 // frame survives the process being killed; Flush() additionally syncs to permanent storage so
 // the values survive a power cut. The file lives in the save folder; a damaged file is kept
 // aside, never deleted, and the store falls back to the last copy that opened cleanly.
+//
+// A store is used from one thread (the game's). Its own background thread only checkpoints the
+// SQLite write-ahead log; nothing the game calls waits on it except the destructor.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,8 +37,9 @@ class SettingsStore {
 
   // Opens (or creates) the store in `folder`, creating the folder when missing. Never fails:
   // a damaged file is set aside and replaced by the last good copy (or an empty store), and a
-  // folder that cannot be written gives a store that works in memory only. Each of these
-  // outcomes writes one clear line to `log`.
+  // folder that cannot be written gives a store that works in memory only. A save written by a
+  // newer version of the game is left untouched: its values are read into a store that works
+  // in memory only. Each of these outcomes writes one clear line to `log`.
   static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& folder, LogSink log);
 
   // A store that is never written to disk (tests, and the fallback above).
@@ -47,6 +51,9 @@ class SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   // Missing keys, and keys that hold a value of another type, read as 0, 0.0 or "" (or `def`).
+  // GetString(key) returns the stored string itself (valid until that key is next written or
+  // deleted, or DeleteAll) or a static empty string. Reads allocate nothing, except that
+  // GetString(key, def) returns a copy.
   int32_t GetInt(std::string_view key) const;
   int32_t GetInt(std::string_view key, int32_t def) const;
   float GetFloat(std::string_view key) const;
@@ -70,8 +77,10 @@ class SettingsStore {
 
   // Every key, sorted by key (for the console and tests).
   std::vector<Entry> Entries() const;
-  // True when the store writes to a file (false for InMemory and an unwritable folder).
+  // True when the store writes to a file (false for InMemory, an unwritable folder and a save
+  // from a newer version).
   bool IsPersistent() const;
+  // `<folder>/settings.db`, also when the store could not use it; empty for InMemory.
   const std::filesystem::path& FilePath() const;
 
  private:
