@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content/content.h"
+#include "platform/games/sandbox_game_services.h"
 #include "platform/engine/ui.h"
 #include "platform/store/settings_store.h"
 
@@ -209,15 +210,28 @@ Console::Console(Options options, std::ostream& out, std::ostream& err)
                                        });
   engine_ = std::make_unique<Engine>(std::move(config));
   engine_->AddObserver(this);
+  for (const std::string& line : storeLines) engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+
+  // The service stand-ins keep their files in the save folder and report to this console.
+  auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
+  ads_ = ads.get();
+  ads_->SetObserver(this);
+  engine_->Provide<AdNetwork>(std::move(ads));
+  engine_->Provide<AdMediator>(std::make_unique<SandboxAdMediator>(*engine_, ads_->policy()));
+  auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
+  games->SetObserver(this);
+  engine_->Provide<GameServicesClient>(std::move(games));
+  Popup::observer = this;
+  content::ConfigureServices(*engine_);
   content::RegisterScenes(*engine_);
-  for (const std::string& line : storeLines)
-    engine_->Log(line);
   out_.flush();
 }
 
 Console::~Console() {
   engine_->RemoveObserver(this);
+  ads_->SetObserver(nullptr);
+  Popup::observer = nullptr;
   engine_.reset();  // stores everything written, then closes the save
   if (temporaryFolder_) {
     std::error_code ec;
@@ -237,7 +251,7 @@ void Console::OnLog(std::string_view line) {
   Emit("log " + text);
 }
 void Console::OnSceneLoaded(std::string_view name) {
-  Emit("scene " + std::string(name));
+  if (!creatingRunObjects_) Emit("scene " + std::string(name));
 }
 void Console::OnSound(std::string_view clip) {
   Emit("sound " + std::string(clip));
@@ -247,6 +261,19 @@ void Console::OnAnimatorTrigger(const GameObject& object, std::string_view trigg
 }
 void Console::OnOpenUrl(std::string_view url) {
   Emit("url " + Quote(std::string(url)));
+}
+void Console::OnAdEvent(AdKind kind, AdEventKind event) {
+  Emit("ad " + std::string(AdKindName(kind)) + " " + std::string(AdEventName(event)));
+}
+void Console::OnAchievementReported(std::string_view id, double progress) {
+  Emit("achievement " + std::string(id) + " " + FormatNumber(static_cast<float>(progress)));
+}
+void Console::OnScoreReported(std::string_view id, int64_t score) {
+  Emit("leaderboard " + std::string(id) + " " + std::to_string(score));
+}
+void Console::OnToast(Popup::ToastLength length, const std::string& shown) {
+  Emit(std::string("toast ") + (length == Popup::ToastLength::Long ? "long " : "normal ") +
+       Quote(shown));
 }
 
 int Console::Run(std::istream& script) {
@@ -284,7 +311,10 @@ std::optional<Console::Failure> Console::Execute(const std::string& line) {
 void Console::EnsureRunObjects() {
   if (booted_ || runObjects_) return;
   runObjects_ = true;
+  // Made as the front screens would have made them; the script did not ask to see those.
+  creatingRunObjects_ = true;
   content::CreateRunObjects(*engine_);
+  creatingRunObjects_ = false;
 }
 
 std::optional<Console::Failure> Console::Command(const Words& w, const std::string& line) {
@@ -459,6 +489,17 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
                                           : NetworkReachability::kNotReachable);
     return std::nullopt;
   }
+  if (cmd == "ad") {
+    if (auto f = wantArgs(2, "ad fill on|off | ad watch full|skip")) return f;
+    if (w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
+      ads_->policy().fill = w[2] == "on";
+    } else if (w[1] == "watch" && (w[2] == "full" || w[2] == "skip")) {
+      ads_->policy().watchFull = w[2] == "full";
+    } else {
+      return Failure{2, "usage: ad fill on|off | ad watch full|skip"};
+    }
+    return std::nullopt;
+  }
   if (cmd == "set") {
     if (auto f = wantArgs(3, "set int|float|string KEY VALUE")) return f;
     SettingsStore& store = engine_->store();
@@ -502,7 +543,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
       trimmed.pop_back();
     return Expect(trimmed);
   }
-  static const char* const kLater[] = {"shoot", "zoom", "prone", "walk", "player", "ad", "push"};
+  static const char* const kLater[] = {"shoot", "zoom", "prone", "walk", "player", "push"};
   for (const char* later : kLater) {
     if (cmd == later) return Failure{2, cmd + " is not available in this build of the game yet"};
   }

@@ -11,8 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/sandbox_ads.h"
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
+#include "platform/games/game_services.h"
+#include "screens/popup.h"
 
 namespace scopeline::sim {
 
@@ -39,7 +42,10 @@ std::string FormatNumber(float value);
 // A text between double quotes, with " and \ (and line breaks) escaped.
 std::string Quote(const std::string& text);
 
-class Console : private EngineObserver {
+class Console : private EngineObserver,
+                private AdObserver,
+                private GameServicesObserver,
+                private Popup::Observer {
  public:
   Console(Options options, std::ostream& out, std::ostream& err);
   ~Console() override;
@@ -75,6 +81,11 @@ class Console : private EngineObserver {
   void OnSound(std::string_view clip) override;
   void OnAnimatorTrigger(const GameObject& object, std::string_view trigger) override;
   void OnOpenUrl(std::string_view url) override;
+  // The service stand-ins and the toast
+  void OnAdEvent(AdKind kind, AdEventKind event) override;
+  void OnAchievementReported(std::string_view id, double progress) override;
+  void OnScoreReported(std::string_view id, int64_t score) override;
+  void OnToast(Popup::ToastLength length, const std::string& shown) override;
 
   Options options_;
   std::ostream& out_;
@@ -82,8 +93,10 @@ class Console : private EngineObserver {
   std::filesystem::path saveFolder_;
   bool temporaryFolder_ = false;
   std::unique_ptr<Engine> engine_;
+  SandboxAdNetwork* ads_ = nullptr;  // owned by the engine's services
   bool booted_ = false;
   bool runObjects_ = false;
+  bool creatingRunObjects_ = false;
 };
 
 // The whole `scopeline sim` command: options, script, exit status.

@@ -13,6 +13,10 @@ namespace scopeline::content {
 // The scene a launch starts with: the studio splash.
 inline constexpr std::string_view kFirstScene = "StudioSplash";
 
+// Gives the platform services the game's content: the translations, the game's entries on the
+// game-services platform. Call once, after the app has provided its stand-ins.
+void ConfigureServices(Engine& engine);
+
 // Registers the builder of every scene with the engine.
 void RegisterScenes(Engine& engine);
 

@@ -1,6 +1,5 @@
 #include "content/content.h"
 #include "content/scenes/builders.h"
-#include "state/preferences.h"
 
 namespace scopeline::content {
 
@@ -15,9 +14,14 @@ void RegisterScenes(Engine& engine) {
 }
 
 void CreateRunObjects(Engine& engine) {
-  // Each object wakes at once and keeps itself across scene changes, exactly as it does on the
-  // way through the front screens.
-  engine.CreateObject("Preferences")->AddComponent<Preferences>();
+  // What the studio splash and the title leave behind: each object keeps itself across scene
+  // changes as it wakes, and the ads manager starts in a scene named like the title's, so it
+  // asks for a rewarded video as it does there.
+  engine.LoadSceneNow("GameTitle", [](Scene& scene) {
+    AddProgressRecord(scene);
+    AddToast(scene);
+    AddAdsManager(scene);
+  });
 }
 
 }  // namespace scopeline::content

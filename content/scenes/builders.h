@@ -15,5 +15,9 @@ void BuildGamePlay(Scene& scene);
 
 // The progress record's object, as the first scene holds it.
 GameObject* AddProgressRecord(Scene& scene);
+// The toast of the run; scenes after the first that has one bring their own, which gives way.
+GameObject* AddToast(Scene& scene);
+// The ads manager with its configured ad units and tap count.
+GameObject* AddAdsManager(Scene& scene);
 
 }  // namespace scopeline::content

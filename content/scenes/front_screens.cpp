@@ -2,6 +2,7 @@
 
 #include "content/scenes/builders.h"
 #include "content/ui_builder.h"
+#include "services/google_play_service.h"
 #include "state/preferences.h"
 
 namespace scopeline::content {
@@ -26,6 +27,9 @@ void BuildStudioSplash(Scene& scene) {
 }
 
 void BuildGameTitle(Scene& scene) {
+  AddToast(scene);
+  AddAdsManager(scene);
+  scene.CreateObject("GooglePlayService")->AddComponent<GooglePlayService>();
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
   GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});

@@ -56,6 +56,7 @@ std::vector<SpawnPoint> LoadSpawns(Engine& engine) {
 void BuildGamePlay(Scene& scene) {
   Engine& engine = scene.engine();
   const std::vector<SpawnPoint> spawns = LoadSpawns(engine);
+  AddToast(scene);
 
   GameObject* player = scene.CreateObject("Player");
   player->tag = "Player";

@@ -7,6 +7,7 @@
 namespace scopeline::content {
 
 void BuildLevelSelection(Scene& scene) {
+  AddToast(scene);
   GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
   GameObject* holder = scene.CreateObject("LevelSelection");
   auto* selection = holder->AddComponent<LevelSelection>();

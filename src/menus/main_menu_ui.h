@@ -1,6 +1,6 @@
 #pragma once
-// The main menu's controller. For now it leads from the main menu to the level selection; its
-// panels, counters and showroom come with the menus.
+// The main menu's controller. For now it leads from the main menu to the level selection and
+// switches the language; its panels, counters and showroom come with the menus.
 
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
@@ -21,6 +21,8 @@ class MainMenuUI : public Component {
 
   void PlaySound();
   void btn_Play();
+  // Switches between English and Persian; any other language stays as it is.
+  void OnLanguageChange();
 };
 
 }  // namespace scopeline

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "services/google_ads.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -36,6 +37,7 @@ const TypeInfo& GameTitle::Type() {
 SCOPELINE_REGISTER(GameTitle);
 
 void GameTitle::loadSplashScreen() {
+  if (GoogleAds::instance) GoogleAds::instance->ShowInterstitial();
   Invoke("LoadSplashWithDelay", 0.02f);
 }
 

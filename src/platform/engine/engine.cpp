@@ -123,6 +123,13 @@ Component* Engine::ResolveComponent(uint64_t id) const {
   return it == components_.end() || it->second->destroyed_ ? nullptr : it->second;
 }
 
+bool Engine::WakesWithNextScene(const GameObject& object) const {
+  if (wakeWithScene_.empty()) return false;
+  const GameObject* root = &object;
+  while (root->parent()) root = root->parent();
+  return std::find(wakeWithScene_.begin(), wakeWithScene_.end(), root->id()) != wakeWithScene_.end();
+}
+
 void Engine::AwakeComponent(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
@@ -276,7 +283,8 @@ void Engine::LoadScene(std::string_view name) {
 void Engine::ApplyPendingLoad() {
   if (!loadRequested_) return;
   loadRequested_ = false;
-  LoadNow(pendingLoad_);
+  const std::string name = pendingLoad_;  // a scene's start may ask for the next one
+  LoadNow(name);
 }
 
 void Engine::UnloadScene() {
@@ -290,10 +298,17 @@ void Engine::UnloadScene() {
   SweepDestroyed();
 }
 
-void Engine::LoadNow(const std::string& name) {
+void Engine::LoadNow(const std::string& name) { LoadBuilt(name, registry_.at(name)); }
+
+void Engine::LoadSceneNow(const std::string& name, const SceneBuilder& builder) {
+  loadRequested_ = false;
+  LoadBuilt(name, builder);
+}
+
+void Engine::LoadBuilt(const std::string& name, const SceneBuilder& builder) {
   UnloadScene();
   scene_.reset(new Scene(*this, name));
-  registry_.at(name)(*scene_);
+  builder(*scene_);
   scene_->live_ = true;
   for (EngineObserver* o : observers_)
     o->OnSceneLoaded(name);

@@ -89,6 +89,9 @@ class Engine {
   void LoadScene(std::string_view name);
   // Applies a requested scene change now (a flush point outside the frame loop).
   void ApplyPendingLoad();
+  // Loads, now, a scene called `name` that `builder` makes instead of the registered one (for a
+  // run that starts in a later scene and needs what an earlier one would have left behind).
+  void LoadSceneNow(const std::string& name, const SceneBuilder& builder);
   Scene* activeScene() const { return scene_.get(); }
   // Moves the object's root out of its scene, so it survives every later scene change.
   void DontDestroyOnLoad(GameObject& object);
@@ -203,6 +206,8 @@ class Engine {
   void Activate(GameObject& object);
   void Deactivate(GameObject& object);
   void AwakeComponent(Component& c);
+  // Kept across scenes by the builder of a scene still being built: it wakes with that scene.
+  bool WakesWithNextScene(const GameObject& object) const;
   void CancelTasksOf(uint64_t componentId);
   void Schedule(Scheduled task);
   void RunTasks();
@@ -212,6 +217,7 @@ class Engine {
   void DestroyNow(GameObject& object);
   void UnloadScene();
   void LoadNow(const std::string& name);
+  void LoadBuilt(const std::string& name, const SceneBuilder& builder);
   std::vector<Component*> ComponentsInOrder() const;
 
   int fps_;

@@ -9,7 +9,7 @@ void Button::Bind(const Component& target, std::string op, OpArg arg) {
 }
 
 bool Button::Press() {
-  if (!gameObject().activeInHierarchy() || !interactable) return false;
+  if (gameObject().isDestroyed() || !gameObject().activeInHierarchy() || !interactable) return false;
   // Copy: an operation may change this button's bindings or destroy it.
   const std::vector<OpBinding> bindings = onClick;
   for (const OpBinding& b : bindings) {

@@ -133,7 +133,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   c.object_ = this;
   components_.push_back(std::move(component));
   engine_->Register(c);
-  if (scene_->isLive() && !destroyed_ && activeInHierarchy()) engine_->AwakeComponent(c);
+  if (scene_->isLive() && !destroyed_ && activeInHierarchy() && !engine_->WakesWithNextScene(*this)) {
+    engine_->AwakeComponent(c);
+  }
 }
 
 // ---- references ----

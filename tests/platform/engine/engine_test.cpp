@@ -111,6 +111,16 @@ TEST_F(EngineTest, UpdateFollowsCreationOrderAcrossScenesAndSurvivors) {
   EXPECT_THAT(journal, ElementsAre("keep.Update", "local.Update"));
 }
 
+TEST_F(EngineTest, ObjectsKeptByABuilderWakeOnceWithTheirScene) {
+  build = [&](Scene& s) {
+    GameObject* keep = s.CreateObject("Keep");
+    s.engine().DontDestroyOnLoad(*keep);
+    keep->AddComponent<Probe>(&journal, "keep");  // given its parts after being kept
+  };
+  Load();
+  EXPECT_THAT(journal, ElementsAre("keep.Awake", "keep.OnEnable", "keep.Start"));
+}
+
 TEST_F(EngineTest, InactiveObjectsWakeWhenFirstShown) {
   GameObject* hidden = nullptr;
   build = [&](Scene& s) {
@@ -363,8 +373,25 @@ TEST_F(EngineTest, ButtonsRunTheirBoundOperationsOnlyWhenPressable) {
   button->gameObject().parent()->SetActive(false);
   EXPECT_FALSE(button->Press());
   EXPECT_THAT(journal, IsEmpty());
-  // A binding whose target is gone does nothing.
+  // A button on its way out takes no more presses.
   button->gameObject().parent()->SetActive(true);
+  engine.Destroy(button->gameObject());
+  EXPECT_FALSE(button->Press());
+  EXPECT_THAT(journal, IsEmpty());
+  engine.Frame();
+}
+
+TEST_F(EngineTest, ButtonsWhoseTargetIsGoneDoNothing) {
+  Probe* p = nullptr;
+  Button* button = nullptr;
+  build = [&](Scene& s) {
+    p = s.CreateObject("P")->AddComponent<Probe>(&journal);
+    GameObject* panel = s.CreateObject("Panel");
+    button = s.CreateObject("Btn", panel)->AddComponent<Button>();
+    button->Bind(*p, "Ping");
+  };
+  Load();
+  // A binding whose target is gone does nothing.
   engine.Destroy(p->gameObject());
   engine.Frame();
   journal.clear();

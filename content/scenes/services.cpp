@@ -1,0 +1,39 @@
+#include "content/data_files.h"
+#include "content/scenes/builders.h"
+#include "content/ui_builder.h"
+#include "screens/popup.h"
+#include "services/google_ads.h"
+#include "services/google_play_service.h"
+
+namespace scopeline::content {
+
+GameObject* AddToast(Scene& scene) {
+  GameObject* toast = Element(scene, nullptr, "Toast", {960, 160}, {900, 90});
+  Animator* anim = toast->AddComponent<Animator>();
+  // The clips show the line, hold it and take it away; the long one holds it longer.
+  anim->clips.push_back({"toast_message", 2.0f, {}});
+  anim->clips.push_back({"toast_message_long", 3.5f, {}});
+  Text* text = Label(scene, toast, "textToastContent", "", {960, 160});
+  auto* popup = toast->AddComponent<Popup>();
+  popup->toastAnim = anim;
+  popup->textToastContent = text;
+  return toast;
+}
+
+GameObject* AddAdsManager(Scene& scene) {
+  GameObject* holder = scene.CreateObject("GoogleAds");
+  auto* ads = holder->AddComponent<GoogleAds>();
+  std::string error;
+  const auto config = LoadJson("ads.json", error);
+  if (!config) {
+    scene.engine().Log("content: " + error);
+    return holder;
+  }
+  ads->GoogleMobileAdsAppID = config->value("GoogleMobileAdsAppID", "");
+  ads->inter = config->value("inter", "");
+  ads->Video = config->value("Video", "");
+  ads->maximumAdstouchcount = config->value("maximumAdstouchcount", 0);
+  return holder;
+}
+
+}  // namespace scopeline::content

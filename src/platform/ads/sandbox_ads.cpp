@@ -1,0 +1,225 @@
+#include "platform/ads/sandbox_ads.h"
+
+#include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
+
+namespace scopeline {
+namespace {
+
+// What an advert handle and its pending work share, so that work arriving after the game
+// dropped the advert finds it gone instead of freed.
+struct AdState {
+  Engine* engine = nullptr;
+  AdKind kind = AdKind::kInterstitial;
+  std::string unit;
+  AdPolicy* policy = nullptr;
+  AdObserver* const* observer = nullptr;
+  bool loaded = false;
+  bool destroyed = false;
+  InterstitialAd::Events interstitial;
+  RewardedAd::Events rewarded;
+
+  void Report(AdEventKind event) const {
+    if (*observer) (*observer)->OnAdEvent(kind, event);
+  }
+};
+
+// Calls an event handler with a copy of it: the handler may drop the advert it belongs to.
+template <class F, class... A>
+void Fire(const F& handler, const A&... args) {
+  F copy = handler;
+  if (copy) copy(args...);
+}
+
+// The test advert covering the game while an advert shows; it leaves after its time.
+class TestAdvertOverlay : public Component {
+ public:
+  double remaining = 0.0;
+  std::function<void()> finish;
+
+  void Update() override {
+    remaining -= engine().unscaledDeltaTime();
+    if (remaining > 1e-6) return;
+    auto done = std::move(finish);
+    finish = nullptr;
+    engine().Destroy(gameObject());
+    if (done) done();
+  }
+};
+
+void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
+  GameObject* overlay = engine.CreateObject("TestAdvert");
+  engine.DontDestroyOnLoad(*overlay);
+  GameObject* label = engine.CreateObject("TestAdvertText", overlay);
+  label->transform.SetPosition({960, 540, 0});
+  label->AddComponent<Text>()->text = "Test advert";
+  auto* o = overlay->AddComponent<TestAdvertOverlay>();
+  o->remaining = seconds;
+  o->finish = std::move(finish);
+}
+
+void Load(const std::shared_ptr<AdState>& state) {
+  if (state->destroyed) return;
+  Engine& engine = *state->engine;
+  const bool online = engine.reachability() != NetworkReachability::kNotReachable;
+  AdPolicy* policy = state->policy;
+  std::weak_ptr<AdState> weak = state;
+  engine.Async(SandboxAdNetwork::kLoadSeconds, [weak, policy, online]() -> std::function<void()> {
+    // The network's answer: an advert when it fills and the device can reach it.
+    const bool filled = online && policy->fill.load();
+    return [weak, filled, online] {
+      auto s = weak.lock();
+      if (!s || s->destroyed) return;
+      if (filled) {
+        s->loaded = true;
+        s->Report(AdEventKind::kLoaded);
+        if (s->kind == AdKind::kInterstitial) {
+          Fire(s->interstitial.loaded);
+        } else {
+          Fire(s->rewarded.loaded);
+        }
+        return;
+      }
+      s->Report(AdEventKind::kFailed);
+      const AdError error{online ? "No fill" : "Network error"};
+      if (s->kind == AdKind::kInterstitial) {
+        Fire(s->interstitial.failedToLoad, error);
+      } else {
+        Fire(s->rewarded.failedToLoad, error);
+      }
+    };
+  });
+}
+
+class SandboxInterstitial : public InterstitialAd {
+ public:
+  explicit SandboxInterstitial(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
+  ~SandboxInterstitial() override { state_->destroyed = true; }
+  Events& events() override { return state_->interstitial; }
+  void LoadAd(const AdRequest&) override { Load(state_); }
+  bool IsLoaded() const override { return state_->loaded && !state_->destroyed; }
+  void Destroy() override {
+    state_->destroyed = true;
+    state_->loaded = false;
+  }
+  void Show() override {
+    if (!IsLoaded()) return;
+    state_->loaded = false;
+    std::weak_ptr<AdState> weak = state_;
+    state_->Report(AdEventKind::kShown);
+    Fire(state_->interstitial.opening);
+    ShowOverlay(*state_->engine, SandboxAdNetwork::kInterstitialSeconds, [weak] {
+      auto s = weak.lock();
+      if (!s || s->destroyed) return;
+      s->Report(AdEventKind::kClosed);
+      Fire(s->interstitial.closed);
+    });
+  }
+
+ private:
+  std::shared_ptr<AdState> state_;
+};
+
+class SandboxRewarded : public RewardedAd {
+ public:
+  explicit SandboxRewarded(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
+  ~SandboxRewarded() override { state_->destroyed = true; }
+  Events& events() override { return state_->rewarded; }
+  void LoadAd(const AdRequest&) override { Load(state_); }
+  bool IsLoaded() const override { return state_->loaded && !state_->destroyed; }
+  void Show() override {
+    if (!IsLoaded()) {
+      Fire(state_->rewarded.failedToShow, AdError{"The advert is not ready"});
+      return;
+    }
+    state_->loaded = false;
+    const bool full = state_->policy->watchFull.load();
+    std::weak_ptr<AdState> weak = state_;
+    state_->Report(AdEventKind::kShown);
+    Fire(state_->rewarded.opening);
+    const double seconds = full ? SandboxAdNetwork::kVideoSeconds : SandboxAdNetwork::kSkipSeconds;
+    ShowOverlay(*state_->engine, seconds, [weak, full] {
+      auto s = weak.lock();
+      if (!s || s->destroyed) return;
+      if (full) {
+        s->Report(AdEventKind::kRewarded);
+        Fire(s->rewarded.userEarnedReward, AdReward{"Reward", 1.0});
+      }
+      // The reward handler may have dropped this advert.
+      if (s->destroyed) return;
+      s->Report(AdEventKind::kClosed);
+      Fire(s->rewarded.closed);
+    });
+  }
+
+ private:
+  std::shared_ptr<AdState> state_;
+};
+
+}  // namespace
+
+SandboxAdNetwork::SandboxAdNetwork(Engine& engine) : engine_(engine) {
+  if (engine.reachability() == NetworkReachability::kNotReachable) policy_.fill = false;
+}
+
+std::unique_ptr<InterstitialAd> SandboxAdNetwork::NewInterstitial(const std::string& adUnitId) {
+  auto state = std::make_shared<AdState>();
+  state->engine = &engine_;
+  state->kind = AdKind::kInterstitial;
+  state->unit = adUnitId;
+  state->policy = &policy_;
+  state->observer = &observer_;
+  return std::make_unique<SandboxInterstitial>(std::move(state));
+}
+
+std::unique_ptr<RewardedAd> SandboxAdNetwork::NewRewarded(const std::string& adUnitId) {
+  auto state = std::make_shared<AdState>();
+  state->engine = &engine_;
+  state->kind = AdKind::kRewarded;
+  state->unit = adUnitId;
+  state->policy = &policy_;
+  state->observer = &observer_;
+  return std::make_unique<SandboxRewarded>(std::move(state));
+}
+
+bool SandboxAdMediator::IsRewardedVideoAvailable() const {
+  return engine_.reachability() != NetworkReachability::kNotReachable && policy_.fill.load();
+}
+
+std::unique_ptr<AdNetwork> AdNetwork::MakeDefault(Engine& engine) {
+  return std::make_unique<SandboxAdNetwork>(engine);
+}
+
+std::unique_ptr<AdMediator> AdMediator::MakeDefault(Engine& engine) {
+  if (auto* sandbox = dynamic_cast<SandboxAdNetwork*>(&engine.Service<AdNetwork>())) {
+    return std::make_unique<SandboxAdMediator>(engine, sandbox->policy());
+  }
+  static const AdPolicy& noNetwork = *[] {
+    static AdPolicy p;
+    p.fill = false;
+    return &p;
+  }();
+  return std::make_unique<SandboxAdMediator>(engine, noNetwork);
+}
+
+std::string_view AdKindName(AdKind kind) {
+  return kind == AdKind::kInterstitial ? "interstitial" : "rewarded";
+}
+
+std::string_view AdEventName(AdEventKind event) {
+  switch (event) {
+    case AdEventKind::kLoaded:
+      return "loaded";
+    case AdEventKind::kFailed:
+      return "failed";
+    case AdEventKind::kShown:
+      return "shown";
+    case AdEventKind::kClosed:
+      return "closed";
+    case AdEventKind::kRewarded:
+      return "rewarded";
+  }
+  return "";
+}
+
+}  // namespace scopeline

@@ -1,0 +1,101 @@
+#pragma once
+// The toast, timed texts and panel switches that other parts of the game lean on.
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/media.h"
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace scopeline {
+
+// The one toast of the run: a message line drawn by the game's own interface, shown and taken
+// away by its animation clips.
+class Popup : public Component {
+ public:
+  SCOPELINE_COMPONENT(Popup)
+
+  enum class ToastLength { Normal = 0, Long = 1 };
+
+  // Told of every toast as it is shown (the console prints it).
+  class Observer {
+   public:
+    virtual ~Observer() = default;
+    virtual void OnToast(ToastLength length, const std::string& shown) = 0;
+  };
+
+  static Popup* instance;
+  static Observer* observer;
+
+  Animator* toastAnim = nullptr;
+  Text* textToastContent = nullptr;
+
+  // Shows `content` in upper case (letters without case, such as Persian, and digits stay as
+  // they are) and plays the clip of `length`. An empty text shows nothing useful, so callers
+  // pass the term key when a translation is missing.
+  void ShowToastMessage(std::string content, ToastLength length);
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+// Upper case for every letter that has one (Latin, Greek, Cyrillic); others pass unchanged.
+std::string ToUpperCase(std::string_view utf8);
+
+// Hides `txtimage` and then `parent` once the component has been active for `timew8` seconds of
+// game time, and keeps them hidden on every frame while it stays active.
+class textscript : public Component {
+ public:
+  SCOPELINE_COMPONENT(textscript)
+
+  GameObject* txtimage = nullptr;
+  float timew8 = 0.0f;
+  GameObject* parent = nullptr;
+
+  void OnEnable() override;
+  void Update() override;
+
+ private:
+  void Hide();
+  bool armed_ = false;
+  bool elapsed_ = false;
+};
+
+// Hides `txt` 0.8 s of game time after its scene starts.
+class textoffscript : public Component {
+ public:
+  SCOPELINE_COMPONENT(textoffscript)
+
+  static textoffscript* instance;
+  GameObject* txt = nullptr;
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+};
+
+class offcanvas : public Component {
+ public:
+  SCOPELINE_COMPONENT(offcanvas)
+
+  GameObject* Canvas1 = nullptr;
+  GameObject* Canvas2 = nullptr;
+
+  void CanvasSettingOff();
+};
+
+// The mission briefing panel; the game stands still while it is open.
+class MissionUI : public Component {
+ public:
+  SCOPELINE_COMPONENT(MissionUI)
+
+  Text* txtMission = nullptr;
+  GameObject* panelMission = nullptr;
+  std::vector<std::string> missions;
+
+  void btnOpenBriefing();
+  void btnCloseBriefing();
+};
+
+}  // namespace scopeline

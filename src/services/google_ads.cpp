@@ -1,0 +1,173 @@
+#include "services/google_ads.h"
+
+#include "platform/engine/engine.h"
+#include "platform/i18n/localizer.h"
+#include "screens/popup.h"
+#include "services/achievement_ids.h"
+#include "services/google_play_service.h"
+#include "state/keys.h"
+
+namespace scopeline {
+
+GoogleAds* GoogleAds::instance = nullptr;
+
+const TypeInfo& GoogleAds::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("GoogleAds");
+    t.Op("ShowInterstitial", &GoogleAds::ShowInterstitial)
+        .Op("ShowRewardedVideo", &GoogleAds::ShowRewardedVideo)
+        .Op("RequestInterstitial", &GoogleAds::RequestInterstitial)
+        .Op("RequestRewardedVideo", &GoogleAds::RequestRewardedVideo)
+        .Op("LoadRewardedVideoPoints", &GoogleAds::LoadRewardedVideoPoints)
+        .Op("SaveRewardedVideoPoints", &GoogleAds::SaveRewardedVideoPoints)
+        .Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(GoogleAds);
+
+void GoogleAds::Awake() {
+  if (engine().store().HasKey(keys::kRewardedVideoPoints)) {
+    LoadRewardedVideoPoints();
+  } else {
+    RewardedVideoPoint = 0;
+  }
+  if (instance && instance != this) {
+    // The first ads manager of the run stays the only one, with its adverts and counters.
+    engine().Destroy(gameObject());
+    return;
+  }
+  instance = this;
+  engine().DontDestroyOnLoad(gameObject());
+}
+
+void GoogleAds::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void GoogleAds::Start() {
+  isRewardedAdsShow = false;
+  RequestInterstitial();
+  const Scene* scene = engine().activeScene();
+  if (scene && scene->name() == "GameTitle") RequestRewardedVideo();
+}
+
+void GoogleAds::Update() {
+  const Input& input = engine().input();
+  const Scene* scene = engine().activeScene();
+  if (scene && scene->name() == "MainMenu" && !isRewardedAdsShow && input.touchCount() > 0 &&
+      input.touches()[0].phase == TouchPhase::kBegan) {
+    ++touchCount;
+    if (touchCount == maximumAdstouchcount) {
+      touchCount = 0;
+      ShowInterstitial();
+    }
+  }
+  // Developer reload: fresh adverts and normal speed.
+  if (input.GetKeyDown(keycode::kUp)) {
+    if (interstitial) interstitial->Destroy();
+    engine().SetTimeScale(1.0f);
+    RequestInterstitial();
+    RequestRewardedVideo();
+  }
+}
+
+void GoogleAds::RequestInterstitial() {
+  interstitial = engine().Service<AdNetwork>().NewInterstitial(inter);
+  InterstitialAd::Events& e = interstitial->events();
+  e.loaded = [this] { HandleOnAdLoaded(); };
+  e.failedToLoad = [this](const AdError& err) { HandleOnAdFailedToLoad(err); };
+  e.opening = [this] { HandleOnAdOpening(); };
+  e.closed = [this] { HandleOnAdClosed(); };
+  interstitial->LoadAd(AdRequest{});
+}
+
+void GoogleAds::RequestRewardedVideo() {
+  rewardedAd = engine().Service<AdNetwork>().NewRewarded(Video);
+  RewardedAd::Events& e = rewardedAd->events();
+  e.loaded = [this] { HandleRewardedAdLoaded(); };
+  e.failedToLoad = [this](const AdError& err) { HandleRewardedAdFailedToLoad(err); };
+  e.opening = [this] { HandleRewardedAdOpening(); };
+  e.failedToShow = [this](const AdError& err) { HandleRewardedAdFailedToShow(err); };
+  e.userEarnedReward = [this](const AdReward& reward) { HandleUserEarnedReward(reward); };
+  e.closed = [this] { HandleRewardedAdClosed(); };
+  rewardedAd->LoadAd(AdRequest{});
+}
+
+void GoogleAds::ShowInterstitial() {
+  if (interstitial && interstitial->IsLoaded()) interstitial->Show();
+}
+
+void GoogleAds::ShowRewardedVideo(RewardedVideoType type) {
+  if (!rewardedAd || !rewardedAd->IsLoaded()) return;
+  RewardedType = type;
+  rewardedAd->Show();
+}
+
+void GoogleAds::LoadRewardedVideoPoints() {
+  RewardedVideoPoint = engine().store().GetInt(keys::kRewardedVideoPoints);
+}
+
+void GoogleAds::SaveRewardedVideoPoints(int32_t rewardedVideoPoints) {
+  engine().store().SetInt(keys::kRewardedVideoPoints, rewardedVideoPoints);
+  LoadRewardedVideoPoints();
+}
+
+int32_t GoogleAds::GetRewardedVideoPoints() const {
+  return engine().store().GetInt(keys::kRewardedVideoPoints);
+}
+
+void GoogleAds::HandleOnAdLoaded() { engine().Log("HandleAdLoaded event received"); }
+void GoogleAds::HandleOnAdFailedToLoad(const AdError&) { RequestInterstitial(); }
+void GoogleAds::HandleOnAdOpening() { engine().Log("HandleAdOpening event received"); }
+void GoogleAds::HandleOnAdClosed() { RequestInterstitial(); }
+
+void GoogleAds::HandleRewardedAdLoaded() {}
+
+void GoogleAds::HandleRewardedAdFailedToLoad(const AdError&) {
+  ToastCheckInternet();
+  RequestRewardedVideo();
+}
+
+void GoogleAds::HandleRewardedAdOpening() {}
+
+void GoogleAds::HandleRewardedAdFailedToShow(const AdError&) {
+  ToastCheckInternet();
+  RequestRewardedVideo();
+}
+
+void GoogleAds::HandleUserEarnedReward(const AdReward&) {
+  if (RewardedType != RewardedVideoType::RewardedVideoPoint) return;
+  ++RewardedVideoPoint;
+  if (RewardedVideoPoint >= 100) {
+    ReportAchievement(engine(), AchievementIds::achievement_get_100_rewarded_video_points);
+  }
+  SaveRewardedVideoPoints(RewardedVideoPoint);
+  StartCoroutine(OnGetRewarded("Rewarded Video Point Panel"));
+}
+
+void GoogleAds::HandleRewardedAdClosed() { RequestRewardedVideo(); }
+
+Task GoogleAds::OnGetRewarded(std::string name) {
+  co_await Wait(0.02f);
+  if (name != "Rewarded Video Point Panel") co_return;
+  // The panel shows the new count; it is reached by its operation's name, as a button would.
+  if (GameObject* panel = engine().Find(name)) {
+    for (const auto& c : panel->components()) {
+      const TypeInfo* type = c->typeInfo();
+      if (const Operation* op = type ? type->FindOperation("OnSetRewardedText") : nullptr) {
+        op->call(*c, {});
+        break;
+      }
+    }
+  }
+}
+
+void GoogleAds::ToastCheckInternet() {
+  if (!Popup::instance) return;
+  Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
+                                    Popup::ToastLength::Long);
+}
+
+}  // namespace scopeline

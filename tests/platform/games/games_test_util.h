@@ -1,0 +1,126 @@
+#pragma once
+// Shared helpers for the sandbox platform's tests: a scratch save folder, the engine's log kept
+// line by line, callbacks that write down when and where they ran, and file reads and writes.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/games/sandbox_game_services.h"
+
+namespace scopeline::testing {
+
+// A fresh folder under the system's temp directory, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = std::filesystem::temp_directory_path() / "scopeline-games-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Keeps every line the engine logs.
+class LogCapture : public EngineObserver {
+ public:
+  void OnLog(std::string_view line) override { lines.emplace_back(line); }
+  // The lines that contain `part`.
+  std::vector<std::string> With(std::string_view part) const {
+    std::vector<std::string> found;
+    for (const std::string& l : lines) {
+      if (l.find(part) != std::string::npos) found.push_back(l);
+    }
+    return found;
+  }
+  std::vector<std::string> lines;
+};
+
+// Writes down each call of the callbacks it makes: the outcome, the frame and the thread.
+class Answers {
+ public:
+  struct Call {
+    bool ok;
+    uint64_t frame;
+    std::thread::id thread;
+  };
+  explicit Answers(const Engine& engine) : engine_(engine) {}
+  GameServicesClient::Callback Callback() {
+    return [this](bool ok) {
+      calls.push_back({ok, engine_.frameCount(), std::this_thread::get_id()});
+    };
+  }
+  std::vector<Call> calls;
+
+ private:
+  const Engine& engine_;
+};
+
+inline void RunFrames(Engine& engine, int frames) {
+  for (int i = 0; i < frames; ++i)
+    engine.Frame();
+}
+
+// Enough frames for any answer of the sandbox to arrive (one second of game).
+inline void Settle(Engine& engine) {
+  RunFrames(engine, engine.fps());
+}
+
+// Signs the sandbox in on a device with a network.
+inline void SignIn(Engine& engine, SandboxGameServices& sandbox) {
+  sandbox.Authenticate({});
+  Settle(engine);
+  ASSERT_TRUE(sandbox.IsAuthenticated());
+}
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// How many live objects carry `name`, active or not.
+inline int CountNamed(const Engine& engine, std::string_view name) {
+  int n = 0;
+  engine.ForEachObject([&](GameObject& o) {
+    n += o.name == name ? 1 : 0;
+    return true;
+  });
+  return n;
+}
+
+}  // namespace scopeline::testing
