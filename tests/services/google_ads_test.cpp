@@ -1,0 +1,244 @@
+// The ads manager: one for the run, adverts kept loaded, taps on the main menu, points for
+// videos watched to the end, and what the player is told when adverts cannot be had.
+
+#include "services/google_ads.h"
+
+#include <gmock/gmock.h>
+
+#include "platform/i18n/localizer.h"
+#include "services/achievement_ids.h"
+#include "services_fixture.h"
+#include "state/keys.h"
+
+namespace scopeline {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::ServicesTest;
+
+class GoogleAdsTest : public ServicesTest {};
+
+TEST_F(GoogleAdsTest, TheTitleLoadsBothAdvertsAndLaterScenesKeepTheFirstManager) {
+  engine.store().SetInt(keys::kRewardedVideoPoints, 12);
+  Load("GameTitle");
+  GoogleAds* first = GoogleAds::instance;
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->RewardedVideoPoint, 12);
+  Run(0.6);
+  EXPECT_THAT(adEvents, ElementsAre("interstitial loaded", "rewarded loaded"));
+  first->touchCount = 3;
+  first->RewardedVideoPoint = 40;
+
+  Load("GameTitle");  // a second title brings a second manager
+  Run(0.6);
+  EXPECT_EQ(GoogleAds::instance, first);
+  EXPECT_EQ(first->touchCount, 3);
+  EXPECT_EQ(first->RewardedVideoPoint, 40);
+  EXPECT_TRUE(first->interstitial->IsLoaded());
+  int managers = 0;
+  engine.ForEachObject([&](GameObject& o) {
+    managers += o.GetComponent<GoogleAds>() ? 1 : 0;
+    return true;
+  });
+  EXPECT_EQ(managers, 1);
+  // The first manager asked again at its own start only; the duplicate asked for nothing.
+  EXPECT_EQ(Count(adEvents, "interstitial loaded"), 1);
+}
+
+TEST_F(GoogleAdsTest, AnotherFirstSceneAsksOnlyForTheInterstitial) {
+  engine.RegisterScene("Elsewhere", [](Scene& s) { content::AddAdsManager(s); });
+  Load("Elsewhere");
+  Run(0.6);
+  EXPECT_THAT(adEvents, ElementsAre("interstitial loaded"));
+}
+
+TEST_F(GoogleAdsTest, EveryFifthFingerDownOnTheMainMenuShowsAnInterstitial) {
+  Load("GameTitle");
+  Run(0.6);
+  Load("MainMenu");
+  for (int i = 0; i < 4; ++i) Tap();
+  EXPECT_EQ(Count(adEvents, "interstitial shown"), 0);
+  Tap();
+  EXPECT_EQ(Count(adEvents, "interstitial shown"), 1);
+  EXPECT_EQ(GoogleAds::instance->touchCount, 0);
+  Tap();
+  EXPECT_EQ(GoogleAds::instance->touchCount, 1) << "the sixth starts a new count";
+}
+
+TEST_F(GoogleAdsTest, TapsThatDoNotCount) {
+  struct Case {
+    const char* name;
+    int maxTaps;
+    std::function<void(ServicesTest&)> tap;
+    int counted;
+  };
+  const Case cases[] = {
+      {"a count of 0 counts but never triggers", 0, [](ServicesTest& t) { t.Tap(); }, 21},
+      {"a second finger while the first is held",
+       5,
+       [](ServicesTest& t) {
+         t.engine.input().TouchDown(0, {1, 1});
+         t.engine.Frame();
+         for (int i = 0; i < 3; ++i) {
+           t.engine.input().TouchDown(1, {2, 2});
+           t.engine.Frame();
+           t.engine.input().TouchUp(1, {2, 2});
+           t.engine.Frame();
+         }
+         t.engine.input().TouchUp(0, {1, 1});
+         t.engine.Frame();
+       },
+       1},
+      {"while the points panel is shown",
+       5,
+       [](ServicesTest& t) {
+         GameObject* panel = nullptr;
+         t.engine.ForEachObject([&](GameObject& o) {
+           if (o.name == "Rewarded Video Point Panel") panel = &o;
+           return panel == nullptr;
+         });
+         panel->SetActive(true);
+         t.Tap();
+         t.Tap();
+         panel->SetActive(false);
+         t.Tap();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    maxTaps = c.maxTaps;
+    Load("GameTitle");
+    if (GoogleAds::instance) GoogleAds::instance->maximumAdstouchcount = c.maxTaps;
+    GoogleAds::instance->touchCount = 0;
+    Load("MainMenu");
+    for (int i = 0; i < 20 && c.maxTaps == 0; ++i) Tap();
+    c.tap(*this);
+    EXPECT_EQ(GoogleAds::instance->touchCount, c.counted) << c.name;
+  }
+  EXPECT_EQ(Count(adEvents, "interstitial shown"), 0);
+}
+
+TEST_F(GoogleAdsTest, TapsCountOnlyOnTheMainMenu) {
+  Load("GameTitle");
+  for (int i = 0; i < 6; ++i) Tap();
+  EXPECT_EQ(GoogleAds::instance->touchCount, 0);
+}
+
+TEST_F(GoogleAdsTest, TheHundredthPointAndEveryLaterOneReportTheAchievement) {
+  engine.store().SetInt(keys::kRewardedVideoPoints, 98);
+  Load("GameTitle");
+  Run(0.6);
+  const std::string id(AchievementIds::achievement_get_100_rewarded_video_points);
+  WatchVideo();  // 99
+  EXPECT_THAT(achievements, ElementsAre());
+  WatchVideo();  // 100
+  WatchVideo();  // 101
+  EXPECT_THAT(achievements, ElementsAre(id, id));
+  EXPECT_EQ(engine.store().GetInt(keys::kRewardedVideoPoints), 101);
+  // Spent below a hundred, the reports stop until the points are back at a hundred.
+  GoogleAds::instance->SaveRewardedVideoPoints(50);
+  WatchVideo();
+  EXPECT_EQ(achievements.size(), 2u);
+  EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, 51);
+}
+
+TEST_F(GoogleAdsTest, AVideoClosedEarlyPaysNothingAndTheNextIsRequested) {
+  Load("GameTitle");
+  Run(0.6);
+  ads->policy().watchFull = false;
+  WatchVideo();
+  EXPECT_EQ(engine.store().HasKey(keys::kRewardedVideoPoints), false);
+  EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, 0);
+  EXPECT_TRUE(GoogleAds::instance->rewardedAd->IsLoaded());
+  EXPECT_EQ(Count(adEvents, "rewarded loaded"), 2);
+}
+
+TEST_F(GoogleAdsTest, AFailedRewardedLoadIsToldInThePlayersLanguage) {
+  struct Case {
+    const char* language;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"English", "THE AD COULD NOT BE LOADED. PLEASE CHECK YOUR INTERNET CONNECTION."},
+      {"Persian", nullptr},  // the corrected Persian text, unchanged by the capitals
+  };
+  ads->policy().fill = false;
+  for (const Case& c : cases) {
+    toasts.clear();
+    Localizer& localizer = engine.Service<Localizer>();
+    localizer.SetCurrentLanguage(c.language);
+    const std::string wanted = c.toast ? c.toast : localizer.Translate("Game.CheckInternet");
+    EXPECT_NE(wanted, "Game.CheckInternet");
+    Load("GameTitle");
+    Run(0.55);
+    ASSERT_FALSE(toasts.empty()) << c.language;
+    EXPECT_EQ(toasts[0], wanted) << c.language;
+    // It asks again at once, and tells the player again when that fails too.
+    Run(0.5);
+    EXPECT_GE(toasts.size(), 2u);
+  }
+}
+
+TEST_F(GoogleAdsTest, ARewardArrivingWhileASceneLoadsIsPaidOnce) {
+  Load("GameTitle");
+  Run(0.6);
+  Load("MainMenu");
+  GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
+  // The video ends in the same frame that leaves for another scene.
+  Run(2.95);
+  engine.LoadScene("Other");
+  for (int i = 0; i < 6; ++i) engine.Frame();
+  EXPECT_EQ(engine.activeScene()->name(), "Other");
+  EXPECT_EQ(Count(adEvents, "rewarded rewarded"), 1);
+  Run(2.0);
+  EXPECT_EQ(engine.store().GetInt(keys::kRewardedVideoPoints), 1);
+  EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, 1);
+}
+
+TEST_F(GoogleAdsTest, ThePointsPanelShowsTheNewCountAfterAVideo) {
+  Load("GameTitle");
+  Run(0.6);
+  Load("MainMenu");
+  GameObject* panel = nullptr;
+  engine.ForEachObject([&](GameObject& o) {
+    if (o.name == "Rewarded Video Point Panel") panel = &o;
+    return panel == nullptr;
+  });
+  panel->SetActive(true);
+  EXPECT_TRUE(GoogleAds::instance->isRewardedAdsShow);
+  auto* manager = panel->GetComponent<RewardedVideoPointManager>();
+  EXPECT_EQ(manager->txt_RewardedVideoPoint->text,
+            "Watch a video to earn a point. You have <color=yellow>0</color> points.");
+  manager->OnPressRewardedAdsPoints();
+  Run(3.1);
+  EXPECT_EQ(manager->TotalRWP->text, "1");
+  EXPECT_EQ(manager->txt_RewardedVideoPoint->text,
+            "Watch a video to earn a point. You have <color=yellow>1</color> points.");
+  panel->SetActive(false);
+  EXPECT_FALSE(GoogleAds::instance->isRewardedAdsShow);
+}
+
+TEST_F(GoogleAdsTest, UpArrowReloadsTheAdvertsAtNormalSpeed) {
+  Load("GameTitle");
+  Run(0.6);
+  engine.SetTimeScale(0.0f);
+  engine.input().KeyDown(keycode::kUp);
+  engine.Frame();
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_FALSE(GoogleAds::instance->interstitial->IsLoaded());
+  Run(0.6);
+  EXPECT_EQ(Count(adEvents, "interstitial loaded"), 2);
+  EXPECT_EQ(Count(adEvents, "rewarded loaded"), 2);
+}
+
+TEST_F(GoogleAdsTest, AnAdvertNotLoadedIsNotShownAndNothingIsSaid) {
+  Load("GameTitle");
+  GoogleAds::instance->ShowInterstitial();
+  GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
+  Run(0.1);
+  EXPECT_THAT(adEvents, ElementsAre());
+  EXPECT_THAT(toasts, ElementsAre());
+}
+
+}  // namespace
+}  // namespace scopeline
