@@ -184,12 +184,14 @@ TEST_F(GoogleAdsTest, ARewardArrivingWhileASceneLoadsIsPaidOnce) {
   Run(0.6);
   Load("MainMenu");
   GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
-  // The video ends in the same frame that leaves for another scene.
-  Run(2.95);
+  // The video ends in the very frame whose flush point loads another scene.
+  const int videoFrames = static_cast<int>(SandboxAdNetwork::kVideoSeconds * 60.0 + 0.5);
+  for (int i = 1; i < videoFrames; ++i) engine.Frame();
+  EXPECT_EQ(Count(adEvents, "rewarded rewarded"), 0);
   engine.LoadScene("Other");
-  for (int i = 0; i < 6; ++i) engine.Frame();
-  EXPECT_EQ(engine.activeScene()->name(), "Other");
+  engine.Frame();
   EXPECT_EQ(Count(adEvents, "rewarded rewarded"), 1);
+  EXPECT_EQ(engine.activeScene()->name(), "Other");
   Run(2.0);
   EXPECT_EQ(engine.store().GetInt(keys::kRewardedVideoPoints), 1);
   EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, 1);

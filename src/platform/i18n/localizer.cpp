@@ -180,7 +180,9 @@ bool Localizer::IsRightToLeft(std::string_view language) {
 
 std::string Localizer::Translate(std::string_view term) {
   if (const auto table = tables_.find(current_); table != tables_.end()) {
-    if (const auto text = table->second.find(term); text != table->second.end()) {
+    // An empty text says as little as a missing one: both show the key.
+    if (const auto text = table->second.find(term);
+        text != table->second.end() && !text->second.asWritten.empty()) {
       if (!IsRightToLeft(current_)) return text->second.asWritten;
       if (!text->second.corrected)
         text->second.corrected = CorrectRightToLeft(text->second.asWritten);

@@ -275,6 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
                     {"empty key"}}),
     NameOf<BrokenTable>);
 
+TEST_F(LocalizerTest, AnEmptyTextShowsTheKeyLikeAMissingOne) {
+  Localizer localizer(*store_, [this](std::string_view l) { log_.emplace_back(l); });
+  ASSERT_TRUE(localizer.LoadTable("blank.json",
+                                  R"({"language": "English", "terms": {"Game.ComingSoon": ""}})"));
+  EXPECT_EQ(localizer.Translate("Game.ComingSoon"), "Game.ComingSoon");
+  EXPECT_EQ(log_.size(), 1u);
+}
+
 TEST_F(LocalizerTest, LaterTableAddsTermsAndReplacesTexts) {
   auto localizer = MakeWithTables();
   localizer->SetCurrentLanguage("Persian");
