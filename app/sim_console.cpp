@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "content/content.h"
+#include "platform/kit/kit.h"
+#include "state/level_manager.h"
+#include <algorithm>
 #include "platform/games/sandbox_game_services.h"
 #include "platform/engine/ui.h"
 #include "platform/store/settings_store.h"
@@ -222,6 +225,13 @@ Console::Console(Options options, std::ostream& out, std::ostream& err)
   auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
   games->SetObserver(this);
   engine_->Provide<GameServicesClient>(std::move(games));
+  auto notifications = std::make_unique<SandboxNotificationScheduler>(*engine_, saveFolder_);
+  notifications_ = notifications.get();
+  notifications_->SetObserver(this);
+  engine_->Provide<NotificationScheduler>(std::move(notifications));
+  auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
+  push_ = push.get();
+  engine_->Provide<PushMessaging>(std::move(push));
   Popup::observer = this;
   content::ConfigureServices(*engine_);
   content::RegisterScenes(*engine_);
@@ -231,6 +241,7 @@ Console::Console(Options options, std::ostream& out, std::ostream& err)
 Console::~Console() {
   engine_->RemoveObserver(this);
   ads_->SetObserver(nullptr);
+  notifications_->SetObserver(nullptr);
   Popup::observer = nullptr;
   engine_.reset();  // stores everything written, then closes the save
   if (temporaryFolder_) {
@@ -274,6 +285,10 @@ void Console::OnScoreReported(std::string_view id, int64_t score) {
 void Console::OnToast(Popup::ToastLength length, const std::string& shown) {
   Emit(std::string("toast ") + (length == Popup::ToastLength::Long ? "long " : "normal ") +
        Quote(shown));
+}
+void Console::OnNotificationSent(int32_t id, const Notification& n) {
+  Emit("notification sent " + std::to_string(id) + " " + Quote(n.title) + " " + Quote(n.text) + " " +
+       n.fireTime.ToString());
 }
 
 int Console::Run(std::istream& script) {
@@ -543,9 +558,13 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
       trimmed.pop_back();
     return Expect(trimmed);
   }
-  static const char* const kLater[] = {"shoot", "zoom", "prone", "walk", "player", "push"};
-  for (const char* later : kLater) {
-    if (cmd == later) return Failure{2, cmd + " is not available in this build of the game yet"};
+  if (cmd == "shoot" || cmd == "zoom" || cmd == "prone" || cmd == "walk" || cmd == "player") {
+    return Mission(w);
+  }
+  if (cmd == "push") {
+    if (auto f = wantArgs(1, "push SENDER")) return f;
+    if (!push_->Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
+    return std::nullopt;
   }
   return Failure{2, "unknown command " + cmd};
 }
@@ -626,8 +645,30 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     }
     return std::nullopt;
   }
-  if (kind == "enemies" || kind == "player" || kind == "notifications") {
-    return Failure{2, "print " + kind + " is not available in this build of the game yet"};
+  if (kind == "enemies" && what.size() == 1) {
+    for (const GameObject* enemy : MissionEnemies()) {
+      const auto* ragdoll = enemy->GetComponent<DamageReceiver>();
+      const auto* soldier = enemy->GetComponent<SimpleEnemy>();
+      const bool dead = ragdoll ? ragdoll->isDead() : soldier->isDead();
+      lines.push_back("enemy " + enemy->name + (ragdoll ? " ragdoll" : " simple") +
+                      (dead ? " dead" : " alive"));
+    }
+    return std::nullopt;
+  }
+  if (kind == "player" && what.size() == 1) {
+    const FpsPlayer* player = FpsPlayer::instance;
+    if (!player) return Failure{2, "there is no player in this scene"};
+    lines.push_back("player hp " + FormatNumber(player->hitPoints) +
+                    (player->isZoomed() ? " zoomed" : " unzoomed"));
+    return std::nullopt;
+  }
+  if (kind == "notifications" && what.size() == 1) {
+    for (const NotificationRecord& r : notifications_->Notifications()) {
+      lines.push_back("notification " + std::to_string(r.id) + " " +
+                      std::string(NotificationStateName(r.state)) + " " + Quote(r.notification.title) +
+                      " " + Quote(r.notification.text) + " " + r.notification.fireTime.ToString());
+    }
+    return std::nullopt;
   }
   return Failure{2, "cannot print " + kind};
 }
@@ -640,7 +681,13 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
   // The printed line starts with the word of its print command; `store KEY ...` is `print key`.
   Words query;
   const std::string& kind = (*words)[0];
-  if (kind == "scene" || kind == "timescale" || kind == "clock") {
+  if (kind == "enemy") {
+    query = {"enemies"};
+  } else if (kind == "player") {
+    query = {"player"};
+  } else if (kind == "notification") {
+    query = {"notifications"};
+  } else if (kind == "scene" || kind == "timescale" || kind == "clock") {
     query = {kind};
   } else if (kind == "store") {
     query = {"key", (*words)[1]};
@@ -663,6 +710,79 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
   }
   if (kind == "active") return Failure{1, "wanted " + wanted + " got no such active object"};
   return Failure{1, "wanted " + wanted + " got " + (got.empty() ? std::string() : got[0])};
+}
+
+// ---- missions ----
+
+std::vector<GameObject*> Console::MissionEnemies() const {
+  std::vector<GameObject*> enemies;
+  const LevelManager* levels = engine_->FindObjectOfType<LevelManager>();
+  if (!levels) return enemies;
+  for (GameObject* mission : levels->Levels) {
+    if (!mission || !mission->activeInHierarchy()) continue;
+    for (const auto& child : mission->children()) {
+      if (child->GetComponent<DamageReceiver>() || child->GetComponent<SimpleEnemy>()) {
+        enemies.push_back(child.get());
+      }
+    }
+  }
+  return enemies;
+}
+
+namespace {
+// Where a shot at `enemy` aims: its head, or the middle of its body.
+Vec3 AimPoint(const GameObject& enemy, bool head) {
+  for (const auto& part : enemy.children()) {
+    const auto* zone = part->GetComponent<HitZone>();
+    const auto* shape = part->GetComponent<Collider>();
+    if (!zone || !shape || head != static_cast<bool>(zone->headShotSound)) continue;
+    return part->transform.position() + part->transform.rotation() * shape->center;
+  }
+  if (const auto* shape = enemy.GetComponent<Collider>()) {
+    const Vec3 middle = enemy.transform.position() + enemy.transform.rotation() * shape->center;
+    return head ? enemy.transform.position() + Vec3(0.0f, 1.6f, 0.0f) : middle;
+  }
+  return enemy.transform.position() + Vec3(0.0f, head ? 1.7f : 1.0f, 0.0f);
+}
+}  // namespace
+
+std::optional<Console::Failure> Console::Mission(const Words& w) {
+  FpsPlayer* player = FpsPlayer::instance;
+  if (!player) return Failure{2, "there is no player in this scene"};
+  const std::string& cmd = w[0];
+  if (cmd == "player") {
+    float hp = 0;
+    if (w.size() != 3 || w[1] != "hp" || !ParseFloat(w[2], hp)) return Failure{2, "usage: player hp X"};
+    player->hitPoints = hp;
+    return std::nullopt;
+  }
+  if (cmd == "shoot") {
+    if (w.size() != 2 && w.size() != 3) return Failure{2, "usage: shoot NAME [head|body]"};
+    const bool head = w.size() == 3 && w[2] == "head";
+    if (w.size() == 3 && w[2] != "head" && w[2] != "body") {
+      return Failure{2, "usage: shoot NAME [head|body]"};
+    }
+    GameObject* enemy = nullptr;
+    for (GameObject* e : MissionEnemies()) {
+      if (e->name == w[1]) enemy = e;
+    }
+    if (!enemy) return Failure{2, "no enemy named " + w[1] + " in this mission"};
+    FpsWeapon* weapon = player->CurrentWeapon();
+    if (!weapon) return Failure{2, "the player holds no rifle"};
+    GameObject& eye = player->cameraObject ? *player->cameraObject : player->gameObject();
+    const Vec3 d = glm::normalize(AimPoint(*enemy, head) - eye.transform.position());
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    const float pitch = -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)));
+    eye.transform.SetRotation(EulerDegrees({pitch, yaw, 0.0f}));
+    weapon->Fire();
+    return std::nullopt;
+  }
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Failure{2, "usage: " + cmd + " on|off"};
+  const bool on = w[1] == "on";
+  if (cmd == "zoom") player->SetZoomInput(on);
+  if (cmd == "prone") player->SetProne(on);
+  if (cmd == "walk") player->SetMoving(on);
+  return std::nullopt;
 }
 
 // ---- names and paths ----

@@ -15,6 +15,8 @@
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
 #include "platform/games/game_services.h"
+#include "platform/notify/sandbox_notification_scheduler.h"
+#include "platform/push/sandbox_push_messaging.h"
 #include "screens/popup.h"
 
 namespace scopeline::sim {
@@ -45,7 +47,8 @@ std::string Quote(const std::string& text);
 class Console : private EngineObserver,
                 private AdObserver,
                 private GameServicesObserver,
-                private Popup::Observer {
+                private Popup::Observer,
+                private NotificationObserver {
  public:
   Console(Options options, std::ostream& out, std::ostream& err);
   ~Console() override;
@@ -69,6 +72,11 @@ class Console : private EngineObserver,
   // The line `print` would give for the query starting `words` (used by print and expect).
   std::optional<Failure> Answer(const Words& words, std::vector<std::string>& lines);
 
+  // The mission commands: shoot, zoom, prone, walk, player hp.
+  std::optional<Failure> Mission(const Words& words);
+  // The enemies of the mission being played, in scene order.
+  std::vector<GameObject*> MissionEnemies() const;
+
   GameObject* Resolve(const std::string& name) const;
   // The shortest trailing path that names only this object (or its full path).
   std::string PathOf(const GameObject& object) const;
@@ -86,6 +94,7 @@ class Console : private EngineObserver,
   void OnAchievementReported(std::string_view id, double progress) override;
   void OnScoreReported(std::string_view id, int64_t score) override;
   void OnToast(Popup::ToastLength length, const std::string& shown) override;
+  void OnNotificationSent(int32_t id, const Notification& notification) override;
 
   Options options_;
   std::ostream& out_;
@@ -93,7 +102,9 @@ class Console : private EngineObserver,
   std::filesystem::path saveFolder_;
   bool temporaryFolder_ = false;
   std::unique_ptr<Engine> engine_;
-  SandboxAdNetwork* ads_ = nullptr;  // owned by the engine's services
+  SandboxAdNetwork* ads_ = nullptr;  // these three are owned by the engine's services
+  SandboxNotificationScheduler* notifications_ = nullptr;
+  SandboxPushMessaging* push_ = nullptr;
   bool booted_ = false;
   bool runObjects_ = false;
   bool creatingRunObjects_ = false;

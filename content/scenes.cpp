@@ -1,5 +1,6 @@
 #include "content/content.h"
 #include "content/scenes/builders.h"
+#include "content/scenes/controls.h"
 
 namespace scopeline::content {
 
@@ -11,6 +12,8 @@ void RegisterScenes(Engine& engine) {
   engine.RegisterScene("LevelSelection", BuildLevelSelection);
   engine.RegisterScene("LoadingScene", BuildLoadingScene);
   engine.RegisterScene("GamePlay", BuildGamePlay);
+  // The control layout on its own, until a mission scene carries it.
+  engine.RegisterScene("ControlLayout", BuildControlLayout);
 }
 
 void CreateRunObjects(Engine& engine) {

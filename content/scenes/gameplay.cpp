@@ -1,6 +1,14 @@
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
+#include "content/scenes/controls.h"
+#include "screens/front_screens.h"
 #include "content/ui_builder.h"
+#include "mission/enemy_left.h"
+#include "mission/game_manager.h"
+#include "mission/kit_additions.h"
+#include "mission/npc_vision.h"
+#include "mission/score_script.h"
+#include "platform/engine/physics.h"
 #include "state/level_manager.h"
 
 namespace scopeline::content {
@@ -8,87 +16,341 @@ namespace {
 
 constexpr int kMissions = 40;
 
-struct SpawnPoint {
-  Vec3 position{0.0f};
+struct EnemyLayout {
+  std::string name;
+  bool ragdoll = true;
+  std::vector<Vec3> patrol;
+};
+
+struct CoverLayout {
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
   float yaw = 0.0f;
 };
 
-// The spawn point of every mission, from missions.json. A broken file is reported and the
-// missions fall back to the origin, so the game still runs.
-std::vector<SpawnPoint> LoadSpawns(Engine& engine) {
-  std::vector<SpawnPoint> spawns(kMissions);
+struct MissionLayout {
+  Vec3 spawn{0.0f};
+  float yaw = 0.0f;
+  std::vector<EnemyLayout> enemies;
+  std::vector<CoverLayout> cover;
+};
+
+bool ReadVec3(const nlohmann::json& j, Vec3& out) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+      !j[2].is_number()) {
+    return false;
+  }
+  out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+  return true;
+}
+
+// Every mission's layout from missions.json. A broken file or entry is reported and leaves that
+// mission empty (it is then won at once), so the game still runs.
+std::vector<MissionLayout> LoadMissions(Engine& engine) {
+  std::vector<MissionLayout> missions(kMissions);
   std::string error;
   const auto doc = LoadJson("missions.json", error);
   if (!doc) {
     engine.Log("content: " + error);
-    return spawns;
+    return missions;
   }
-  const auto missions = doc->find("missions");
-  if (missions == doc->end() || !missions->is_array()) {
+  const auto list = doc->find("missions");
+  if (list == doc->end() || !list->is_array()) {
     engine.Log("content: missions.json: \"missions\" must be a list");
-    return spawns;
+    return missions;
   }
-  for (size_t i = 0; i < missions->size(); ++i) {
-    const nlohmann::json& entry = (*missions)[i];
-    const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]: ";
-    const int number = entry.value("mission", 0);
+  for (size_t i = 0; i < list->size(); ++i) {
+    const nlohmann::json& entry = (*list)[i];
+    const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]";
+    const int number = entry.is_object() ? entry.value("mission", 0) : 0;
     if (number < 1 || number > kMissions) {
-      engine.Log(where + "\"mission\" must be a number from 1 to 40");
+      engine.Log(where + ": \"mission\" must be a number from 1 to 40");
       continue;
     }
+    MissionLayout layout;
     const auto spawn = entry.find("spawn");
-    if (spawn == entry.end() || !spawn->contains("position") || !(*spawn)["position"].is_array() ||
-        (*spawn)["position"].size() != 3 || !(*spawn)["position"][0].is_number() ||
-        !(*spawn)["position"][1].is_number() || !(*spawn)["position"][2].is_number()) {
-      engine.Log(where + "\"spawn\" needs a \"position\" of three numbers");
+    if (spawn == entry.end() || !spawn->is_object() || !spawn->contains("position") ||
+        !ReadVec3((*spawn)["position"], layout.spawn)) {
+      engine.Log(where + ": \"spawn\" needs a \"position\" of three numbers");
       continue;
     }
-    const auto& p = (*spawn)["position"];
-    SpawnPoint& s = spawns[static_cast<size_t>(number - 1)];
-    s.position = Vec3(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-    s.yaw = spawn->value("yaw", 0.0f);
+    layout.yaw = spawn->value("yaw", 0.0f);
+    bool good = true;
+    for (const nlohmann::json& e : entry.value("enemies", nlohmann::json::array())) {
+      EnemyLayout enemy;
+      enemy.name = e.value("name", "");
+      enemy.ragdoll = e.value("kind", "ragdoll") != "simple";
+      for (const nlohmann::json& p : e.value("patrol", nlohmann::json::array())) {
+        Vec3 point;
+        if (!ReadVec3(p, point)) good = false;
+        enemy.patrol.push_back(point);
+      }
+      if (enemy.name.empty() || enemy.patrol.empty()) good = false;
+      layout.enemies.push_back(std::move(enemy));
+    }
+    for (const nlohmann::json& c : entry.value("cover", nlohmann::json::array())) {
+      CoverLayout cover;
+      if (!ReadVec3(c.value("center", nlohmann::json()), cover.center) ||
+          !ReadVec3(c.value("size", nlohmann::json()), cover.size)) {
+        good = false;
+      }
+      cover.yaw = c.value("yaw", 0.0f);
+      layout.cover.push_back(cover);
+    }
+    if (!good) {
+      engine.Log(where + ": every enemy needs a \"name\" and a \"patrol\" of points, every "
+                         "cover a \"center\" and a \"size\"");
+      continue;
+    }
+    missions[static_cast<size_t>(number - 1)] = std::move(layout);
   }
-  return spawns;
+  return missions;
+}
+
+// A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
+void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt) {
+  GameObject* root = scene.CreateObject(layout.name, mission);
+  root->transform.SetPosition(layout.patrol.front());
+  root->transform.SetRotation(EulerDegrees({0, glm::degrees(std::atan2(lookAt.x - layout.patrol[0].x, lookAt.z - layout.patrol[0].z)), 0}));
+  auto* receiver = root->AddComponent<MissionRagdoll>();
+  receiver->hitPoints = 100.0f;
+  auto* ai = root->AddComponent<EnemyAI>();
+  ai->walkSpeed = 1.4f;
+  ai->patrol = layout.patrol;
+  root->AddComponent<AudioSource>();
+
+  GameObject* body = scene.CreateObject("Body", root);
+  body->tag = "Flesh";
+  body->layer = layers::kFlesh;
+  auto* bodyShape = body->AddComponent<CapsuleCollider>();
+  bodyShape->center = {0.0f, 0.85f, 0.0f};
+  bodyShape->radius = 0.35f;
+  bodyShape->height = 1.5f;
+  body->AddComponent<MissionHitZone>()->multiplier = 1.0f;
+
+  GameObject* head = scene.CreateObject("Head", root);
+  head->tag = "Flesh";
+  head->layer = layers::kFlesh;
+  auto* headShape = head->AddComponent<SphereCollider>();
+  headShape->center = {0.0f, 1.75f, 0.0f};
+  headShape->radius = 0.16f;
+  auto* headZone = head->AddComponent<MissionHitZone>();
+  headZone->multiplier = 4.0f;
+  headZone->headShotSound = {"HeadShotSound"};
+  headZone->slowMotionChance = 0.35f;
+  headZone->slowMotionTime = 1.0f;
+
+  receiver->minimapMarker = scene.CreateObject("MinimapMarker", root);
+}
+
+// A lighter soldier: one body on an enemy layer, walking by navigation, firing when it sees.
+void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter) {
+  GameObject* root = scene.CreateObject(layout.name, mission);
+  root->tag = "Enemy";
+  root->layer = layers::kEnemy1 + (chapter - 1) % 4;
+  root->transform.SetPosition(layout.patrol.front());
+  auto* shape = root->AddComponent<CapsuleCollider>();
+  shape->center = {0.0f, 0.8f, 0.0f};
+  shape->radius = 0.4f;
+  shape->height = 2.0f;
+  auto* soldier = root->AddComponent<MissionSoldier>();
+  soldier->health = 100.0f;
+  soldier->damage = 4 + chapter;
+  soldier->fireInterval = 2.5f;
+  soldier->accuracy = 0.35f;
+  soldier->patrol = layout.patrol;
+  root->AddComponent<NavAgent>()->speed = 1.8f;
+  auto* sight = root->AddComponent<NPCVision>();
+  // A sniper's enemies watch far and wide.
+  sight->FOV = 200.0f;
+  sight->detectionRange = 150.0f;
+  soldier->minimapMarker = scene.CreateObject("MinimapMarker", root);
+}
+
+void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c) {
+  GameObject* wall = scene.CreateObject("Cover", mission);
+  wall->transform.SetPosition(c.center);
+  wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
+  wall->AddComponent<BoxCollider>()->size = c.size;
+}
+
+// The rifles the player can hold, weakest first: the last one held fires.
+struct RifleSpec {
+  const char* name;
+  float damage;
+};
+constexpr RifleSpec kRifles[] = {{"StartRifle", 60.0f}, {"m24", 80.0f},         {"vss142", 90.0f},
+                                 {"Sks", 100.0f},       {"minisniper", 110.0f}, {"awmr182", 140.0f},
+                                 {"vss199", 160.0f}};
+
+// The visible bullet of the final shot, carrying the volume that makes the kill.
+GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
+  GameObject* bullet = engine.CreateObject("FinalBullet");
+  bullet->transform.SetPosition(at);
+  bullet->transform.SetRotation(rotation);
+  auto* volume = bullet->AddComponent<SphereCollider>();
+  volume->radius = 0.05f;
+  volume->isTrigger = true;
+  auto* detect = bullet->AddComponent<DetectEnemy>();
+  detect->mypos = rotation * Vec3(0, 0, 1);
+  detect->Bullets = bullet;
+  return bullet;
 }
 
 }  // namespace
 
 void BuildGamePlay(Scene& scene) {
   Engine& engine = scene.engine();
-  const std::vector<SpawnPoint> spawns = LoadSpawns(engine);
+  const std::vector<MissionLayout> layouts = LoadMissions(engine);
   AddToast(scene);
 
+  // ---- the player and the rifles ----
   GameObject* player = scene.CreateObject("Player");
   player->tag = "Player";
+  player->layer = layers::kPlayer;
+  // Bodies reach a little below the feet, where sight lines from and to positions run.
+  auto* body = player->AddComponent<CapsuleCollider>();
+  body->center = {0.0f, 0.8f, 0.0f};
+  body->radius = 0.4f;
+  body->height = 2.0f;
+  auto* kitPlayer = player->AddComponent<MissionPlayer>();
+  kitPlayer->hitPoints = 100.0f;
+  GameObject* camera = scene.CreateObject("MainCamera", player);
+  camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
+  kitPlayer->cameraObject = camera;
+  std::vector<GameObject*> rifles;
+  for (const RifleSpec& model : kRifles) {
+    GameObject* rifle = scene.CreateObject(model.name, camera);
+    rifle->transform.localPosition = {0.25f, -0.2f, 0.5f};
+    auto* weapon = rifle->AddComponent<MissionWeapon>();
+    weapon->weaponName = model.name;
+    weapon->damage = model.damage;
+    weapon->haveWeapon = std::string_view(model.name) == "StartRifle";
+    weapon->bulletTemplate = MakeBullet;
+    GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
+    muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
+    weapon->BulletSpawnPoint = muzzle;
+    kitPlayer->weapons.push_back(weapon);
+    rifles.push_back(rifle);
+  }
 
+  // ---- mission set-up ----
   GameObject* setup = scene.CreateObject("LevelManager");
   auto* manager = setup->AddComponent<LevelManager>();
   manager->Player = player;
   manager->respawnPlayer = true;
-
   GameObject* missions = scene.CreateObject("Missions");
   GameObject* spawnPoints = scene.CreateObject("Spawns");
   for (int m = 1; m <= kMissions; ++m) {
-    const SpawnPoint& s = spawns[static_cast<size_t>(m - 1)];
+    const MissionLayout& layout = layouts[static_cast<size_t>(m - 1)];
+    const int chapter = (m - 1) / 8 + 1;
     GameObject* mission = scene.CreateObject("Mission" + std::to_string(m), missions);
-    mission->transform.SetPosition(s.position);
     mission->SetActive(false);
     manager->Levels.push_back(mission);
-
+    // The counter of this mission: its total is the enemies placed below, each of which
+    // lowers it when it dies.
+    auto* count = mission->AddComponent<EnemyLeft>();
+    count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
+    for (const CoverLayout& c : layout.cover) AddCover(scene, mission, c);
+    for (const EnemyLayout& e : layout.enemies) {
+      if (e.ragdoll) {
+        AddRagdoll(scene, mission, e, layout.spawn);
+      } else {
+        AddSoldier(scene, mission, e, chapter);
+      }
+    }
     GameObject* spawn = scene.CreateObject("Spawn" + std::to_string(m), spawnPoints);
-    spawn->transform.SetPosition(s.position);
-    spawn->transform.SetRotation(EulerDegrees({0.0f, s.yaw, 0.0f}));
+    spawn->transform.SetPosition(layout.spawn);
+    spawn->transform.SetRotation(EulerDegrees({0.0f, layout.yaw, 0.0f}));
     manager->playerSpawns.push_back(spawn);
   }
 
-  // The mission number shows on the in-mission bar, the pause panel and the result panel.
+  // ---- the interface ----
   GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
+  scope->GetComponent<Image>()->sprite = "scope";
+  kitPlayer->ZoomScope = scope;
+
+  GameObject* controller = scene.CreateObject("GameManager");
+  auto* gm = controller->AddComponent<GameManager>();
+  gm->levelManager = manager;
+  gm->m24 = rifles[1];
+  gm->vss142 = rifles[2];
+  gm->Sks = rifles[3];
+  gm->minisniper = rifles[4];
+  gm->awmr182 = rifles[5];
+  gm->vss199 = rifles[6];
+
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
+  gm->pnGamePlay = bar;
   manager->MissionNo1 = Label(scene, bar, "MissionNo1", "", {960, 1030});
+  Text* counter = Label(scene, bar, "finalEnemyShowText", "", {1780, 1030});
+  for (GameObject* mission : manager->Levels) mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
+  OpButton(scene, bar, *gm, "btn_pause", {80, 1000});
+  OpButton(scene, bar, *kitPlayer, "UseHealth", {1780, 600});
+  kitPlayer->healthLabel = Label(scene, bar, "healthLabel", "0", {1780, 660});
+  OpButton(scene, bar, *gm, "LevelSkip", {300, 1000});
+  OpButton(scene, bar, *gm, "WatchAdsCoins", {520, 1000});
+  OpButton(scene, bar, *gm, "WatchAdsHealth", {740, 1000});
+  GameObject* scoreHolder = scene.CreateObject("ScoreScript");
+  auto* score = scoreHolder->AddComponent<ScoreScript>();
+  score->textScore = Label(scene, bar, "textScore", "0", {1500, 1030});
+  for (int i = 1; i <= 3; ++i) {
+    GameObject* popup = Element(scene, bar, "Reward" + std::to_string(i), {960, 700}, {300, 120});
+    popup->AddComponent<Image>()->sprite = "reward" + std::to_string(i);
+    popup->SetActive(false);
+    score->scoreobjects.push_back(popup);
+  }
+  score->HeadShot = Element(scene, bar, "HeadShot", {960, 820}, {500, 140});
+  score->HeadShot->AddComponent<Image>()->sprite = "headshot";
+  score->HeadShot->SetActive(false);
+
+  GameObject* adsNotice = Panel(scene, canvas, "AdsNotAvailable", false);
+  OpButton(scene, adsNotice, *gm, "AdsNotAvai", {960, 400});
+  gm->AdsNotAvailable = adsNotice;
+
   GameObject* pause = Panel(scene, canvas, "pnPause", false);
+  gm->pnPause = pause;
   manager->MissionNo2 = Label(scene, pause, "MissionNo2", "", {960, 800});
-  GameObject* complete = Panel(scene, canvas, "pnLevelComplete", false);
-  manager->MissionNo3 = Label(scene, complete, "MissionNo3", "", {960, 800});
+  OpButton(scene, pause, *gm, "btn_resume", {960, 600});
+  OpButton(scene, pause, *gm, "SettingOn", {960, 480});
+  OpButton(scene, pause, *gm, "btn_Replay", {760, 360});
+  OpButton(scene, pause, *gm, "btn_MainMenu", {1160, 360});
+
+  GameObject* settings = Panel(scene, canvas, "settingPanel", false);
+  gm->settingPanel = settings;
+  OpButton(scene, settings, *gm, "SoundOn", {760, 600});
+  OpButton(scene, settings, *gm, "SoundOff", {1160, 600});
+  OpButton(scene, settings, *gm, "CustomizationOn", {960, 480});
+  OpButton(scene, settings, *gm, "SetingBack", {960, 360});
+  // The player drags the controls into place on this panel; the canvas shows them in play.
+  AddControlCanvas(scene);
+  GameObject* customization = AddCustomizationPanel(scene, canvas);
+  gm->customizationPanel = customization;
+  OpButton(scene, customization, *gm, "CustomizationSave", {960, 120});
+
+  GameObject* won = Panel(scene, canvas, "pnLevelComplete", false);
+  gm->pnLevelComplete = won;
+  gm->levelComp = Element(scene, won, "levelComp", {960, 700}, {800, 300});
+  manager->MissionNo3 = Label(scene, gm->levelComp, "MissionNo3", "", {960, 800});
+  gm->GameComp = Element(scene, won, "GameComp", {960, 700}, {800, 300});
+  Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 700});
+  gm->GameComp->SetActive(false);
+  gm->nextButton = &OpButton(scene, won, *gm, "btn_Next", {1160, 300})->gameObject();
+  OpButton(scene, won, *gm, "btn_Replay", {960, 300});
+  OpButton(scene, won, *gm, "btn_MainMenu", {760, 300});
+
+  GameObject* lost = Panel(scene, canvas, "pnGameOver", false);
+  gm->pnGameOver = lost;
+  OpButton(scene, lost, *gm, "btn_Replay", {860, 300});
+  OpButton(scene, lost, *gm, "btn_MainMenu", {1060, 300});
+
+  GameObject* music = scene.CreateObject("music");
+  auto* track = music->AddComponent<AudioSource>();
+  track->clip = {"GameMusic"};
+  gm->music = music;
+  scene.CreateObject("Minimap")->AddComponent<Minimap>();
+  scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
 }
 
 }  // namespace scopeline::content

@@ -493,7 +493,8 @@ std::vector<Component*> Engine::ComponentsInOrder() const {
 //     components already started when it loaded);
 //  3. Update of every active component, in creation order, over a snapshot: components created
 //     now start next frame, destroyed ones are skipped and freed at the flush point;
-//  4. delayed tasks whose wait has passed on the scaled clock;
+//  4. delayed tasks whose wait has passed on the scaled clock, then trigger volumes (after the
+//     frame's moves, so a bullet moved in Update is tested along its whole path);
 //  5. flush points: a requested scene load, the destroy queue, then the store's writes of the
 //     frame, so a frame's writes reach the file together.
 void Engine::Frame() {
@@ -511,6 +512,7 @@ void Engine::Frame() {
     if (c->started_ && c->isActiveAndEnabled()) c->Update();
   }
   RunTasks();
+  physics_.Step();
 
   ApplyPendingLoad();
   SweepDestroyed();

@@ -21,6 +21,7 @@
 #include "platform/engine/device_clock.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
+#include "platform/engine/physics.h"
 #include "platform/store/settings_store.h"
 
 namespace scopeline {
@@ -132,6 +133,7 @@ class Engine {
 
   // ---- device and services ----
   SettingsStore& store() const { return *store_; }
+  Physics& physics() { return physics_; }
   Input& input() { return input_; }
   const Input& input() const { return input_; }
   DeviceClock& clock() { return clock_; }
@@ -236,6 +238,7 @@ class Engine {
   std::unique_ptr<SettingsStore> store_;
   Input input_;
   DeviceClock clock_;
+  Physics physics_;
 
   std::map<std::string, SceneBuilder, std::less<>> registry_;
   std::unique_ptr<Scene> scene_;

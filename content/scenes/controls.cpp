@@ -1,0 +1,141 @@
+#include "content/scenes/controls.h"
+
+#include <array>
+#include <string>
+
+#include "content/ui_builder.h"
+#include "controls/control_layout.h"
+
+namespace scopeline::content {
+namespace {
+
+// The designer's place of each control on the 1920x1080 landscape screen: movement under the
+// left thumb with run above it; fire under the right thumb with zoom, reload, grenade and crouch
+// around it and jump above them; the weapon buttons along the top right; the pick-up prompt in
+// the middle, where the player looks at a rifle on the ground.
+struct ControlPlace {
+  ControlId id;
+  Vec2 at;
+  Vec2 size;
+  const char* picture;
+};
+constexpr std::array<ControlPlace, kControlCount> kPlaces = {{
+    {ControlId::kFire, {1690, 290}, {240, 240}, "btn_fire"},
+    {ControlId::kZoom, {1720, 560}, {160, 160}, "btn_scope"},
+    {ControlId::kGunChange, {1700, 980}, {220, 100}, "btn_gun_change"},
+    {ControlId::kGunPickup, {960, 380}, {220, 100}, "btn_gun_pickup"},
+    {ControlId::kGunDrop, {1460, 980}, {160, 100}, "btn_gun_drop"},
+    {ControlId::kJump, {1800, 780}, {140, 140}, "btn_jump"},
+    {ControlId::kMovement, {300, 280}, {360, 360}, "joystick"},
+    {ControlId::kReload, {1490, 470}, {140, 140}, "btn_reload"},
+    {ControlId::kRun, {300, 600}, {140, 140}, "btn_run"},
+    {ControlId::kCrouch, {1490, 110}, {140, 140}, "btn_crouch"},
+    {ControlId::kGernade, {1420, 290}, {130, 130}, "btn_grenade"},
+}};
+
+GameObject* AddControl(Scene& scene, GameObject* parent, const ControlPlace& place) {
+  Button* button = MakeButton(scene, parent, std::string(KeysOf(place.id).name), place.at,
+                              place.size, place.picture);
+  return &button->gameObject();
+}
+
+// The control's restore component, placing the control itself.
+void AddRestore(GameObject* o, ControlId id) {
+  switch (id) {
+    case ControlId::kFire:
+      o->AddComponent<Fire_Drop>()->Fire = o;
+      return;
+    case ControlId::kZoom:
+      o->AddComponent<Zoom_Drop>()->Zoom = o;
+      return;
+    case ControlId::kGunChange:
+      o->AddComponent<GunChange_Drop>()->GunChange = o;
+      return;
+    case ControlId::kGunPickup:
+      o->AddComponent<GunPickup_Drop>()->GunPickup = o;
+      return;
+    case ControlId::kGunDrop:
+      o->AddComponent<GunDrop_Drop>()->GunDrop = o;
+      return;
+    case ControlId::kJump:
+      o->AddComponent<Jump_Drop>()->Jump = o;
+      return;
+    case ControlId::kMovement:
+      o->AddComponent<Movement_Drop>()->Movement = o;
+      return;
+    case ControlId::kReload:
+      o->AddComponent<Reload_Drop>()->Reload = o;
+      return;
+    case ControlId::kRun:
+      o->AddComponent<Run_Drop>()->Run = o;
+      return;
+    case ControlId::kCrouch:
+      o->AddComponent<Crouch_Drop>()->Crouch = o;
+      return;
+    case ControlId::kGernade:
+      o->AddComponent<Gernade_Drop>()->Gernade = o;
+      return;
+  }
+}
+
+// The control's drag component, moving and saving the dragged copy itself.
+void AddDrag(GameObject* o, ControlId id) {
+  switch (id) {
+    case ControlId::kFire:
+      o->AddComponent<Fire_Drag>()->Fire = o;
+      return;
+    case ControlId::kZoom:
+      o->AddComponent<Zoom_Drag>()->Zoom = o;
+      return;
+    case ControlId::kGunChange:
+      o->AddComponent<GunChange_Drag>()->GunChange = o;
+      return;
+    case ControlId::kGunPickup:
+      o->AddComponent<GunPickup_Drag>()->GunPickup = o;
+      return;
+    case ControlId::kGunDrop:
+      o->AddComponent<GunDrop_Drag>()->GunDrop = o;
+      return;
+    case ControlId::kJump:
+      o->AddComponent<Jump_Drag>()->Jump = o;
+      return;
+    case ControlId::kMovement:
+      o->AddComponent<Movement_Drag>()->Movement = o;
+      return;
+    case ControlId::kReload:
+      o->AddComponent<Reload_Drag>()->Reload = o;
+      return;
+    case ControlId::kRun:
+      o->AddComponent<Run_Drag>()->Run = o;
+      return;
+    case ControlId::kCrouch:
+      o->AddComponent<Crouch_Drag>()->Crouch = o;
+      return;
+    case ControlId::kGernade:
+      o->AddComponent<Gernade_Drag>()->Gernade = o;
+      return;
+  }
+}
+
+}  // namespace
+
+GameObject* AddControlCanvas(Scene& scene) {
+  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", {960, 540}, {1920, 1080});
+  for (const ControlPlace& place : kPlaces)
+    AddRestore(AddControl(scene, canvas, place), place.id);
+  return canvas;
+}
+
+GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
+  GameObject* panel = Panel(scene, parent, "customizationPanel", false);
+  for (const ControlPlace& place : kPlaces)
+    AddDrag(AddControl(scene, panel, place), place.id);
+  return panel;
+}
+
+void BuildControlLayout(Scene& scene) {
+  AddControlCanvas(scene);
+  AddCustomizationPanel(scene, nullptr);
+}
+
+}  // namespace scopeline::content

@@ -1,0 +1,87 @@
+#include "mission/enemy_left.h"
+
+#include <string>
+
+#include "mission/game_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/kit/kit.h"
+
+namespace scopeline {
+
+EnemyLeft* EnemyLeft::instance = nullptr;
+
+const TypeInfo& EnemyLeft::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("EnemyLeft");
+    t.Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(EnemyLeft);
+
+void EnemyLeft::Awake() { instance = this; }
+
+void EnemyLeft::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+namespace {
+int CountEnemies(const GameObject& o) {
+  int n = (o.GetComponent<DamageReceiver>() || o.GetComponent<SimpleEnemy>()) ? 1 : 0;
+  for (const auto& child : o.children()) n += CountEnemies(*child);
+  return n;
+}
+}  // namespace
+
+void EnemyLeft::Start() {
+  myenemiesleft = enterTotalEnimes;
+  // The designer's total must match the enemies that lower it; say so when it does not, so a
+  // mission that can never be won (or is won too early) is found.
+  const int placed = CountEnemies(gameObject());
+  if (placed != enterTotalEnimes) {
+    engine().Log("EnemyLeft on " + gameObject().name + ": the enemy total is " +
+                 std::to_string(enterTotalEnimes) + " but " + std::to_string(placed) +
+                 " enemies are placed");
+  }
+}
+
+void EnemyLeft::Update() {
+  // A new wait starts on every frame at 0; the mission controller acts on the first call only.
+  if (myenemiesleft == 0) StartCoroutine(levelcom());
+  if (myenemiesleft <= 0) myenemiesleft = 0;
+  if (finalEnemyShowText) {
+    finalEnemyShowText->text = std::to_string(myenemiesleft) + "/" + std::to_string(enterTotalEnimes);
+  }
+}
+
+Task EnemyLeft::levelcom() {
+  co_await Wait(1.5f);
+  if (GameManager::instance) GameManager::instance->LevelComplete();
+}
+
+const TypeInfo& DetectEnemy::Type() {
+  static const TypeInfo type("DetectEnemy");
+  return type;
+}
+SCOPELINE_REGISTER(DetectEnemy);
+
+void DetectEnemy::OnTriggerEnter(Collider& other) {
+  GameObject& hit = other.gameObject();
+  if (hit.tag == "Flesh") {
+    engine().Log("EnemyDetected");
+    if (auto* receiver = hit.GetComponentInParent<DamageReceiver>()) {
+      const GameObject* camera = FpsPlayer::instance ? FpsPlayer::instance->cameraObject : nullptr;
+      const Vec3 from = camera ? camera->transform.position() : Vec3(0.0f);
+      receiver->ApplyDamage(1000.0f, mypos, from, &gameObject(), true, false, nullptr, 0.0f);
+    }
+    if (Bullets) engine().Destroy(*Bullets, 0.2f);
+  }
+  if (hit.tag == "Enemy") {
+    engine().Log("EnemyDetected");
+    if (auto* soldier = hit.GetComponent<SimpleEnemy>()) soldier->TakeHit(1000);
+    if (Bullets) engine().Destroy(*Bullets, 0.2f);
+  }
+}
+
+}  // namespace scopeline

@@ -1,0 +1,204 @@
+#include "mission/game_manager.h"
+
+#include "platform/ads/ad_network.h"
+#include "platform/engine/engine.h"
+#include "platform/kit/kit.h"
+#include "services/achievement_ids.h"
+#include "services/google_ads.h"
+#include "services/google_play_service.h"
+#include "state/keys.h"
+#include "state/preferences.h"
+
+namespace scopeline {
+
+GameManager* GameManager::instance = nullptr;
+
+const TypeInfo& GameManager::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("GameManager");
+    t.Op("LevelComplete", &GameManager::LevelComplete)
+        .Op("GameOver", &GameManager::GameOver)
+        .Op("btn_Next", &GameManager::btn_Next)
+        .Op("btn_MainMenu", &GameManager::btn_MainMenu)
+        .Op("btn_Replay", &GameManager::btn_Replay)
+        .Op("btn_pause", &GameManager::btn_pause)
+        .Op("PausewithDelay", &GameManager::PausewithDelay)
+        .Op("btn_resume", &GameManager::btn_resume)
+        .Op("SettingOn", &GameManager::SettingOn)
+        .Op("SetingBack", &GameManager::SetingBack)
+        .Op("SoundOn", &GameManager::SoundOn)
+        .Op("SoundOff", &GameManager::SoundOff)
+        .Op("CustomizationOn", &GameManager::CustomizationOn)
+        .Op("CustomizationSave", &GameManager::CustomizationSave)
+        .Op("LevelSkip", &GameManager::LevelSkip)
+        .Op("AdsNotAvai", &GameManager::AdsNotAvai)
+        .Op("WatchAdsCoins", &GameManager::WatchAdsCoins)
+        .Op("WatchAdsHealth", &GameManager::WatchAdsHealth)
+        .Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(GameManager);
+
+namespace {
+void Show(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+void ShowInterstitial() {
+  if (GoogleAds::instance) GoogleAds::instance->ShowInterstitial();
+}
+}  // namespace
+
+std::string_view ChapterFlag(int mission) {
+  if (mission < 1 || mission > 40) return {};
+  return keys::kChapterFlags[static_cast<size_t>((mission - 1) / 8)];
+}
+
+void GameManager::Start() {
+  instance = this;
+  engine().SetTimeScale(1.0f);
+  engine().SetAudioPaused(false);
+  if (!levelManager) levelManager = engine().FindObjectOfType<LevelManager>();
+  SettingsStore& store = engine().store();
+  store.SetInt(keys::kDailyBonusMultiplePanel, 0);
+  // Rifles bought in the shop go with the player; the others keep what the scene gave them.
+  const std::pair<std::string_view, GameObject*> rifles[] = {
+      {keys::kM24, m24},        {keys::kVss142, vss142},   {keys::kSks, Sks},
+      {keys::kMinisniper, minisniper}, {keys::kAwmr182, awmr182}, {keys::kVss199, vss199}};
+  for (const auto& [key, rifle] : rifles) {
+    if (store.GetInt(key) != 1 || !rifle) continue;
+    if (auto* weapon = rifle->GetComponent<FpsWeapon>()) weapon->haveWeapon = true;
+  }
+  if (Preferences::Instance) Preferences::Instance->Load();
+}
+
+void GameManager::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+int GameManager::MissionCount() const {
+  return levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
+}
+
+void GameManager::LevelComplete() {
+  if (isCompleted) return;
+  isCompleted = true;
+  engine().Log("Level Complete Fun");
+  if (isOver) return;
+  StartCoroutine(waitlevelComplete());
+}
+
+Task GameManager::waitlevelComplete() {
+  engine().Log("Level Complete");
+  Preferences* prefs = Preferences::Instance;
+  const int n = MissionCount();
+  const int level = prefs ? prefs->Level() : 1;
+  if (prefs && level == prefs->LevelUnlock() && level < n) prefs->LevelUnlock(level + 1);
+  Show(pnGamePlay, false);
+  Show(pnLevelComplete, true);
+  if (level >= n) {
+    Show(nextButton, false);
+    Show(GameComp, true);
+    Show(levelComp, false);
+  }
+  ShowInterstitial();
+  switch (level) {
+    case 8:
+      ReportAchievement(engine(), AchievementIds::achievement_complete_civil_war);
+      break;
+    case 16:
+      ReportAchievement(engine(), AchievementIds::achievement_complete_death_war);
+      break;
+    case 24:
+      ReportAchievement(engine(), AchievementIds::achievement_complete_bootcamp);
+      break;
+    case 32:
+      ReportAchievement(engine(), AchievementIds::achievement_complete_missions);
+      break;
+    default:
+      break;
+  }
+  co_await Wait(2.0f);
+  engine().SetAudioPaused(true);
+}
+
+void GameManager::GameOver() {
+  if (isOver) return;
+  isOver = true;
+  engine().Log("Game Over Fun");
+  if (isCompleted) return;
+  engine().Log("IS Over : True");
+  StartCoroutine(waitGameOver());
+}
+
+Task GameManager::waitGameOver() {
+  ShowInterstitial();
+  co_await Wait(0.02f);
+  Show(pnGameOver, true);
+  Show(pnGamePlay, false);
+}
+
+void GameManager::btn_Next() {
+  Preferences* prefs = Preferences::Instance;
+  int level = prefs ? prefs->Level() : 1;
+  if (prefs && level < MissionCount()) {
+    prefs->Level(level + 1);
+    level = prefs->Level();
+  }
+  SettingsStore& store = engine().store();
+  if (const std::string_view flag = ChapterFlag(level); !flag.empty()) store.SetInt(flag, 1);
+  if (const std::string_view key = keys::MissionKey(level); !key.empty()) store.SetInt(key, 1);
+  engine().LoadScene("MainMenu");
+}
+
+void GameManager::btn_MainMenu() {
+  engine().SetTimeScale(1.0f);
+  Delay(0.5f, [this] { engine().LoadScene("MainMenu"); });
+}
+
+void GameManager::btn_Replay() { engine().LoadScene("LoadingScene"); }
+
+void GameManager::btn_pause() {
+  ShowInterstitial();
+  Invoke("PausewithDelay", 0.1f);
+}
+
+void GameManager::PausewithDelay() {
+  engine().SetTimeScale(0.0f);
+  Show(pnGamePlay, false);
+  Show(pnPause, true);
+}
+
+void GameManager::btn_resume() {
+  engine().SetTimeScale(1.0f);
+  Show(pnGamePlay, true);
+  Show(pnPause, false);
+}
+
+void GameManager::SettingOn() { Show(settingPanel, true); }
+void GameManager::SetingBack() {
+  Show(settingPanel, false);
+  Show(customizationPanel, false);
+}
+void GameManager::SoundOn() { Show(music, true); }
+void GameManager::SoundOff() { Show(music, false); }
+void GameManager::CustomizationOn() {
+  Show(settingPanel, false);
+  Show(customizationPanel, true);
+}
+void GameManager::CustomizationSave() { Show(customizationPanel, false); }
+
+void GameManager::LevelSkip() {
+  const bool online = engine().reachability() != NetworkReachability::kNotReachable;
+  if (online && engine().Service<AdMediator>().IsRewardedVideoAvailable()) {
+    engine().store().SetInt(keys::kSkipLevel, 1);
+  } else {
+    Show(AdsNotAvailable, true);
+  }
+}
+void GameManager::AdsNotAvai() { Show(AdsNotAvailable, false); }
+void GameManager::WatchAdsCoins() { engine().store().SetInt(keys::kWatchaddCoin, 1); }
+void GameManager::WatchAdsHealth() { engine().store().SetInt(keys::kWatchaddHealth, 1); }
+
+}  // namespace scopeline

@@ -1,0 +1,71 @@
+#pragma once
+// The controller of one mission: its start, pause and panels, the end of the mission (won by
+// the enemy count, lost by the player), the next mission and the return to the main menu.
+
+#include "platform/engine/object.h"
+#include "state/level_manager.h"
+
+namespace scopeline {
+
+class GameManager : public Component {
+ public:
+  SCOPELINE_COMPONENT(GameManager)
+
+  static GameManager* instance;
+
+  GameObject* pnLevelComplete = nullptr;
+  GameObject* pnGamePlay = nullptr;
+  GameObject* pnGameOver = nullptr;
+  GameObject* pnPause = nullptr;
+  GameObject* nextButton = nullptr;
+  LevelManager* levelManager = nullptr;
+  bool isCompleted = false;
+  bool isOver = false;
+  GameObject* levelComp = nullptr;
+  GameObject* GameComp = nullptr;
+  GameObject* music = nullptr;
+  GameObject* settingPanel = nullptr;
+  GameObject* customizationPanel = nullptr;
+  GameObject* m24 = nullptr;
+  GameObject* vss142 = nullptr;
+  GameObject* minisniper = nullptr;
+  GameObject* Sks = nullptr;
+  GameObject* awmr182 = nullptr;
+  GameObject* vss199 = nullptr;
+  GameObject* AdsNotAvailable = nullptr;
+
+  void Start() override;
+  void OnDestroy() override;
+
+  // The mission is won (by the enemy count) or lost (by the player, on every frame below one
+  // hit point); each acts once, and the first of the two decides.
+  void LevelComplete();
+  void GameOver();
+
+  void btn_Next();
+  void btn_MainMenu();
+  void btn_Replay();
+  void btn_pause();
+  void PausewithDelay();
+  void btn_resume();
+  void SettingOn();
+  void SetingBack();
+  void SoundOn();
+  void SoundOff();
+  void CustomizationOn();
+  void CustomizationSave();
+  void LevelSkip();
+  void AdsNotAvai();
+  void WatchAdsCoins();
+  void WatchAdsHealth();
+
+ private:
+  Task waitlevelComplete();
+  Task waitGameOver();
+  int MissionCount() const;
+};
+
+// The return-to-chapter flag of the chapter that holds `mission`, or empty outside 1-40.
+std::string_view ChapterFlag(int mission);
+
+}  // namespace scopeline

@@ -1,0 +1,37 @@
+#include "mission/motion.h"
+
+#include "platform/engine/engine.h"
+
+namespace scopeline {
+
+const TypeInfo& CameraRotator::Type() {
+  static const TypeInfo type("CameraRotator");
+  return type;
+}
+SCOPELINE_REGISTER(CameraRotator);
+
+void CameraRotator::Update() {
+  const float dt = engine().deltaTime();
+  transform().Rotate({speedRotatorx * dt, speedRotatory * dt, speedRotatorz * dt});
+}
+
+const TypeInfo& WheelMover::Type() {
+  static const TypeInfo type("WheelMover");
+  return type;
+}
+SCOPELINE_REGISTER(WheelMover);
+
+void WheelMover::Update() {
+  const float angle = direction * turnSpeed;
+  if (X) transform().Rotate({angle, 0.0f, 0.0f});
+  if (Y) transform().Rotate({0.0f, angle, 0.0f});
+  if (Z) transform().Rotate({0.0f, 0.0f, angle});
+}
+
+const TypeInfo& Ponit::Type() {
+  static const TypeInfo type("Ponit");
+  return type;
+}
+SCOPELINE_REGISTER(Ponit);
+
+}  // namespace scopeline

@@ -1,0 +1,137 @@
+#include "mission/score_script.h"
+
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "state/keys.h"
+
+namespace scopeline {
+
+// ---- ScoreScript ----
+
+ScoreScript* ScoreScript::instance = nullptr;
+
+const TypeInfo& ScoreScript::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("ScoreScript");
+    t.Op("NewRandomObject", &ScoreScript::NewRandomObject)
+        .Op("Coinsadd", &ScoreScript::Coinsadd)
+        .Op("HeadShots", &ScoreScript::HeadShots)
+        .Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(ScoreScript);
+
+void ScoreScript::Start() {
+  instance = this;
+  score = engine().store().GetInt(keys::kScore);
+  ShowScore();
+}
+
+void ScoreScript::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void ScoreScript::Update() {
+  score = engine().store().GetInt(keys::kScore);
+  ShowScore();
+}
+
+void ScoreScript::ShowScore() {
+  if (textScore) textScore->text = std::to_string(score);
+}
+
+void ScoreScript::NewRandomObject() {
+  if (scoreobjects.empty()) {
+    // A scene without reward pop-ups still pays; it says once what is missing.
+    if (!warned_) engine().Log("ScoreScript: no reward pop-ups (scoreobjects is empty)");
+    warned_ = true;
+  } else {
+    const int r = engine().RandomRange(0, static_cast<int>(scoreobjects.size()));
+    if (curentindex >= 0 && curentindex < static_cast<int>(scoreobjects.size()) &&
+        scoreobjects[static_cast<size_t>(curentindex)]) {
+      scoreobjects[static_cast<size_t>(curentindex)]->SetActive(false);
+    }
+    curentindex = r;
+    if (GameObject* popup = scoreobjects[static_cast<size_t>(r)]) popup->SetActive(true);
+  }
+  Coinsadd();
+}
+
+void ScoreScript::Coinsadd() {
+  const int a = engine().RandomRange(100, 200);
+  score += a;
+  ShowScore();
+  engine().store().SetInt(keys::kScore, score);
+}
+
+void ScoreScript::HeadShots() {
+  if (HeadShot) HeadShot->SetActive(true);
+}
+
+// ---- Statistics ----
+
+Statistics* Statistics::instance = nullptr;
+
+const TypeInfo& Statistics::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("Statistics");
+    t.Op("CoinScore", &Statistics::CoinScore)
+        .Op("Diamondsadd", &Statistics::Diamondsadd)
+        .Op("killingEnemies", &Statistics::killingEnemies)
+        .Op("Headshots", &Statistics::Headshots)
+        .Op("TotalEnemies", &Statistics::TotalEnemies)
+        .Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(Statistics);
+
+namespace {
+void ShowAll(std::initializer_list<Text*> labels, int value) {
+  const std::string text = std::to_string(value);
+  for (Text* t : labels) {
+    if (t) t->text = text;
+  }
+}
+}  // namespace
+
+void Statistics::Awake() { instance = this; }
+
+void Statistics::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void Statistics::Start() {
+  CoinScore();
+  Diamondsadd();
+}
+
+void Statistics::CoinScore() {
+  myscore = engine().store().GetInt(keys::kScore);
+  ShowAll({scores, scores1, scores2}, myscore);
+}
+
+void Statistics::Diamondsadd() {
+  ++Dimaoondscore;
+  engine().store().SetInt(keys::kDiamond, Dimaoondscore);
+  dimaonds = engine().store().GetInt(keys::kDiamond);
+}
+
+void Statistics::killingEnemies() {
+  ++KillEnemyCount;
+  CoinScore();
+  ShowAll({KilledEnemies, KilledEnemies1, KilledEnemies2}, KillEnemyCount);
+}
+
+void Statistics::Headshots() {
+  ++headshoottCount;
+  ShowAll({HeadShoots, HeadShoots1, HeadShoots2}, headshoottCount);
+}
+
+void Statistics::TotalEnemies() { ShowAll({TotalEnemiess, TotalEnemiess1, TotalEnemiess2}, TotalEnmiies); }
+
+}  // namespace scopeline

@@ -1,0 +1,349 @@
+#include "platform/push/sandbox_push_messaging.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "platform/engine/engine.h"
+
+namespace scopeline {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kFileVersion = 1;
+constexpr size_t kTokenLength = 32;
+constexpr mode_t kTokenFileMode = 0600;  // the token is a secret of the player's
+
+// Nothing read from the token's file ever reaches a log line: it may hold the token.
+
+std::string ErrnoMessage(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
+  fs::path result = path;
+  result += suffix;
+  return result;
+}
+
+void SyncDirectory(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec) {
+    why = ec.message();
+    return false;
+  }
+  if (!fs::is_regular_file(status)) {
+    why = "it is not a regular file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    why = ErrnoMessage(errno);
+    return false;
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    why = "reading it failed";
+    return false;
+  }
+  return true;
+}
+
+// Renames `file` to the first free `<file>.damaged-N`; the rename itself refuses a taken name.
+// The copy keeps the file's mode, so an old token stays readable by the player only.
+std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
+  for (int n = 1; n <= 10000; ++n) {
+    const fs::path to = WithSuffix(file, ".damaged-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      SyncDirectory(file.parent_path());
+      return to;
+    }
+    if (errno == EEXIST) continue;
+    if (errno == EINVAL || errno == ENOSYS) {
+      std::error_code ec;
+      if (fs::exists(fs::symlink_status(to, ec))) continue;
+      fs::rename(file, to, ec);
+      if (!ec) {
+        SyncDirectory(file.parent_path());
+        return to;
+      }
+      error = ec.message();
+      return std::nullopt;
+    }
+    error = ErrnoMessage(errno);
+    return std::nullopt;
+  }
+  error = "no free name to keep it under";
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes `text` to `file` through a synced `<file>.tmp` of mode 0600 renamed over it, so the
+// file is never seen half written nor readable by others. Creates the folder when missing.
+bool WriteSecretAtomically(const fs::path& file, std::string_view text, std::string& error) {
+  std::error_code ec;
+  if (!file.parent_path().empty()) {
+    fs::create_directories(file.parent_path(), ec);
+    if (ec) {
+      error = ec.message();
+      return false;
+    }
+  }
+  const fs::path scratch = WithSuffix(file, ".tmp");
+  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+                        kTokenFileMode);
+  if (fd < 0) {
+    error = ErrnoMessage(errno);
+    return false;
+  }
+  // A scratch file left by an earlier run keeps its old mode through O_TRUNC.
+  bool written = ::fchmod(fd, kTokenFileMode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (!written) error = ErrnoMessage(errno);
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = ErrnoMessage(errno);
+  }
+  if (written && ::rename(scratch.c_str(), file.c_str()) != 0) {
+    written = false;
+    error = ErrnoMessage(errno);
+  }
+  if (!written) {
+    ::unlink(scratch.c_str());
+    return false;
+  }
+  SyncDirectory(file.parent_path());
+  return true;
+}
+
+bool IsToken(std::string_view text) {
+  if (text.size() != kTokenLength) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+enum class Verdict { kGood, kDamaged, kNewer };
+
+Verdict Parse(const std::string& text, RegistrationToken& token, std::string& why) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    why = "not valid JSON at byte " + std::to_string(e.byte);
+    return Verdict::kDamaged;
+  } catch (const json::exception&) {
+    why = "not valid JSON";
+    return Verdict::kDamaged;
+  }
+  if (!doc.is_object()) {
+    why = "not a JSON object";
+    return Verdict::kDamaged;
+  }
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer()) {
+    why = "no version number";
+    return Verdict::kDamaged;
+  }
+  if (version->is_number_unsigned() ? version->get<uint64_t>() > kFileVersion
+                                    : version->get<int64_t>() > kFileVersion) {
+    why = "version " + version->dump();
+    return Verdict::kNewer;
+  }
+  if (version->get<int64_t>() < 1) {
+    why = "unknown version " + version->dump();
+    return Verdict::kDamaged;
+  }
+  if (doc.size() != 2) {
+    why = "it holds more than a version and a token";
+    return Verdict::kDamaged;
+  }
+  const auto value = doc.find("token");
+  if (value == doc.end() || !value->is_string() || !IsToken(value->get_ref<const std::string&>())) {
+    why = "no token of 32 hexadecimal digits";
+    return Verdict::kDamaged;
+  }
+  token = RegistrationToken(value->get<std::string>());
+  return Verdict::kGood;
+}
+
+// 32 hex digits from the system's random source (never the game's seeded draws, which repeat
+// from run to run); empty when there is no such source.
+std::string NewTokenValue() {
+  try {
+    std::random_device source;
+    std::string value;
+    while (value.size() < kTokenLength) {
+      char digits[9];
+      std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(source()));
+      value += digits;
+    }
+    return value;
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+bool ValidUtf8(std::string_view text) {
+  try {
+    (void)json(std::string(text)).dump();
+    return true;
+  } catch (const json::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<PushMessaging> PushMessaging::MakeDefault(Engine& engine) {
+  return std::make_unique<SandboxPushMessaging>(engine, fs::path());
+}
+
+SandboxPushMessaging::SandboxPushMessaging(Engine& engine, fs::path saveFolder) : engine_(engine) {
+  Open(saveFolder);
+}
+
+SandboxPushMessaging::~SandboxPushMessaging() = default;
+
+void SandboxPushMessaging::Open(const fs::path& saveFolder) {
+  if (saveFolder.empty()) return Issue(false);
+  file_ = saveFolder / kFileName;
+  std::error_code ec;
+  if (fs::symlink_status(file_, ec).type() == fs::file_type::not_found) return Issue(true);
+
+  std::string text;
+  std::string why;
+  std::string problem;
+  if (!ReadAll(file_, text, why)) {
+    problem = "could not be read (" + why + ")";
+  } else {
+    switch (Parse(text, token_, why)) {
+      case Verdict::kGood:
+        persistent_ = true;
+        // Kept for the player only, even if its mode was widened by hand.
+        ::chmod(file_.c_str(), kTokenFileMode);
+        return;
+      case Verdict::kNewer:
+        engine_.Log("PushMessaging: " + file_.string() +
+                    " was written by a newer version of the game (" + why +
+                    "); left it as it is and using a new registration token for this run only");
+        return Issue(false);
+      case Verdict::kDamaged:
+        problem = "is damaged (" + why + ")";
+        break;
+    }
+  }
+  std::string error;
+  if (const auto kept = KeepAside(file_, error)) {
+    engine_.Log("PushMessaging: " + file_.string() + " " + problem + "; kept it as " +
+                kept->string() + " and issued a new registration token");
+    return Issue(true);
+  }
+  engine_.Log("PushMessaging: " + file_.string() + " " + problem +
+              " and could not be kept aside (" + error +
+              "); using a new registration token for this run only");
+  Issue(false);
+}
+
+void SandboxPushMessaging::Issue(bool save) {
+  token_ = RegistrationToken(NewTokenValue());
+  if (token_.empty()) {
+    engine_.Log("PushMessaging: the device has no random source; no registration token this run");
+    return;
+  }
+  if (!save) return;
+  std::string error;
+  std::string text;
+  try {
+    text = json{{"version", kFileVersion}, {"token", token_.value()}}.dump(2) + "\n";
+  } catch (const json::exception& e) {
+    error = e.what();
+  }
+  persistent_ = !text.empty() && WriteSecretAtomically(file_, text, error);
+  if (!persistent_) {
+    engine_.Log("PushMessaging: could not save " + file_.string() + " (" + error +
+                "); the registration token lasts for this run only");
+  }
+}
+
+void SandboxPushMessaging::SubscribeTokenReceived(TokenHandler handler) {
+  if (!handler) return;
+  const size_t index = tokenHandlers_.size();
+  tokenHandlers_.push_back(std::move(handler));
+  engine_.Post([this, alive = std::weak_ptr<int>(alive_), index] {
+    if (alive.expired() || token_.empty()) return;
+    // Copies: the handler may subscribe more handlers while it runs.
+    const TokenHandler call = tokenHandlers_[index];
+    const RegistrationToken token = token_;
+    call(*this, token);
+  });
+}
+
+void SandboxPushMessaging::SubscribeMessageReceived(MessageHandler handler) {
+  if (handler) messageHandlers_.push_back(std::move(handler));
+}
+
+bool SandboxPushMessaging::Deliver(std::string_view sender) {
+  std::string problem;
+  if (sender.empty()) {
+    problem = "it has no sender";
+  } else if (!ValidUtf8(sender)) {
+    problem = "its sender is not UTF-8 text";
+  } else {
+    for (const char c : sender) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+        problem = "its sender holds control characters";
+      }
+    }
+  }
+  if (!problem.empty()) {
+    engine_.Log("PushMessaging: refused a message: " + problem);
+    return false;
+  }
+  PushMessage message{std::string(sender), std::to_string(++messagesDelivered_)};
+  engine_.Post([this, alive = std::weak_ptr<int>(alive_), message = std::move(message)] {
+    if (alive.expired()) return;
+    // Those subscribed by now; one a handler adds hears the next message.
+    const size_t count = messageHandlers_.size();
+    for (size_t i = 0; i < count && !alive.expired(); ++i) {
+      const MessageHandler handler = messageHandlers_[i];
+      handler(*this, message);
+    }
+  });
+  return true;
+}
+
+}  // namespace scopeline

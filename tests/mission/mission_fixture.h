@@ -1,0 +1,94 @@
+#pragma once
+// The game's real gameplay scene with the run's objects and the sandbox services, and a record
+// of the log, the achievements and the adverts.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "mission/enemy_left.h"
+#include "mission/game_manager.h"
+#include "mission/kit_additions.h"
+#include "platform/ads/sandbox_ads.h"
+#include "platform/engine/engine.h"
+#include "platform/games/sandbox_game_services.h"
+#include "state/keys.h"
+#include "state/preferences.h"
+
+namespace scopeline::testing {
+
+class MissionTest : public ::testing::Test,
+                    public EngineObserver,
+                    public GameServicesObserver,
+                    public AdObserver {
+ public:
+  MissionTest() {
+    engine.AddObserver(this);
+    auto network = std::make_unique<SandboxAdNetwork>(engine);
+    ads = network.get();
+    ads->SetObserver(this);
+    engine.Provide<AdNetwork>(std::move(network));
+    engine.Provide<AdMediator>(std::make_unique<SandboxAdMediator>(engine, ads->policy()));
+    auto games = std::make_unique<SandboxGameServices>(engine, std::filesystem::path());
+    games->SetObserver(this);
+    engine.Provide<GameServicesClient>(std::move(games));
+    content::ConfigureServices(engine);
+    content::RegisterScenes(engine);
+    content::CreateRunObjects(engine);
+  }
+  ~MissionTest() override { engine.RemoveObserver(this); }
+
+  void OnLog(std::string_view line) override { log.emplace_back(line); }
+  void OnAchievementReported(std::string_view id, double) override { achievements.emplace_back(id); }
+  void OnScoreReported(std::string_view, int64_t) override {}
+  void OnAdEvent(AdKind kind, AdEventKind event) override {
+    adEvents.push_back(std::string(AdKindName(kind)) + " " + std::string(AdEventName(event)));
+  }
+
+  // Plays mission `m` from a fresh start of the gameplay scene.
+  void Play(int m, int levelUnlock = 40) {
+    engine.store().SetInt(keys::kLevel, m);
+    engine.store().SetInt(keys::kLevelUnlock, levelUnlock);
+    Preferences::Instance->Load();
+    engine.LoadScene("GamePlay");
+    engine.ApplyPendingLoad();
+    engine.Frame();
+    log.clear();
+  }
+  void Run(double seconds) {
+    const int frames = static_cast<int>(seconds * 60.0 + 0.5);
+    for (int i = 0; i < frames; ++i) engine.Frame();
+  }
+  GameObject* Find(std::string_view name) const {
+    GameObject* found = nullptr;
+    engine.ForEachObject([&](GameObject& o) {
+      if (o.name == name && !found) found = &o;
+      return true;
+    });
+    return found;
+  }
+  bool Shown(std::string_view name) const {
+    GameObject* o = Find(name);
+    return o && o->activeInHierarchy();
+  }
+  int Count(const std::vector<std::string>& list, std::string_view what) const {
+    return static_cast<int>(std::count(list.begin(), list.end(), what));
+  }
+  GameManager& gm() const { return *GameManager::instance; }
+  std::string FindText(std::string_view name) const {
+    GameObject* o = Find(name);
+    const Text* t = o ? o->GetComponent<Text>() : nullptr;
+    return t ? t->text : "(no text " + std::string(name) + ")";
+  }
+
+  SandboxAdNetwork* ads = nullptr;
+  std::vector<std::string> log;
+  std::vector<std::string> achievements;
+  std::vector<std::string> adEvents;
+  Engine engine;
+};
+
+}  // namespace scopeline::testing

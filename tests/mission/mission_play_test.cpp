@@ -1,0 +1,256 @@
+// Whole missions: every one of the forty can be won by a player who aims well; kills pay and
+// count; the last enemy falls to the slow-motion final shot; the won panel follows.
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "mission/score_script.h"
+#include "mission_fixture.h"
+
+namespace scopeline {
+namespace {
+
+using testing::MissionTest;
+
+class MissionPlayTest : public MissionTest {
+ public:
+  std::vector<GameObject*> Enemies() const {
+    std::vector<GameObject*> enemies;
+    const auto* levels = engine.FindObjectOfType<LevelManager>();
+    GameObject* mission = levels->Levels[static_cast<size_t>(levels->curLevel - 1)];
+    for (const auto& c : mission->children()) {
+      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) enemies.push_back(c.get());
+    }
+    return enemies;
+  }
+  static bool Dead(const GameObject& e) {
+    if (const auto* r = e.GetComponent<DamageReceiver>()) return r->isDead();
+    return e.GetComponent<SimpleEnemy>()->isDead();
+  }
+  static Vec3 BodyOf(const GameObject& e) {
+    for (const auto& part : e.children()) {
+      if (part->name == "Body") {
+        return part->transform.position() + part->transform.rotation() * part->GetComponent<Collider>()->center;
+      }
+    }
+    return e.transform.position() + e.transform.rotation() * e.GetComponent<Collider>()->center;
+  }
+  // Whether a shot from the player's eye at the enemy's body would reach it now.
+  bool InLineOfFire(const GameObject& e) {
+    const Vec3 eye = FpsPlayer::instance->cameraObject->transform.position();
+    const auto hit = engine.physics().Raycast(eye, BodyOf(e) - eye, 1000.0f,
+                                              layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
+    if (!hit) return false;
+    for (const GameObject* o = &hit->gameObject(); o; o = o->parent()) {
+      if (o == &e) return true;
+    }
+    return false;
+  }
+  void FireAt(const GameObject& e) {
+    GameObject& eye = *FpsPlayer::instance->cameraObject;
+    const Vec3 d = glm::normalize(BodyOf(e) - eye.transform.position());
+    eye.transform.SetRotation(EulerDegrees(
+        {-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+    FpsPlayer::instance->CurrentWeapon()->Fire();
+  }
+  bool BulletInFlight() const {
+    for (FpsWeapon* w : FpsPlayer::instance->weapons) {
+      if (static_cast<MissionWeapon*>(w)->isbulletmove) return true;
+    }
+    return false;
+  }
+  // Plays mission `m` as a player who fires at whatever enemy is in the open; true once won.
+  bool Win(int m, double maxSeconds = 240.0) {
+    Play(m, m);
+    const uint64_t limit = engine.frameCount() + static_cast<uint64_t>(maxSeconds * 60.0);
+    while (engine.frameCount() < limit) {
+      if (gm().isOver) return false;
+      if (Shown("pnLevelComplete")) return true;
+      bool fired = false;
+      if (!BulletInFlight()) {
+        for (GameObject* e : Enemies()) {
+          if (Dead(*e) || !InLineOfFire(*e)) continue;
+          FireAt(*e);
+          fired = true;
+          break;
+        }
+      }
+      for (int i = 0; i < (fired ? 1 : 6); ++i) engine.Frame();
+    }
+    return false;
+  }
+};
+
+TEST_F(MissionPlayTest, EveryMissionCanBeWon) {
+  for (int m = 1; m <= 40; ++m) {
+    EXPECT_TRUE(Win(m)) << "mission " << m << (gm().isOver ? ": the player fell" : ": time ran out")
+                        << " with " << EnemyLeft::instance->myenemiesleft << " enemies left, "
+                        << FpsPlayer::instance->hitPoints << " hit points";
+    EXPECT_EQ(EnemyLeft::instance->myenemiesleft, 0) << "mission " << m;
+    EXPECT_EQ(engine.store().GetInt(keys::kLevelUnlock), m < 40 ? m + 1 : 40) << "mission " << m;
+    for (const std::string& l : log) EXPECT_EQ(l.find("EnemyLeft on"), std::string::npos) << l;
+  }
+}
+
+TEST_F(MissionPlayTest, KillsPayCoinsForRagdollsAndCountForBoth) {
+  Play(3, 3);
+  engine.store().SetInt(keys::kScore, 1000);
+  engine.Frame();  // the award adds to the balance as the last frame read it
+  int ragdolls = 0;
+  int soldiers = 0;
+  int32_t coins = 1000;
+  for (GameObject* e : Enemies()) {
+    if (EnemyLeft::instance->myenemiesleft == 1) break;  // the last one is the final shot's
+    const bool ragdoll = e->GetComponent<DamageReceiver>() != nullptr;
+    const int32_t kills = engine.store().GetInt(keys::kNumberOfTheKilledEnemy);
+    // A hit of 1000 kills anything, as the final bullet's volume does.
+    if (ragdoll) {
+      e->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, false, true, nullptr, 0);
+    } else {
+      e->GetComponent<SimpleEnemy>()->TakeHit(1000);
+    }
+    engine.Frame();
+    const int32_t paid = engine.store().GetInt(keys::kScore) - coins;
+    coins = engine.store().GetInt(keys::kScore);
+    if (ragdoll) {
+      ++ragdolls;
+      EXPECT_GE(paid, 100);
+      EXPECT_LE(paid, 199);
+    } else {
+      ++soldiers;
+      EXPECT_EQ(paid, 0);
+    }
+    EXPECT_EQ(engine.store().GetInt(keys::kNumberOfTheKilledEnemy), kills + 1);
+    EXPECT_EQ(Count(log, "Number of Killed Enemy : " + std::to_string(kills + 1)), 1);
+  }
+  EXPECT_GT(ragdolls, 0);
+  EXPECT_GT(soldiers, 0);
+  // A ragdoll already down takes no more hits: it pays and counts once.
+  for (GameObject* e : Enemies()) {
+    if (auto* r = e->GetComponent<DamageReceiver>(); r && r->isDead()) {
+      const int32_t before = engine.store().GetInt(keys::kScore);
+      r->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr, 0);
+      EXPECT_EQ(engine.store().GetInt(keys::kScore), before);
+      break;
+    }
+  }
+}
+
+TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
+  Play(1, 1);
+  std::vector<GameObject*> enemies = Enemies();
+  for (size_t i = 0; i + 1 < enemies.size(); ++i) {
+    enemies[i]->GetComponent<DamageReceiver>()
+        ? enemies[i]->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr, 0)
+        : enemies[i]->GetComponent<SimpleEnemy>()->TakeHit(1000);
+  }
+  engine.Frame();
+  ASSERT_EQ(EnemyLeft::instance->myenemiesleft, 1);
+  GameObject* last = enemies.back();
+  FpsPlayer::instance->SetZoomInput(true);
+  engine.Frame();
+  ASSERT_TRUE(Shown("ZoomScope"));
+  for (int i = 0; i < 600 && !InLineOfFire(*last); ++i) engine.Frame();
+  const int32_t before = engine.store().GetInt(keys::kScore);
+  FireAt(*last);
+  EXPECT_TRUE(BulletInFlight());
+  EXPECT_FALSE(Dead(*last)) << "the hit that launches the bullet deals no damage itself";
+  EXPECT_NE(Find("FinalBullet"), nullptr);
+  engine.Frame();
+  EXPECT_EQ(engine.timeScale(), 0.2f);
+  EXPECT_FALSE(Shown("ZoomScope")) << "the scope is hidden during the flight";
+  int frames = 0;
+  while (!Dead(*last) && frames++ < 20000) engine.Frame();
+  ASSERT_TRUE(Dead(*last));
+  EXPECT_GE(Count(log, "EnemyDetected"), 1);
+  EXPECT_GE(engine.store().GetInt(keys::kScore) - before, 100);
+  // The bullet goes 0.2 s after the kill and the game returns to normal speed.
+  Run(1.2);
+  EXPECT_EQ(Find("FinalBullet"), nullptr);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  EXPECT_FALSE(BulletInFlight());
+  // 1.5 s after the count reached 0, the won panel.
+  Run(2.0);
+  EXPECT_TRUE(Shown("pnLevelComplete"));
+  EXPECT_EQ(FindText("finalEnemyShowText"), "0/" + std::to_string(enemies.size()));
+}
+
+TEST_F(MissionPlayTest, TheCounterShowsRemainingOverTotalAndNeverGoesBelowZero) {
+  Play(2, 2);
+  auto* count = EnemyLeft::instance;
+  const int total = count->enterTotalEnimes;
+  engine.Frame();
+  EXPECT_EQ(FindText("finalEnemyShowText"), std::to_string(total) + "/" + std::to_string(total));
+  count->myenemiesleft = -1;  // two deaths in one frame with one left
+  engine.Frame();
+  EXPECT_EQ(count->myenemiesleft, 0);
+  EXPECT_EQ(FindText("finalEnemyShowText"), "0/" + std::to_string(total));
+  Run(1.6);
+  EXPECT_TRUE(Shown("pnLevelComplete"));
+}
+
+TEST_F(MissionPlayTest, EnemyFireLowersThePlayersHitPointsAndDeathLosesTheMission) {
+  Play(3, 3);
+  FpsPlayer::instance->hitPoints = 100.0f;
+  Run(60.0);
+  EXPECT_LT(FpsPlayer::instance->hitPoints, 100.0f) << "the soldiers shoot back";
+  FpsPlayer::instance->hitPoints = 0.5f;
+  Run(0.2);
+  EXPECT_TRUE(gm().isOver);
+  EXPECT_TRUE(Shown("pnGameOver"));
+}
+
+TEST_F(MissionPlayTest, TheHealthItemRestoresFullHealthForOneStoredItem) {
+  Play(1, 1);
+  engine.store().SetInt(keys::kGiveHealth, 2);
+  auto* player = static_cast<MissionPlayer*>(FpsPlayer::instance);
+  player->UseHealth();
+  EXPECT_EQ(engine.store().GetInt(keys::kGiveHealth), 2) << "at full health nothing happens";
+  player->hitPoints = 30.0f;
+  player->UseHealth();
+  EXPECT_EQ(player->hitPoints, 100.0f);
+  EXPECT_EQ(engine.store().GetInt(keys::kGiveHealth), 1);
+  engine.Frame();
+  EXPECT_EQ(FindText("healthLabel"), "1");
+}
+
+TEST_F(MissionPlayTest, TheScopeFollowsTheZoomAndCrawlingEndsIt) {
+  Play(1, 1);
+  FpsPlayer* player = FpsPlayer::instance;
+  EXPECT_FALSE(Shown("ZoomScope"));
+  player->SetZoomInput(true);
+  engine.Frame();
+  EXPECT_TRUE(Shown("ZoomScope"));
+  player->SetZoomInput(false);
+  engine.Frame();
+  EXPECT_FALSE(Shown("ZoomScope"));
+  player->SetZoomInput(true);
+  player->SetProne(true);
+  engine.Frame();
+  EXPECT_TRUE(Shown("ZoomScope")) << "lying still, the zoom stays";
+  player->SetMoving(true);
+  engine.Frame();
+  EXPECT_FALSE(Shown("ZoomScope"));
+  EXPECT_FALSE(player->isZoomed());
+}
+
+// A mission put together wrongly by a designer: it says what is wrong and goes on.
+TEST_F(MissionPlayTest, ABrokenMissionSaysWhatIsWrong) {
+  engine.RegisterScene("Broken", [](Scene& s) {
+    s.CreateObject("ScoreScript")->AddComponent<ScoreScript>();  // no reward pop-ups
+    GameObject* mission = s.CreateObject("Mission");
+    mission->AddComponent<EnemyLeft>()->enterTotalEnimes = 3;
+    for (int i = 0; i < 2; ++i) s.CreateObject("Enemy", mission)->AddComponent<MissionRagdoll>();
+  });
+  engine.LoadScene("Broken");
+  engine.ApplyPendingLoad();
+  EXPECT_EQ(Count(log, "EnemyLeft on Mission: the enemy total is 3 but 2 enemies are placed"), 1);
+  engine.store().SetInt(keys::kScore, 0);
+  engine.Find("Enemy")->GetComponent<DamageReceiver>()->ApplyDamage(500, {}, {}, nullptr, true, false, nullptr, 0);
+  EXPECT_EQ(Count(log, "ScoreScript: no reward pop-ups (scoreobjects is empty)"), 1);
+  EXPECT_GE(engine.store().GetInt(keys::kScore), 100) << "the kill still pays";
+}
+
+}  // namespace
+}  // namespace scopeline
