@@ -639,8 +639,8 @@ struct Physics::World {
     nx = static_cast<int>(std::floor(width / size)) + 1;
     nz = static_cast<int>(std::floor(depth / size)) + 1;
 
-    struct Span {
-      int x0, z0, x1, z1;
+    struct Span {  // first and last cells in x and z
+      int ax, az, bx, bz;
     };
     std::vector<Span> spans(entries.size(), Span{0, 0, -1, -1});
     start.assign(static_cast<size_t>(nx) * nz + 1, 0u);
@@ -648,13 +648,13 @@ struct Physics::World {
       const Bounds& b = bounds[i];
       if (!Finite(b.min) || !Finite(b.max)) continue;
       const Span s{CellX(b.min.x), CellZ(b.min.z), CellX(b.max.x), CellZ(b.max.z)};
-      if ((s.x1 - s.x0 + 1) * (s.z1 - s.z0 + 1) > kLargeCells) {
+      if ((s.bx - s.ax + 1) * (s.bz - s.az + 1) > kLargeCells) {
         large.push_back(static_cast<uint32_t>(i));
         continue;
       }
       spans[i] = s;
-      for (int z = s.z0; z <= s.z1; ++z) {
-        for (int x = s.x0; x <= s.x1; ++x)
+      for (int z = s.az; z <= s.bz; ++z) {
+        for (int x = s.ax; x <= s.bx; ++x)
           ++start[static_cast<size_t>(z) * nx + x + 1];
       }
     }
@@ -664,8 +664,8 @@ struct Physics::World {
     std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (size_t i = 0; i < entries.size(); ++i) {
       const Span& s = spans[i];
-      for (int z = s.z0; z <= s.z1; ++z) {
-        for (int x = s.x0; x <= s.x1; ++x)
+      for (int z = s.az; z <= s.bz; ++z) {
+        for (int x = s.ax; x <= s.bx; ++x)
           items[fill[static_cast<size_t>(z) * nx + x]++] = static_cast<uint32_t>(i);
       }
     }
@@ -711,7 +711,9 @@ Physics::~Physics() {
 }
 
 void Physics::Add(Collider* collider) {
-  if (!collider || collider->ticket_ != 0) return;
+  // A collider counts only while active and enabled, even when told to join otherwise (the
+  // engine calls OnEnable after an Awake that hid the object).
+  if (!collider || collider->ticket_ != 0 || !collider->isActiveAndEnabled()) return;
   collider->ticket_ = nextTicket_++;
   collider->kind_ = KindOf(*collider);
   collider->slot_ = colliders_.size();
@@ -858,8 +860,6 @@ std::optional<RaycastHit> Physics::Raycast(Vec3 origin, Vec3 direction, float ma
 
 void Physics::Step() {
   World& w = *world_;
-  if (w.stale) w.Build(colliders_);
-
   struct Trigger {
     Collider* collider;
     uint64_t ticket;
@@ -869,6 +869,14 @@ void Physics::Step() {
   for (Collider* c : colliders_) {
     if (c->isTrigger) triggers.push_back({c, c->ticket_, ShapeOf(*c, c->kind_)});
   }
+  if (triggers.empty()) {
+    // Nothing to test: no grid is taken until a query needs one.
+    w.lastCentre.clear();
+    w.touching.clear();
+    w.stale = true;
+    return;
+  }
+  if (w.stale) w.Build(colliders_);
   std::sort(triggers.begin(), triggers.end(),
             [](const Trigger& x, const Trigger& y) { return x.ticket < y.ticket; });
 

@@ -51,7 +51,8 @@ class Collider : public Component {
   // The shape in world space, following the object's position, rotation and scale.
   virtual Bounds WorldBounds() const = 0;
   // Distance along the ray (direction of length 1) to the shape's surface, if it is hit within
-  // maxDistance; a ray starting inside the shape hits at distance 0.
+  // maxDistance; a ray starting inside the shape hits at distance 0 (its normal then faces the
+  // ray). `normal` may be null.
   virtual std::optional<float> RaycastShape(Vec3 origin, Vec3 direction, float maxDistance,
                                             Vec3* normal) const = 0;
   // Whether a sphere at `centre` with `radius` (world space) touches the shape.
@@ -155,15 +156,18 @@ class Physics {
   // swept too, so it cannot skip a thin volume. A trigger new to the world is tested where it is.
   // Only the trigger's own move is swept. Triggers report in the order they joined, each one's
   // new contacts in the order its path met them. Components destroyed or disabled by an earlier
-  // call get no more calls, and contacts of colliders that left meanwhile are dropped. A call
-  // must not load a scene at once (Engine::LoadScene waits for the flush point, as it should).
+  // call get no more calls, and contacts of colliders that left before their turn are dropped;
+  // once a contact's calls begin both sides hear it, even when the trigger's side destroys its
+  // own object (a bullet that removes itself on a hit). A call must not load a scene at once
+  // (Engine::LoadScene waits for the flush point, as it should).
   void Step();
   // Makes the next query take a new grid from where the colliders are now (after moving
   // objects outside the frame loop, or teleporting them, when a query must see it at once).
   void SyncTransforms();
 
   // Colliders join when enabled in an active object and leave when disabled or destroyed.
-  // Joining twice, or leaving when not in the world, does nothing.
+  // Joining twice, joining while not active and enabled, or leaving when not in the world, does
+  // nothing.
   void Add(Collider* collider);
   void Remove(Collider* collider);
   const std::vector<Collider*>& colliders() const { return colliders_; }  // in no set order

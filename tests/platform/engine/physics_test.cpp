@@ -580,6 +580,25 @@ TEST_F(PhysicsTest, CollidersLeaveWhenHiddenDisabledOrDestroyed) {
   EXPECT_FALSE(hits());
 }
 
+// A ball that hides its own object as it wakes.
+class HidingBall : public SphereCollider {
+ public:
+  void Awake() override { gameObject().SetActive(false); }
+};
+
+TEST_F(PhysicsTest, AColliderCountsOnlyWhileActiveAndEnabled) {
+  GameObject* o = Place("Ball", {0, 0, 10});
+  auto* ball = o->AddComponent<HidingBall>();
+  EXPECT_FALSE(o->activeSelf());
+  EXPECT_FALSE(InWorld(ball)) << "woken and hidden at once: never in the world";
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100.0f));
+  o->SetActive(true);
+  EXPECT_TRUE(InWorld(ball));
+  o->SetActive(false);
+  EXPECT_FALSE(InWorld(ball));
+  EXPECT_FALSE(physics().Raycast({0, 0, 0}, {0, 0, 1}, 100.0f));
+}
+
 TEST_F(PhysicsTest, RaysSeeCollidersWhereTheGridTookThem) {
   SphereCollider* ball = Sphere("Ball", {0, 0, 10}, 1.0f);
   engine.Frame();
@@ -703,6 +722,50 @@ TEST_F(PhysicsTest, EveryRayCountsAndBadRaysHitNothing) {
   ASSERT_TRUE(far);
   EXPECT_NEAR(far->distance, 4999.0f, 1e-2f);
   EXPECT_EQ(physics().raycastCount() - before, 7u);
+}
+
+// A shape of the game's own: a square of floor, 20 m wide, at its object's height.
+class FloorCollider : public Collider {
+ public:
+  Bounds WorldBounds() const override {
+    const Vec3 p = transform().position();
+    return {p - Vec3(10, 0, 10), p + Vec3(10, 0, 10)};
+  }
+  std::optional<float> RaycastShape(Vec3 origin, Vec3 direction, float maxDistance,
+                                    Vec3* normal) const override {
+    const float height = transform().position().y;
+    if (direction.y >= 0.0f || origin.y < height) return std::nullopt;
+    const float t = (height - origin.y) / direction.y;
+    const Bounds b = WorldBounds();
+    const Vec3 at = origin + direction * t;
+    if (t > maxDistance || at.x < b.min.x || at.x > b.max.x || at.z < b.min.z || at.z > b.max.z)
+      return std::nullopt;
+    if (normal) *normal = {0, 1, 0};
+    return t;
+  }
+  bool OverlapsSphere(Vec3 centre, float radius) const override {
+    return std::abs(centre.y - transform().position().y) <= radius;
+  }
+};
+
+TEST_F(PhysicsTest, AShapeOfTheGamesOwnIsMetThroughItsOwnTests) {
+  Collider* floor = Place("Floor", {0, 2, 0})->AddComponent<FloorCollider>();
+  Box("Crate", {30, 0, 0}, {1, 1, 1});  // the grid spreads past the floor
+  engine.Frame();
+  const auto hit = physics().Raycast({1, 5, 1}, glm::normalize(Vec3(1, -1, 0)), 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, floor);
+  EXPECT_NEAR(hit->distance, 3.0f * std::sqrt(2.0f), kTolerance);
+  ExpectVec(hit->normal, {0, 1, 0}, "floor normal");
+  EXPECT_FALSE(physics().Raycast({11, 5, 1}, {0, -1, 0}, 100.0f)) << "past its edge";
+  // A trigger meets it by its bounds.
+  SphereCollider* ball = Sphere("Ball", {5, 2.3f, 5}, 0.2f, /*trigger=*/true);
+  Listen(ball, "ball");
+  engine.Frame();
+  EXPECT_THAT(journal, IsEmpty());
+  ball->transform().SetPosition({5, 2.1f, 5});
+  engine.Frame();
+  EXPECT_THAT(journal, ElementsAre("ball<Floor"));
 }
 
 // ---- triggers ----
