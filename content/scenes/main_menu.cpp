@@ -1,4 +1,5 @@
 #include "content/scenes/builders.h"
+#include "content/scenes/controls.h"
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
 #include "menus/rewarded_video_point_manager.h"
@@ -37,6 +38,11 @@ void BuildMainMenu(Scene& scene) {
     Label(scene, list, "ChapterTitle", "CHAPTER " + std::to_string(i + 1), {960, 900});
     OpButton(scene, list, *menu, "btn_Play", {960, 200});
   }
+
+  // The settings canvas holds the control layout's customisation panel, as in a mission.
+  GameObject* settings = Element(scene, nullptr, "Canvas2", {960, 540}, {1920, 1080});
+  AddCustomizationPanel(scene, settings);
+  settings->SetActive(false);
 
   // The rewarded-video points panel: the sentence with the points in it, the counter, and the
   // button that asks for a video.

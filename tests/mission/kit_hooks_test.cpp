@@ -1,0 +1,135 @@
+// The game's steps inside the kit that a mission shows only now and then: head-shot banners,
+// enemy shots on the player, the statistics panel, and the small motion components.
+
+#include <gmock/gmock.h>
+
+#include "mission/motion.h"
+#include "mission/score_script.h"
+#include "mission_fixture.h"
+
+namespace scopeline {
+namespace {
+
+using testing::MissionTest;
+
+class KitHooksTest : public MissionTest {
+ public:
+  // The head zone of the mission's first ragdoll.
+  MissionHitZone* Head() {
+    MissionHitZone* head = nullptr;
+    engine.ForEachObject([&](GameObject& o) {
+      if (o.name == "Head" && o.activeInHierarchy()) head = o.GetComponent<MissionHitZone>();
+      return head == nullptr;
+    });
+    return head;
+  }
+};
+
+TEST_F(KitHooksTest, AHeadShotShowsTheBannerOnlyWhenTheDrawWins) {
+  struct Case {
+    float chance;
+    bool fromPlayer;
+    bool banner;
+    bool sound;
+  };
+  for (const Case c : {Case{1.0f, true, true, true}, Case{0.0f, true, false, true},
+                       Case{1.0f, false, false, false}}) {
+    Play(1, 1);
+    MissionHitZone* head = Head();
+    ASSERT_NE(head, nullptr);
+    head->slowMotionChance = c.chance;
+    head->TakeHit(1.0f, {0, 0, 1}, {}, nullptr, c.fromPlayer);
+    EXPECT_EQ(Shown("HeadShot"), c.banner) << c.chance << " " << c.fromPlayer;
+    EXPECT_LT(head->receiver->hitPoints, 100.0f) << "the hit reaches the enemy first";
+    EXPECT_EQ(engine.timeScale() < 1.0f, c.banner) << "the kit's slow motion follows the banner";
+  }
+}
+
+TEST_F(KitHooksTest, EnemyShotsLowerTheHitPointsOfThePlayerOnly) {
+  Play(1, 1);
+  GameObject* wall = nullptr;
+  engine.ForEachObject([&](GameObject& o) {
+    if (o.name == "Cover" && o.activeInHierarchy()) wall = &o;
+    return wall == nullptr;
+  });
+  struct Soldier : MissionSoldier {
+    void Hit(const RaycastHit& h) { OnShotHit(h); }
+  };
+  GameObject* holder = engine.CreateObject("Shooter");
+  auto* soldier = holder->AddComponent<Soldier>();
+  FpsPlayer* player = FpsPlayer::instance;
+  Collider* playerBody = player->gameObject().GetComponent<Collider>();
+  struct Case {
+    int damage;
+    Collider* target;
+    float left;
+  };
+  for (const Case c : {Case{25, playerBody, 75.0f}, Case{0, playerBody, 100.0f},
+                       Case{25, wall->GetComponent<Collider>(), 100.0f}}) {
+    player->hitPoints = 100.0f;
+    soldier->damage = c.damage;
+    soldier->Hit(RaycastHit{c.target, {}, {}, 1.0f});
+    EXPECT_EQ(player->hitPoints, c.left) << c.damage;
+  }
+}
+
+TEST_F(KitHooksTest, TheStatisticsPanelCountsAndShows) {
+  engine.store().SetInt(keys::kScore, 340);
+  engine.RegisterScene("Stats", [](Scene& s) {
+    auto* stats = s.CreateObject("Statistics")->AddComponent<Statistics>();
+    stats->scores = s.CreateObject("scores")->AddComponent<Text>();
+    stats->scores2 = s.CreateObject("scores2")->AddComponent<Text>();
+    stats->KilledEnemies1 = s.CreateObject("KilledEnemies1")->AddComponent<Text>();
+    stats->HeadShoots = s.CreateObject("HeadShoots")->AddComponent<Text>();
+    stats->TotalEnemiess2 = s.CreateObject("TotalEnemiess2")->AddComponent<Text>();
+    stats->TotalEnmiies = 9;
+  });
+  engine.LoadScene("Stats");
+  engine.ApplyPendingLoad();
+  Statistics* stats = Statistics::instance;
+  ASSERT_NE(stats, nullptr);
+  EXPECT_EQ(FindText("scores"), "340");
+  EXPECT_EQ(FindText("scores2"), "340");
+  EXPECT_EQ(engine.store().GetInt(keys::kDiamond), 1);
+  EXPECT_EQ(stats->dimaonds, 1);
+  engine.store().SetInt(keys::kScore, 500);
+  stats->killingEnemies();
+  stats->killingEnemies();
+  stats->Headshots();
+  stats->TotalEnemies();
+  EXPECT_EQ(FindText("KilledEnemies1"), "2");
+  EXPECT_EQ(FindText("scores"), "500");
+  EXPECT_EQ(FindText("HeadShoots"), "1");
+  EXPECT_EQ(FindText("TotalEnemiess2"), "9");
+  EXPECT_EQ(stats->Scores1(), nullptr);
+}
+
+TEST_F(KitHooksTest, RotatorsFollowGameTimeAndWheelsTurnEveryFrame) {
+  engine.RegisterScene("Motion", [](Scene& s) {
+    auto* rotator = s.CreateObject("Rotator")->AddComponent<CameraRotator>();
+    rotator->speedRotatory = 90.0f;
+    auto* wheel = s.CreateObject("Wheel")->AddComponent<WheelMover>();
+    wheel->Y = true;
+    wheel->turnSpeed = 3.0f;
+    s.CreateObject("Still")->AddComponent<WheelMover>();
+    s.CreateObject("Point")->AddComponent<Ponit>()->Assigned = true;
+  });
+  engine.LoadScene("Motion");
+  engine.ApplyPendingLoad();
+  EXPECT_FALSE(engine.Find("Point")->GetComponent<Ponit>()->Assigned);
+  const auto yaw = [&](const char* name) {
+    const Vec3 f = engine.Find(name)->transform.forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  };
+  Run(0.5);  // 30 frames
+  EXPECT_NEAR(yaw("Rotator"), 45.0f, 0.01f);
+  EXPECT_NEAR(yaw("Wheel"), 90.0f, 0.01f);
+  engine.SetTimeScale(0.0f);
+  for (int i = 0; i < 10; ++i) engine.Frame();
+  EXPECT_NEAR(yaw("Rotator"), 45.0f, 0.01f) << "a pause stops the rotator";
+  EXPECT_NEAR(yaw("Wheel"), 120.0f, 0.01f) << "but not the wheel";
+  EXPECT_NEAR(yaw("Still"), 0.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace scopeline
