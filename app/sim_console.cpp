@@ -1,5 +1,6 @@
 #include "sim_console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -9,12 +10,11 @@
 #include <sstream>
 
 #include "content/content.h"
-#include "platform/kit/kit.h"
-#include "state/level_manager.h"
-#include <algorithm>
-#include "platform/games/sandbox_game_services.h"
 #include "platform/engine/ui.h"
+#include "platform/games/sandbox_game_services.h"
+#include "platform/kit/kit.h"
 #include "platform/store/settings_store.h"
+#include "state/level_manager.h"
 
 namespace scopeline::sim {
 namespace {
@@ -213,7 +213,8 @@ Console::Console(Options options, std::ostream& out, std::ostream& err)
                                        });
   engine_ = std::make_unique<Engine>(std::move(config));
   engine_->AddObserver(this);
-  for (const std::string& line : storeLines) engine_->Log(line);
+  for (const std::string& line : storeLines)
+    engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
 
   // The service stand-ins keep their files in the save folder and report to this console.
@@ -287,8 +288,8 @@ void Console::OnToast(Popup::ToastLength length, const std::string& shown) {
        Quote(shown));
 }
 void Console::OnNotificationSent(int32_t id, const Notification& n) {
-  Emit("notification sent " + std::to_string(id) + " " + Quote(n.title) + " " + Quote(n.text) + " " +
-       n.fireTime.ToString());
+  Emit("notification sent " + std::to_string(id) + " " + Quote(n.title) + " " + Quote(n.text) +
+       " " + n.fireTime.ToString());
 }
 
 int Console::Run(std::istream& script) {
@@ -665,8 +666,9 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
   if (kind == "notifications" && what.size() == 1) {
     for (const NotificationRecord& r : notifications_->Notifications()) {
       lines.push_back("notification " + std::to_string(r.id) + " " +
-                      std::string(NotificationStateName(r.state)) + " " + Quote(r.notification.title) +
-                      " " + Quote(r.notification.text) + " " + r.notification.fireTime.ToString());
+                      std::string(NotificationStateName(r.state)) + " " +
+                      Quote(r.notification.title) + " " + Quote(r.notification.text) + " " +
+                      r.notification.fireTime.ToString());
     }
     return std::nullopt;
   }
@@ -752,7 +754,8 @@ std::optional<Console::Failure> Console::Mission(const Words& w) {
   const std::string& cmd = w[0];
   if (cmd == "player") {
     float hp = 0;
-    if (w.size() != 3 || w[1] != "hp" || !ParseFloat(w[2], hp)) return Failure{2, "usage: player hp X"};
+    if (w.size() != 3 || w[1] != "hp" || !ParseFloat(w[2], hp))
+      return Failure{2, "usage: player hp X"};
     player->hitPoints = hp;
     return std::nullopt;
   }
@@ -777,7 +780,8 @@ std::optional<Console::Failure> Console::Mission(const Words& w) {
     weapon->Fire();
     return std::nullopt;
   }
-  if (w.size() != 2 || (w[1] != "on" && w[1] != "off")) return Failure{2, "usage: " + cmd + " on|off"};
+  if (w.size() != 2 || (w[1] != "on" && w[1] != "off"))
+    return Failure{2, "usage: " + cmd + " on|off"};
   const bool on = w[1] == "on";
   if (cmd == "zoom") player->SetZoomInput(on);
   if (cmd == "prone") player->SetProne(on);

@@ -1,7 +1,6 @@
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
-#include "screens/front_screens.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
@@ -9,6 +8,7 @@
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
+#include "screens/front_screens.h"
 #include "state/level_manager.h"
 
 namespace scopeline::content {
@@ -98,8 +98,9 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
       layout.cover.push_back(cover);
     }
     if (!good) {
-      engine.Log(where + ": every enemy needs a \"name\" and a \"patrol\" of points, every "
-                         "cover a \"center\" and a \"size\"");
+      engine.Log(where +
+                 ": every enemy needs a \"name\" and a \"patrol\" of points, every "
+                 "cover a \"center\" and a \"size\"");
       continue;
     }
     missions[static_cast<size_t>(number - 1)] = std::move(layout);
@@ -111,7 +112,9 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
 void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->transform.SetPosition(layout.patrol.front());
-  root->transform.SetRotation(EulerDegrees({0, glm::degrees(std::atan2(lookAt.x - layout.patrol[0].x, lookAt.z - layout.patrol[0].z)), 0}));
+  root->transform.SetRotation(EulerDegrees(
+      {0, glm::degrees(std::atan2(lookAt.x - layout.patrol[0].x, lookAt.z - layout.patrol[0].z)),
+       0}));
   auto* receiver = root->AddComponent<MissionRagdoll>();
   receiver->hitPoints = 100.0f;
   auto* ai = root->AddComponent<EnemyAI>();
@@ -251,7 +254,8 @@ void BuildGamePlay(Scene& scene) {
     // lowers it when it dies.
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
-    for (const CoverLayout& c : layout.cover) AddCover(scene, mission, c);
+    for (const CoverLayout& c : layout.cover)
+      AddCover(scene, mission, c);
     for (const EnemyLayout& e : layout.enemies) {
       if (e.ragdoll) {
         AddRagdoll(scene, mission, e, layout.spawn);
@@ -285,7 +289,8 @@ void BuildGamePlay(Scene& scene) {
   gm->pnGamePlay = bar;
   manager->MissionNo1 = Label(scene, bar, "MissionNo1", "", {960, 1030});
   Text* counter = Label(scene, bar, "finalEnemyShowText", "", {1780, 1030});
-  for (GameObject* mission : manager->Levels) mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
+  for (GameObject* mission : manager->Levels)
+    mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
   OpButton(scene, bar, *gm, "btn_pause", {80, 1000});
   OpButton(scene, bar, *kitPlayer, "UseHealth", {1780, 600});
   kitPlayer->healthLabel = Label(scene, bar, "healthLabel", "0", {1780, 660});

@@ -29,7 +29,7 @@ void BuildMainMenu(Scene& scene) {
   OpButton(scene, menu->DaiyBonusMultiplePanel, *menu, "BacktoMainMenuPan", {1800, 980});
   // The mission lists of chapters 1 to 4, each opening the level selection.
   GameObject** slots[] = {&menu->EliteMissionPanel, &menu->EliteMissionPanel1,
-                                &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel};
+                          &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel};
   const char* const names[] = {"EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2",
                                "RoyaleBattlePanel"};
   for (size_t i = 0; i < 4; ++i) {

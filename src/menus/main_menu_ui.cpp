@@ -113,14 +113,16 @@ void MainMenuUI::EliteMissionPan() {
 
 void MainMenuUI::EliteMissionPan1() {
   Show(EliteMissionPanel1, true);
-  for (GameObject* o : {upperPanel, Play, EliteMissionPanel, EliteMissionPanel2, RoyaleBattlePanel}) {
+  for (GameObject* o :
+       {upperPanel, Play, EliteMissionPanel, EliteMissionPanel2, RoyaleBattlePanel}) {
     Show(o, false);
   }
 }
 
 void MainMenuUI::EliteMissionPan2() {
   Show(EliteMissionPanel2, true);
-  for (GameObject* o : {upperPanel, EliteMissionPanel, Play, EliteMissionPanel1, RoyaleBattlePanel}) {
+  for (GameObject* o :
+       {upperPanel, EliteMissionPanel, Play, EliteMissionPanel1, RoyaleBattlePanel}) {
     Show(o, false);
   }
 }
@@ -141,11 +143,12 @@ void MainMenuUI::CombatFieldPan() {
 }
 
 void MainMenuUI::BacktoMainMenuPan() {
-  for (GameObject* o : {upperPanel, MainmenuPanel}) Show(o, true);
+  for (GameObject* o : {upperPanel, MainmenuPanel})
+    Show(o, true);
   if (TotalHealth) Show(TotalHealth->gameObject().parent(), true);
   if (TotalRWP) Show(TotalRWP->gameObject().parent(), true);
-  for (GameObject* o : {EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2, RoyaleBattlePanel,
-                        Play, DaiyBonusMultiplePanel}) {
+  for (GameObject* o : {EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2,
+                        RoyaleBattlePanel, Play, DaiyBonusMultiplePanel}) {
     Show(o, false);
   }
   Show(Watch3DoBjectsCamera, true);

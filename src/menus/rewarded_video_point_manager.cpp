@@ -30,7 +30,8 @@ void RewardedVideoPointManager::OnSetRewardedText() {
 }
 
 void RewardedVideoPointManager::OnPressRewardedAdsPoints() {
-  if (GoogleAds::instance) GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
+  if (GoogleAds::instance)
+    GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
 }
 
 void RewardedVideoPointManager::OnEnable() {

@@ -20,7 +20,9 @@ const TypeInfo& EnemyLeft::Type() {
 }
 SCOPELINE_REGISTER(EnemyLeft);
 
-void EnemyLeft::Awake() { instance = this; }
+void EnemyLeft::Awake() {
+  instance = this;
+}
 
 void EnemyLeft::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -29,7 +31,8 @@ void EnemyLeft::OnDestroy() {
 namespace {
 int CountEnemies(const GameObject& o) {
   int n = (o.GetComponent<DamageReceiver>() || o.GetComponent<SimpleEnemy>()) ? 1 : 0;
-  for (const auto& child : o.children()) n += CountEnemies(*child);
+  for (const auto& child : o.children())
+    n += CountEnemies(*child);
   return n;
 }
 }  // namespace
@@ -51,7 +54,8 @@ void EnemyLeft::Update() {
   if (myenemiesleft == 0) StartCoroutine(levelcom());
   if (myenemiesleft <= 0) myenemiesleft = 0;
   if (finalEnemyShowText) {
-    finalEnemyShowText->text = std::to_string(myenemiesleft) + "/" + std::to_string(enterTotalEnimes);
+    finalEnemyShowText->text =
+        std::to_string(myenemiesleft) + "/" + std::to_string(enterTotalEnimes);
   }
 }
 

@@ -31,7 +31,7 @@ class DetectEnemy : public Component {
  public:
   SCOPELINE_COMPONENT(DetectEnemy)
 
-  Vec3 mypos{0.0f};              // the attack direction handed to the kill
+  Vec3 mypos{0.0f};               // the attack direction handed to the kill
   GameObject* Bullets = nullptr;  // removed 0.2 s after a kill
 
   void OnTriggerEnter(Collider& other) override;

@@ -64,8 +64,9 @@ void GameManager::Start() {
   store.SetInt(keys::kDailyBonusMultiplePanel, 0);
   // Rifles bought in the shop go with the player; the others keep what the scene gave them.
   const std::pair<std::string_view, GameObject*> rifles[] = {
-      {keys::kM24, m24},        {keys::kVss142, vss142},   {keys::kSks, Sks},
-      {keys::kMinisniper, minisniper}, {keys::kAwmr182, awmr182}, {keys::kVss199, vss199}};
+      {keys::kM24, m24},         {keys::kVss142, vss142},
+      {keys::kSks, Sks},         {keys::kMinisniper, minisniper},
+      {keys::kAwmr182, awmr182}, {keys::kVss199, vss199}};
   for (const auto& [key, rifle] : rifles) {
     if (store.GetInt(key) != 1 || !rifle) continue;
     if (auto* weapon = rifle->GetComponent<FpsWeapon>()) weapon->haveWeapon = true;
@@ -157,7 +158,9 @@ void GameManager::btn_MainMenu() {
   Delay(0.5f, [this] { engine().LoadScene("MainMenu"); });
 }
 
-void GameManager::btn_Replay() { engine().LoadScene("LoadingScene"); }
+void GameManager::btn_Replay() {
+  engine().LoadScene("LoadingScene");
+}
 
 void GameManager::btn_pause() {
   ShowInterstitial();
@@ -176,18 +179,26 @@ void GameManager::btn_resume() {
   Show(pnPause, false);
 }
 
-void GameManager::SettingOn() { Show(settingPanel, true); }
+void GameManager::SettingOn() {
+  Show(settingPanel, true);
+}
 void GameManager::SetingBack() {
   Show(settingPanel, false);
   Show(customizationPanel, false);
 }
-void GameManager::SoundOn() { Show(music, true); }
-void GameManager::SoundOff() { Show(music, false); }
+void GameManager::SoundOn() {
+  Show(music, true);
+}
+void GameManager::SoundOff() {
+  Show(music, false);
+}
 void GameManager::CustomizationOn() {
   Show(settingPanel, false);
   Show(customizationPanel, true);
 }
-void GameManager::CustomizationSave() { Show(customizationPanel, false); }
+void GameManager::CustomizationSave() {
+  Show(customizationPanel, false);
+}
 
 void GameManager::LevelSkip() {
   const bool online = engine().reachability() != NetworkReachability::kNotReachable;
@@ -197,8 +208,14 @@ void GameManager::LevelSkip() {
     Show(AdsNotAvailable, true);
   }
 }
-void GameManager::AdsNotAvai() { Show(AdsNotAvailable, false); }
-void GameManager::WatchAdsCoins() { engine().store().SetInt(keys::kWatchaddCoin, 1); }
-void GameManager::WatchAdsHealth() { engine().store().SetInt(keys::kWatchaddHealth, 1); }
+void GameManager::AdsNotAvai() {
+  Show(AdsNotAvailable, false);
+}
+void GameManager::WatchAdsCoins() {
+  engine().store().SetInt(keys::kWatchaddCoin, 1);
+}
+void GameManager::WatchAdsHealth() {
+  engine().store().SetInt(keys::kWatchaddHealth, 1);
+}
 
 }  // namespace scopeline

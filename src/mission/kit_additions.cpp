@@ -95,8 +95,8 @@ void MissionWeapon::HandleHit(const RaycastHit& hit) {
   GameObject& target = hit.gameObject();
   static constexpr int kEnemyLayers[] = {layers::kFlesh,  layers::kEnemy,  layers::kEnemy1,
                                          layers::kEnemy2, layers::kEnemy3, layers::kEnemy4};
-  const bool enemyLayer =
-      std::find(std::begin(kEnemyLayers), std::end(kEnemyLayers), target.layer) != std::end(kEnemyLayers);
+  const bool enemyLayer = std::find(std::begin(kEnemyLayers), std::end(kEnemyLayers),
+                                    target.layer) != std::end(kEnemyLayers);
   const bool flesh = target.layer == layers::kFlesh;
   if (enemyLayer) {
     if (EnemyLeft::instance && EnemyLeft::instance->myenemiesleft == 1) {
@@ -104,8 +104,10 @@ void MissionWeapon::HandleHit(const RaycastHit& hit) {
       // makes the kill; this hit deals no damage of its own.
       if (flesh) engine().Log("Final shot on the last enemy");
       isbulletmove = true;
-      const Vec3 at = BulletSpawnPoint ? BulletSpawnPoint->transform.position() : transform().position();
-      const Quat turn = BulletSpawnPoint ? BulletSpawnPoint->transform.rotation() : transform().rotation();
+      const Vec3 at =
+          BulletSpawnPoint ? BulletSpawnPoint->transform.position() : transform().position();
+      const Quat turn =
+          BulletSpawnPoint ? BulletSpawnPoint->transform.rotation() : transform().rotation();
       NewBullet = bulletTemplate ? bulletTemplate(engine(), at, turn) : nullptr;
       bullet_ = NewBullet;
       directionhitpoint = hit.point;
@@ -159,7 +161,9 @@ const TypeInfo& MissionRagdoll::Type() {
 }
 SCOPELINE_REGISTER(MissionRagdoll);
 
-void MissionRagdoll::Start() { CreateKillCount(engine()); }
+void MissionRagdoll::Start() {
+  CreateKillCount(engine());
+}
 
 void MissionRagdoll::OnKilled(bool) {
   Minimap::RemoveMarker(minimapMarker);
@@ -198,7 +202,9 @@ const TypeInfo& MissionSoldier::Type() {
 }
 SCOPELINE_REGISTER(MissionSoldier);
 
-void MissionSoldier::Start() { CreateKillCount(engine()); }
+void MissionSoldier::Start() {
+  CreateKillCount(engine());
+}
 
 void MissionSoldier::OnHealthGone() {
   Minimap::RemoveMarker(minimapMarker);

@@ -99,7 +99,9 @@ void ShowAll(std::initializer_list<Text*> labels, int value) {
 }
 }  // namespace
 
-void Statistics::Awake() { instance = this; }
+void Statistics::Awake() {
+  instance = this;
+}
 
 void Statistics::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -132,6 +134,8 @@ void Statistics::Headshots() {
   ShowAll({HeadShoots, HeadShoots1, HeadShoots2}, headshoottCount);
 }
 
-void Statistics::TotalEnemies() { ShowAll({TotalEnemiess, TotalEnemiess1, TotalEnemiess2}, TotalEnmiies); }
+void Statistics::TotalEnemies() {
+  ShowAll({TotalEnemiess, TotalEnemiess1, TotalEnemiess2}, TotalEnmiies);
+}
 
 }  // namespace scopeline

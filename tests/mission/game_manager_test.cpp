@@ -28,9 +28,21 @@ TEST_F(GameManagerTest, WonOrLostOnceWhicheverComesFirst) {
   const std::vector<Case> cases = {
       {"win", {kWin}, {"Level Complete Fun", "Level Complete"}, true, false},
       {"death", {kDie}, {"Game Over Fun", "IS Over : True"}, false, true},
-      {"win then death", {kWin, kDie}, {"Level Complete Fun", "Level Complete", "Game Over Fun"}, true, false},
-      {"death then win", {kDie, kWin}, {"Game Over Fun", "IS Over : True", "Level Complete Fun"}, false, true},
-      {"death on every frame", {kDie, kDie, kDie}, {"Game Over Fun", "IS Over : True"}, false, true},
+      {"win then death",
+       {kWin, kDie},
+       {"Level Complete Fun", "Level Complete", "Game Over Fun"},
+       true,
+       false},
+      {"death then win",
+       {kDie, kWin},
+       {"Game Over Fun", "IS Over : True", "Level Complete Fun"},
+       false,
+       true},
+      {"death on every frame",
+       {kDie, kDie, kDie},
+       {"Game Over Fun", "IS Over : True"},
+       false,
+       true},
       {"win twice", {kWin, kWin}, {"Level Complete Fun", "Level Complete"}, true, false},
   };
   for (const Case& c : cases) {
@@ -46,7 +58,8 @@ TEST_F(GameManagerTest, WonOrLostOnceWhicheverComesFirst) {
     Run(0.1);
     std::vector<std::string> mine;
     for (const std::string& l : log) {
-      if (l.rfind("Level Complete", 0) == 0 || l.rfind("Game Over", 0) == 0 || l.rfind("IS Over", 0) == 0) {
+      if (l.rfind("Level Complete", 0) == 0 || l.rfind("Game Over", 0) == 0 ||
+          l.rfind("IS Over", 0) == 0) {
         mine.push_back(l);
       }
     }
@@ -96,8 +109,9 @@ TEST_F(GameManagerTest, NextStoresTheChapterFlagAndTheMissionKey) {
       const bool recordKey = e.key == keys::kLevel || e.key == keys::kLevelUnlock ||
                              e.key == keys::kScore || e.key == keys::kRateUs ||
                              e.key == keys::kControl || e.key.rfind("sword", 0) == 0;
-      const bool existed = std::any_of(before.begin(), before.end(),
-                                       [&](const auto& b) { return b.key == e.key && b.value == e.value; });
+      const bool existed = std::any_of(before.begin(), before.end(), [&](const auto& b) {
+        return b.key == e.key && b.value == e.value;
+      });
       if (!recordKey && !existed) written.push_back(e.key);
     }
     EXPECT_EQ(written, c.keys) << "Next after " << c.from;
@@ -114,7 +128,9 @@ TEST_F(GameManagerTest, ChapterAchievementsOnEveryWinOfTheirMission) {
       {16, AchievementIds::achievement_complete_death_war},
       {24, AchievementIds::achievement_complete_bootcamp},
       {32, AchievementIds::achievement_complete_missions},
-      {7, ""}, {9, ""}, {40, ""}};
+      {7, ""},
+      {9, ""},
+      {40, ""}};
   for (const auto& [mission, id] : cases) {
     for (int replay = 0; replay < 2; ++replay) {
       achievements.clear();

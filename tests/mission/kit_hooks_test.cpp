@@ -125,7 +125,8 @@ TEST_F(KitHooksTest, RotatorsFollowGameTimeAndWheelsTurnEveryFrame) {
   EXPECT_NEAR(yaw("Rotator"), 45.0f, 0.01f);
   EXPECT_NEAR(yaw("Wheel"), 90.0f, 0.01f);
   engine.SetTimeScale(0.0f);
-  for (int i = 0; i < 10; ++i) engine.Frame();
+  for (int i = 0; i < 10; ++i)
+    engine.Frame();
   EXPECT_NEAR(yaw("Rotator"), 45.0f, 0.01f) << "a pause stops the rotator";
   EXPECT_NEAR(yaw("Wheel"), 120.0f, 0.01f) << "but not the wheel";
   EXPECT_NEAR(yaw("Still"), 0.0f, 1e-4f);

@@ -42,7 +42,9 @@ class MissionTest : public ::testing::Test,
   ~MissionTest() override { engine.RemoveObserver(this); }
 
   void OnLog(std::string_view line) override { log.emplace_back(line); }
-  void OnAchievementReported(std::string_view id, double) override { achievements.emplace_back(id); }
+  void OnAchievementReported(std::string_view id, double) override {
+    achievements.emplace_back(id);
+  }
   void OnScoreReported(std::string_view, int64_t) override {}
   void OnAdEvent(AdKind kind, AdEventKind event) override {
     adEvents.push_back(std::string(AdKindName(kind)) + " " + std::string(AdEventName(event)));
@@ -60,7 +62,8 @@ class MissionTest : public ::testing::Test,
   }
   void Run(double seconds) {
     const int frames = static_cast<int>(seconds * 60.0 + 0.5);
-    for (int i = 0; i < frames; ++i) engine.Frame();
+    for (int i = 0; i < frames; ++i)
+      engine.Frame();
   }
   GameObject* Find(std::string_view name) const {
     GameObject* found = nullptr;

@@ -20,7 +20,8 @@ class MissionPlayTest : public MissionTest {
     const auto* levels = engine.FindObjectOfType<LevelManager>();
     GameObject* mission = levels->Levels[static_cast<size_t>(levels->curLevel - 1)];
     for (const auto& c : mission->children()) {
-      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) enemies.push_back(c.get());
+      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>())
+        enemies.push_back(c.get());
     }
     return enemies;
   }
@@ -31,7 +32,8 @@ class MissionPlayTest : public MissionTest {
   static Vec3 BodyOf(const GameObject& e) {
     for (const auto& part : e.children()) {
       if (part->name == "Body") {
-        return part->transform.position() + part->transform.rotation() * part->GetComponent<Collider>()->center;
+        return part->transform.position() +
+               part->transform.rotation() * part->GetComponent<Collider>()->center;
       }
     }
     return e.transform.position() + e.transform.rotation() * e.GetComponent<Collider>()->center;
@@ -39,8 +41,8 @@ class MissionPlayTest : public MissionTest {
   // Whether a shot from the player's eye at the enemy's body would reach it now.
   bool InLineOfFire(const GameObject& e) {
     const Vec3 eye = FpsPlayer::instance->cameraObject->transform.position();
-    const auto hit = engine.physics().Raycast(eye, BodyOf(e) - eye, 1000.0f,
-                                              layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
+    const auto hit = engine.physics().Raycast(
+        eye, BodyOf(e) - eye, 1000.0f, layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
     if (!hit) return false;
     for (const GameObject* o = &hit->gameObject(); o; o = o->parent()) {
       if (o == &e) return true;
@@ -50,8 +52,8 @@ class MissionPlayTest : public MissionTest {
   void FireAt(const GameObject& e) {
     GameObject& eye = *FpsPlayer::instance->cameraObject;
     const Vec3 d = glm::normalize(BodyOf(e) - eye.transform.position());
-    eye.transform.SetRotation(EulerDegrees(
-        {-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+    eye.transform.SetRotation(
+        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
     FpsPlayer::instance->CurrentWeapon()->Fire();
   }
   bool BulletInFlight() const {
@@ -76,7 +78,8 @@ class MissionPlayTest : public MissionTest {
           break;
         }
       }
-      for (int i = 0; i < (fired ? 1 : 6); ++i) engine.Frame();
+      for (int i = 0; i < (fired ? 1 : 6); ++i)
+        engine.Frame();
     }
     return false;
   }
@@ -89,7 +92,8 @@ TEST_F(MissionPlayTest, EveryMissionCanBeWon) {
                         << FpsPlayer::instance->hitPoints << " hit points";
     EXPECT_EQ(EnemyLeft::instance->myenemiesleft, 0) << "mission " << m;
     EXPECT_EQ(engine.store().GetInt(keys::kLevelUnlock), m < 40 ? m + 1 : 40) << "mission " << m;
-    for (const std::string& l : log) EXPECT_EQ(l.find("EnemyLeft on"), std::string::npos) << l;
+    for (const std::string& l : log)
+      EXPECT_EQ(l.find("EnemyLeft on"), std::string::npos) << l;
   }
 }
 
@@ -106,7 +110,8 @@ TEST_F(MissionPlayTest, KillsPayCoinsForRagdollsAndCountForBoth) {
     const int32_t kills = engine.store().GetInt(keys::kNumberOfTheKilledEnemy);
     // A hit of 1000 kills anything, as the final bullet's volume does.
     if (ragdoll) {
-      e->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, false, true, nullptr, 0);
+      e->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, false, true, nullptr,
+                                                     0);
     } else {
       e->GetComponent<SimpleEnemy>()->TakeHit(1000);
     }
@@ -142,7 +147,8 @@ TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
   std::vector<GameObject*> enemies = Enemies();
   for (size_t i = 0; i + 1 < enemies.size(); ++i) {
     enemies[i]->GetComponent<DamageReceiver>()
-        ? enemies[i]->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr, 0)
+        ? enemies[i]->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true,
+                                                                  false, nullptr, 0)
         : enemies[i]->GetComponent<SimpleEnemy>()->TakeHit(1000);
   }
   engine.Frame();
@@ -151,7 +157,8 @@ TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
   FpsPlayer::instance->SetZoomInput(true);
   engine.Frame();
   ASSERT_TRUE(Shown("ZoomScope"));
-  for (int i = 0; i < 600 && !InLineOfFire(*last); ++i) engine.Frame();
+  for (int i = 0; i < 600 && !InLineOfFire(*last); ++i)
+    engine.Frame();
   const int32_t before = engine.store().GetInt(keys::kScore);
   FireAt(*last);
   EXPECT_TRUE(BulletInFlight());
@@ -161,7 +168,8 @@ TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
   EXPECT_EQ(engine.timeScale(), 0.2f);
   EXPECT_FALSE(Shown("ZoomScope")) << "the scope is hidden during the flight";
   int frames = 0;
-  while (!Dead(*last) && frames++ < 20000) engine.Frame();
+  while (!Dead(*last) && frames++ < 20000)
+    engine.Frame();
   ASSERT_TRUE(Dead(*last));
   EXPECT_GE(Count(log, "EnemyDetected"), 1);
   EXPECT_GE(engine.store().GetInt(keys::kScore) - before, 100);
@@ -241,13 +249,15 @@ TEST_F(MissionPlayTest, ABrokenMissionSaysWhatIsWrong) {
     s.CreateObject("ScoreScript")->AddComponent<ScoreScript>();  // no reward pop-ups
     GameObject* mission = s.CreateObject("Mission");
     mission->AddComponent<EnemyLeft>()->enterTotalEnimes = 3;
-    for (int i = 0; i < 2; ++i) s.CreateObject("Enemy", mission)->AddComponent<MissionRagdoll>();
+    for (int i = 0; i < 2; ++i)
+      s.CreateObject("Enemy", mission)->AddComponent<MissionRagdoll>();
   });
   engine.LoadScene("Broken");
   engine.ApplyPendingLoad();
   EXPECT_EQ(Count(log, "EnemyLeft on Mission: the enemy total is 3 but 2 enemies are placed"), 1);
   engine.store().SetInt(keys::kScore, 0);
-  engine.Find("Enemy")->GetComponent<DamageReceiver>()->ApplyDamage(500, {}, {}, nullptr, true, false, nullptr, 0);
+  engine.Find("Enemy")->GetComponent<DamageReceiver>()->ApplyDamage(500, {}, {}, nullptr, true,
+                                                                    false, nullptr, 0);
   EXPECT_EQ(Count(log, "ScoreScript: no reward pop-ups (scoreobjects is empty)"), 1);
   EXPECT_GE(engine.store().GetInt(keys::kScore), 100) << "the kill still pays";
 }

@@ -43,7 +43,8 @@ class NPCVisionTest : public ::testing::Test {
     player->transform.SetPosition({std::sin(a) * distance, 0, std::cos(a) * distance});
   }
   void Run(int frames) {
-    for (int i = 0; i < frames; ++i) engine.Frame();
+    for (int i = 0; i < frames; ++i)
+      engine.Frame();
   }
 
   Engine engine;
@@ -57,8 +58,8 @@ TEST_F(NPCVisionTest, SeesInsideTheFieldOfViewOnly) {
     float angle;
     bool seen;
   };
-  for (const Case c : {Case{0, true}, Case{49.9f, true}, Case{50.1f, false}, Case{180, false},
-                       Case{-30, true}}) {
+  for (const Case c :
+       {Case{0, true}, Case{49.9f, true}, Case{50.1f, false}, Case{180, false}, Case{-30, true}}) {
     PlacePlayer(c.angle, 15);
     Run(7);
     EXPECT_EQ(sight->isPlayerVisible, c.seen) << c.angle;

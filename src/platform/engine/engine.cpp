@@ -48,7 +48,8 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
   // Workers still running finish before anything they might hand over goes away; what they
   // return is dropped.
-  for (Pending& p : pending_) p.result.wait();
+  for (Pending& p : pending_)
+    p.result.wait();
   pending_.clear();
   // The run is over: nobody listens any more, but every component still gets OnDestroy so that
   // registered instances are cleared.
@@ -126,8 +127,10 @@ Component* Engine::ResolveComponent(uint64_t id) const {
 bool Engine::WakesWithNextScene(const GameObject& object) const {
   if (wakeWithScene_.empty()) return false;
   const GameObject* root = &object;
-  while (root->parent()) root = root->parent();
-  return std::find(wakeWithScene_.begin(), wakeWithScene_.end(), root->id()) != wakeWithScene_.end();
+  while (root->parent())
+    root = root->parent();
+  return std::find(wakeWithScene_.begin(), wakeWithScene_.end(), root->id()) !=
+         wakeWithScene_.end();
 }
 
 void Engine::AwakeComponent(Component& c) {
@@ -135,7 +138,8 @@ void Engine::AwakeComponent(Component& c) {
     c.awoken_ = true;
     c.Awake();
   }
-  if (c.enabled_ && !c.destroyed_) c.OnEnable();
+  // Awake may have hidden its own object; it is then not enabled after all.
+  if (c.enabled_ && !c.destroyed_ && c.object_->activeInHierarchy()) c.OnEnable();
 }
 
 void Engine::Activate(GameObject& object) {
@@ -298,7 +302,9 @@ void Engine::UnloadScene() {
   SweepDestroyed();
 }
 
-void Engine::LoadNow(const std::string& name) { LoadBuilt(name, registry_.at(name)); }
+void Engine::LoadNow(const std::string& name) {
+  LoadBuilt(name, registry_.at(name));
+}
 
 void Engine::LoadSceneNow(const std::string& name, const SceneBuilder& builder) {
   loadRequested_ = false;

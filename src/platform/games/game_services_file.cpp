@@ -13,59 +13,24 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "platform/files/kept_files.h"
+
 namespace scopeline::games_internal {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace {
 
+using files::ErrnoMessage;
+using files::KeepAside;
+using files::ReadAll;
+using files::SyncDirectory;
+using files::WithSuffix;
+
 constexpr size_t kMaxIdLength = 128;
 constexpr std::string_view kKeptInMemory =
     "left it as it is and keeping this run's achievements and scores in memory only";
-
-std::string ErrnoMessage(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
-
-void SyncDirectory(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 enum class Verdict { kGood, kDamaged, kNewer };
-
-// Reads the whole of a regular file; false (with `why`) when it cannot be read.
-bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec) {
-    why = ec.message();
-    return false;
-  }
-  if (!fs::is_regular_file(status)) {
-    why = "it is not a regular file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = ErrnoMessage(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "reading it failed";
-    return false;
-  }
-  return true;
-}
 
 // Checks the file's shape entry by entry; anything this build did not write is damage, so
 // nothing half-understood is ever written back over the player's file.
@@ -141,48 +106,6 @@ Verdict Parse(const std::string& text, GameServicesRecords& records, std::string
   records = std::move(read);
   return Verdict::kGood;
 }
-
-// Renames `file` to the first free `<file>.damaged-N`. The rename itself refuses a taken name,
-// so even a copy kept by another run at the same moment is never overwritten.
-std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
-  for (int n = 1; n <= 10000; ++n) {
-    const fs::path to = WithSuffix(file, ".damaged-" + std::to_string(n));
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      SyncDirectory(file.parent_path());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // A file system without no-replace renames: look first, then rename.
-      std::error_code ec;
-      if (fs::exists(fs::symlink_status(to, ec))) continue;
-      fs::rename(file, to, ec);
-      if (!ec) {
-        SyncDirectory(file.parent_path());
-        return to;
-      }
-      error = ec.message();
-      return std::nullopt;
-    }
-    error = ErrnoMessage(errno);
-    return std::nullopt;
-  }
-  error = "no free name to keep it under";
-  return std::nullopt;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::string> IdProblem(std::string_view id) {
@@ -264,36 +187,7 @@ bool SaveRecords(const fs::path& file, const GameServicesRecords& records, std::
     return false;
   }
 
-  std::error_code ec;
-  if (!file.parent_path().empty()) {
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-  }
-  const fs::path scratch = WithSuffix(file, ".tmp");
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    error = ErrnoMessage(errno);
-    return false;
-  }
-  bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!written) error = ErrnoMessage(errno);
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (written && ::rename(scratch.c_str(), file.c_str()) != 0) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (!written) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  SyncDirectory(file.parent_path());
-  return true;
+  return files::WriteAtomically(file, text, error);
 }
 
 }  // namespace scopeline::games_internal

@@ -41,7 +41,8 @@ void FallOver(GameObject& body) {
   std::function<void(GameObject&)> corpse = [&](GameObject& o) {
     o.tag = "Untagged";
     o.layer = layers::kDefault;
-    for (const auto& child : o.children()) corpse(*child);
+    for (const auto& child : o.children())
+      corpse(*child);
   };
   corpse(body);
 }
@@ -94,7 +95,9 @@ void FpsWeapon::FireFrom(Vec3 origin, Vec3 direction) {
   if (auto hit = engine().physics().Raycast(origin, direction, range, kShotMask)) HandleHit(*hit);
 }
 
-void FpsWeapon::HandleHit(const RaycastHit& hit) { ApplyOrdinaryDamage(hit); }
+void FpsWeapon::HandleHit(const RaycastHit& hit) {
+  ApplyOrdinaryDamage(hit);
+}
 
 void FpsWeapon::ApplyOrdinaryDamage(const RaycastHit& hit) {
   GameObject& target = hit.gameObject();
@@ -107,7 +110,9 @@ void FpsWeapon::ApplyOrdinaryDamage(const RaycastHit& hit) {
   }
 }
 
-void FpsWeapon::Update() { BeginFrame(); }
+void FpsWeapon::Update() {
+  BeginFrame();
+}
 
 // ---- DamageReceiver and HitZone ----
 
@@ -207,7 +212,8 @@ void SimpleEnemy::Behave() {
       nextShot_ = engine().time() + fireInterval;
       Shoot(sight->LastPlayerPosition());
     }
-    if (nav) nav->SetDestination(lastShotBlocked_ ? sight->LastPlayerPosition() : transform().position());
+    if (nav)
+      nav->SetDestination(lastShotBlocked_ ? sight->LastPlayerPosition() : transform().position());
     if (!lastShotBlocked_) Face(gameObject(), sight->LastPlayerPosition());
     return;
   }

@@ -23,10 +23,10 @@ class FpsPlayer : public Component {
   static FpsPlayer* instance;  // the player of the current scene, set first thing at its start
 
   float hitPoints = 100.0f;
-  float fullHealth = 0.0f;            // noted at start
-  GameObject* ZoomScope = nullptr;    // the scope overlay
-  GameObject* cameraObject = nullptr; // where the rifles aim from
-  std::vector<FpsWeapon*> weapons;    // in the order they are taken up; the last held one fires
+  float fullHealth = 0.0f;             // noted at start
+  GameObject* ZoomScope = nullptr;     // the scope overlay
+  GameObject* cameraObject = nullptr;  // where the rifles aim from
+  std::vector<FpsWeapon*> weapons;     // in the order they are taken up; the last held one fires
 
   // The controls: the zoom button held, lying prone, moving.
   void SetZoomInput(bool on) { zoomInput_ = on; }
@@ -181,10 +181,10 @@ class NavAgent : public Component {
 class SimpleEnemy : public Component {
  public:
   float health = 100.0f;
-  int damage = 10;                 // hit points its shot takes from the player
-  float fireInterval = 2.0f;       // seconds between shots while it sees the player
-  float accuracy = 0.6f;           // chance that a shot flies true
-  std::vector<Vec3> patrol;        // world points, walked in a loop
+  int damage = 10;            // hit points its shot takes from the player
+  float fireInterval = 2.0f;  // seconds between shots while it sees the player
+  float accuracy = 0.6f;      // chance that a shot flies true
+  std::vector<Vec3> patrol;   // world points, walked in a loop
   GameObject* minimapMarker = nullptr;
 
   // An ordinary hit of the kit's weapons.

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/files/kept_files.h"
 
 namespace scopeline {
 namespace fs = std::filesystem;
@@ -23,133 +24,18 @@ using nlohmann::json;
 
 namespace {
 
+using files::ErrnoMessage;
+using files::KeepAside;
+using files::ReadAll;
+using files::SyncDirectory;
+using files::ValidUtf8;
+using files::WithSuffix;
+using files::WriteAtomically;
+
 constexpr int kFileVersion = 1;
 constexpr int64_t kIdLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
 constexpr std::string_view kKeptInMemory =
     "left it as it is and keeping this run's notifications in memory only";
-
-// ---- the file on disk ----
-
-std::string ErrnoMessage(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
-
-void SyncDirectory(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-// Reads the whole of a regular file; false (with `why`) when it cannot be read.
-bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec) {
-    why = ec.message();
-    return false;
-  }
-  if (!fs::is_regular_file(status)) {
-    why = "it is not a regular file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = ErrnoMessage(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "reading it failed";
-    return false;
-  }
-  return true;
-}
-
-// Renames `file` to the first free `<file>.damaged-N`. The rename itself refuses a taken name,
-// so a copy kept earlier is never overwritten.
-std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
-  for (int n = 1; n <= 10000; ++n) {
-    const fs::path to = WithSuffix(file, ".damaged-" + std::to_string(n));
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      SyncDirectory(file.parent_path());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    if (errno == EINVAL || errno == ENOSYS) {
-      // A file system without no-replace renames: look first, then rename.
-      std::error_code ec;
-      if (fs::exists(fs::symlink_status(to, ec))) continue;
-      fs::rename(file, to, ec);
-      if (!ec) {
-        SyncDirectory(file.parent_path());
-        return to;
-      }
-      error = ec.message();
-      return std::nullopt;
-    }
-    error = ErrnoMessage(errno);
-    return std::nullopt;
-  }
-  error = "no free name to keep it under";
-  return std::nullopt;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes `text` to `file` through a synced `<file>.tmp` renamed over it, so the file is never
-// seen half written. Creates the folder when missing. False (with `error`) on failure, leaving
-// the previous file as it was.
-bool WriteAtomically(const fs::path& file, std::string_view text, std::string& error) {
-  std::error_code ec;
-  if (!file.parent_path().empty()) {
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-  }
-  const fs::path scratch = WithSuffix(file, ".tmp");
-  const int fd =
-      ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (fd < 0) {
-    error = ErrnoMessage(errno);
-    return false;
-  }
-  bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!written) error = ErrnoMessage(errno);
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (written && ::rename(scratch.c_str(), file.c_str()) != 0) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (!written) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  SyncDirectory(file.parent_path());
-  return true;
-}
-
 // ---- checks of what the game hands over ----
 
 // `text` with every byte that is not printable ASCII shown as '?', cut to `limit` bytes, for
@@ -162,16 +48,6 @@ std::string Printable(std::string_view text, size_t limit = 64) {
   if (text.size() > limit) shown += "...";
   return shown;
 }
-
-bool ValidUtf8(std::string_view text) {
-  try {
-    (void)json(std::string(text)).dump();
-    return true;
-  } catch (const json::exception&) {
-    return false;
-  }
-}
-
 bool InScale(NotificationImportance importance) {
   switch (importance) {
     case NotificationImportance::kNone:

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/files/kept_files.h"
 
 namespace scopeline {
 namespace fs = std::filesystem;
@@ -24,130 +25,16 @@ using nlohmann::json;
 
 namespace {
 
+using files::ErrnoMessage;
+using files::KeepAside;
+using files::ReadAll;
+using files::SyncDirectory;
+using files::ValidUtf8;
+using files::WithSuffix;
+
 constexpr int kFileVersion = 1;
 constexpr size_t kTokenLength = 32;
 constexpr mode_t kTokenFileMode = 0600;  // the token is a secret of the player's
-
-// Nothing read from the token's file ever reaches a log line: it may hold the token.
-
-std::string ErrnoMessage(int error) {
-  return std::error_code(error, std::generic_category()).message();
-}
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
-
-void SyncDirectory(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec) {
-    why = ec.message();
-    return false;
-  }
-  if (!fs::is_regular_file(status)) {
-    why = "it is not a regular file";
-    return false;
-  }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    why = ErrnoMessage(errno);
-    return false;
-  }
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    why = "reading it failed";
-    return false;
-  }
-  return true;
-}
-
-// Renames `file` to the first free `<file>.damaged-N`; the rename itself refuses a taken name.
-// The copy keeps the file's mode, so an old token stays readable by the player only.
-std::optional<fs::path> KeepAside(const fs::path& file, std::string& error) {
-  for (int n = 1; n <= 10000; ++n) {
-    const fs::path to = WithSuffix(file, ".damaged-" + std::to_string(n));
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      SyncDirectory(file.parent_path());
-      return to;
-    }
-    if (errno == EEXIST) continue;
-    if (errno == EINVAL || errno == ENOSYS) {
-      std::error_code ec;
-      if (fs::exists(fs::symlink_status(to, ec))) continue;
-      fs::rename(file, to, ec);
-      if (!ec) {
-        SyncDirectory(file.parent_path());
-        return to;
-      }
-      error = ec.message();
-      return std::nullopt;
-    }
-    error = ErrnoMessage(errno);
-    return std::nullopt;
-  }
-  error = "no free name to keep it under";
-  return std::nullopt;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes `text` to `file` through a synced `<file>.tmp` of mode 0600 renamed over it, so the
-// file is never seen half written nor readable by others. Creates the folder when missing.
-bool WriteSecretAtomically(const fs::path& file, std::string_view text, std::string& error) {
-  std::error_code ec;
-  if (!file.parent_path().empty()) {
-    fs::create_directories(file.parent_path(), ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-  }
-  const fs::path scratch = WithSuffix(file, ".tmp");
-  const int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
-                        kTokenFileMode);
-  if (fd < 0) {
-    error = ErrnoMessage(errno);
-    return false;
-  }
-  // A scratch file left by an earlier run keeps its old mode through O_TRUNC.
-  bool written = ::fchmod(fd, kTokenFileMode) == 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!written) error = ErrnoMessage(errno);
-  if (::close(fd) != 0 && written) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (written && ::rename(scratch.c_str(), file.c_str()) != 0) {
-    written = false;
-    error = ErrnoMessage(errno);
-  }
-  if (!written) {
-    ::unlink(scratch.c_str());
-    return false;
-  }
-  SyncDirectory(file.parent_path());
-  return true;
-}
-
 bool IsToken(std::string_view text) {
   if (text.size() != kTokenLength) return false;
   for (const char c : text) {
@@ -216,16 +103,6 @@ std::string NewTokenValue() {
     return {};
   }
 }
-
-bool ValidUtf8(std::string_view text) {
-  try {
-    (void)json(std::string(text)).dump();
-    return true;
-  } catch (const json::exception&) {
-    return false;
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<PushMessaging> PushMessaging::MakeDefault(Engine& engine) {
@@ -292,7 +169,7 @@ void SandboxPushMessaging::Issue(bool save) {
   } catch (const json::exception& e) {
     error = e.what();
   }
-  persistent_ = !text.empty() && WriteSecretAtomically(file_, text, error);
+  persistent_ = !text.empty() && files::WriteAtomically(file_, text, error, kTokenFileMode);
   if (!persistent_) {
     engine_.Log("PushMessaging: could not save " + file_.string() + " (" + error +
                 "); the registration token lasts for this run only");
