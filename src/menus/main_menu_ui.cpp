@@ -64,16 +64,34 @@ void MainMenuUI::Start() {
     Show(MainmenuPanel, true);
   }
   // Back from a mission: the chapter of the next mission opens, and its flag is cleared.
-  using Op = void (MainMenuUI::*)();
-  const Op chapters[] = {&MainMenuUI::EliteMissionPan, &MainMenuUI::EliteMissionPan1,
-                         &MainMenuUI::EliteMissionPan2, &MainMenuUI::RoyaleBattlePan,
-                         &MainMenuUI::CombatFieldPan};
   for (size_t i = 0; i < keys::kChapterFlags.size(); ++i) {
     if (store.GetInt(keys::kChapterFlags[i]) != 1) continue;
-    (this->*chapters[i])();
+    OpenChapter(static_cast<int>(i) + 1);
     store.SetInt(keys::kChapterFlags[i], 0);
   }
   Invoke("setTotalRWPWithDelay", 0.5f);
+}
+
+void MainMenuUI::OpenChapter(int chapter) {
+  switch (chapter) {
+    case 1:
+      EliteMissionPan();
+      break;
+    case 2:
+      EliteMissionPan1();
+      break;
+    case 3:
+      EliteMissionPan2();
+      break;
+    case 4:
+      RoyaleBattlePan();
+      break;
+    case 5:
+      CombatFieldPan();
+      break;
+    default:
+      break;
+  }
 }
 
 void MainMenuUI::Update() {

@@ -48,6 +48,9 @@ class MainMenuUI : public Component {
   // Back to the main panel from the chapter lists and the daily bonus panels.
   void BacktoMainMenuPan();
   void setTotalRWPWithDelay();
+
+ private:
+  void OpenChapter(int chapter);  // 1 to 5
 };
 
 }  // namespace scopeline
