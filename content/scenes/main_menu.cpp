@@ -1,4 +1,6 @@
 #include "content/scenes/builders.h"
+#include "content/scenes/chests.h"
+#include "content/scenes/shop.h"
 #include "content/scenes/controls.h"
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
@@ -27,6 +29,9 @@ void BuildMainMenu(Scene& scene) {
   // The seven-day chests' panel; its chests come with the rewards.
   menu->DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
   OpButton(scene, menu->DaiyBonusMultiplePanel, *menu, "BacktoMainMenuPan", {1800, 980});
+  AddSevenDayChests(scene, menu->DaiyBonusMultiplePanel);
+  AddDailyChest(scene, canvas);
+  AddShop(scene, canvas);
   // The mission lists of chapters 1 to 4, each opening the level selection.
   GameObject** slots[] = {&menu->EliteMissionPanel, &menu->EliteMissionPanel1,
                           &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel};

@@ -1,0 +1,228 @@
+#include "menus/deduction_money.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "menus/main_menu_ui.h"
+#include "platform/engine/engine.h"
+#include "platform/i18n/localizer.h"
+#include "screens/popup.h"
+#include "services/achievement_ids.h"
+#include "services/google_ads.h"
+#include "services/google_play_service.h"
+#include "state/keys.h"
+
+namespace scopeline {
+
+DeductionMoney* DeductionMoney::instance = nullptr;
+
+namespace {
+
+struct Rifle {
+  std::string_view name;  // the buy button's argument and the ownership key
+  int DeductionMoney::*price;
+  std::string_view achievement;  // empty: buying it earns nothing
+};
+
+// In the shop's order, by WeaponName number.
+constexpr Rifle kRifles[] = {
+    {keys::kM24, &DeductionMoney::price_M24Gun, AchievementIds::achievement_buy_m24},
+    {keys::kSks, &DeductionMoney::price_SksGun, AchievementIds::achievement_buy_sks},
+    {keys::kMinisniper, &DeductionMoney::price_MiniGun,
+     AchievementIds::achievement_buy_mini_sniper},
+    {keys::kVss142, &DeductionMoney::price_VSS142Gun, {}},
+    {keys::kAwmr182, &DeductionMoney::price_Awmr182Gun, AchievementIds::achievement_buy_awm_r182},
+    {keys::kVss199, &DeductionMoney::price_VSS199Gun, AchievementIds::achievement_buy_vss_199},
+};
+
+// A stored count that a grant would push past the int range stays at the largest value, so a
+// big chest never wraps a rich player's balance round to a debt.
+int32_t SaturatedAdd(int32_t a, int32_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool Shown(const GameObject* panel) {
+  return panel && panel->activeInHierarchy();
+}
+
+void FillPrices(Engine& engine, const std::vector<Text*>& labels, const std::vector<int>& prices,
+                std::string_view what) {
+  for (size_t i = 0; i < labels.size(); ++i) {
+    if (i >= prices.size()) {
+      engine.Log("shop: " + std::string(what) + " label " + std::to_string(i + 1) +
+                 " has no price; it stays as it is");
+      continue;
+    }
+    if (labels[i]) labels[i]->text = std::to_string(prices[i]);
+  }
+}
+
+}  // namespace
+
+const TypeInfo& DeductionMoney::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("DeductionMoney");
+    t.Op("DeductCoin", &DeductionMoney::DeductCoin)
+        .Op("GiveCoin", &DeductionMoney::GiveCoin)
+        .Op("TransferHealth", &DeductionMoney::TransferHealth)
+        .Op("GiveGrenade", &DeductionMoney::GiveGrenade)
+        .Op("WatchAddforGrendae", &DeductionMoney::WatchAddforGrendae)
+        .Op("GetCoinByRewardedVideoPoints", &DeductionMoney::GetCoinByRewardedVideoPoints)
+        .Op("GetHealthByRewardedVideoPoints", &DeductionMoney::GetHealthByRewardedVideoPoints)
+        .Instance([] { return instance; });
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(DeductionMoney);
+
+void DeductionMoney::Start() {
+  instance = this;
+  FillPrices(engine(), txt_CoinPrice, coinPrice, "coin pack");
+  FillPrices(engine(), txt_HealthPrice, HealthPrice, "health pack");
+}
+
+void DeductionMoney::Update() {
+  if (Shown(HealthPanel)) {
+    isHealth = true;
+  } else if (Shown(GunPanel)) {
+    isGunPanel = true;
+  } else {
+    isHealth = false;
+    isGrenade = false;
+    isGunPanel = false;
+  }
+  SettingsStore& store = engine().store();
+  if (store.GetInt(keys::kScore) <= 0) store.SetInt(keys::kScore, 0);
+}
+
+void DeductionMoney::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void DeductionMoney::DeductCoin(std::string Name) {
+  SettingsStore& store = engine().store();
+  coin = store.GetInt(keys::kScore);
+  if (isGunPanel) {
+    for (const Rifle& rifle : kRifles) {
+      if (Name != rifle.name) continue;
+      const int price = this->*rifle.price;
+      if (store.GetInt(keys::kScore) < price) {
+        Refuse("Game.Notice.NoEnoughCoin", CoinAnim);
+      } else {
+        coin -= price;
+        store.SetInt(rifle.name, 1);
+        Play(buyCoin);
+        if (!rifle.achievement.empty()) ReportAchievement(engine(), rifle.achievement);
+      }
+      break;
+    }
+  }
+  store.SetInt(keys::kScore, coin);
+}
+
+void DeductionMoney::GiveCoin(int value) {
+  SettingsStore& store = engine().store();
+  store.SetInt(keys::kScore, SaturatedAdd(store.GetInt(keys::kScore), value));
+}
+
+void DeductionMoney::TransferHealth(int value) {
+  SettingsStore& store = engine().store();
+  store.SetInt(keys::kGiveHealth, SaturatedAdd(store.GetInt(keys::kGiveHealth), value));
+}
+
+void DeductionMoney::GiveGrenade(int value2) {
+  SettingsStore& store = engine().store();
+  Grenade = SaturatedAdd(store.GetInt(keys::kGrenade), value2);
+  store.SetInt(keys::kGrenade, Grenade);
+}
+
+void DeductionMoney::WatchAddforGrendae() {
+  GiveGrenade(1);
+}
+
+void DeductionMoney::GetCoinByRewardedVideoPoints(int CoinList) {
+  Exchange(CoinList, coinPrice, coinReward, "coin pack", &DeductionMoney::GiveCoin, buyCoin);
+}
+
+void DeductionMoney::GetHealthByRewardedVideoPoints(int HealthList) {
+  Exchange(HealthList, HealthPrice, HealthReward, "health pack", &DeductionMoney::TransferHealth,
+           buyHealth);
+}
+
+void DeductionMoney::Exchange(int pack, const std::vector<int>& prices,
+                              const std::vector<int>& rewards, std::string_view what,
+                              void (DeductionMoney::*grant)(int), const AudioClip& done) {
+  // A button numbered past the configured packs would read beyond the arrays: it buys nothing.
+  if (pack < 1 || static_cast<size_t>(pack) > prices.size() ||
+      static_cast<size_t>(pack) > rewards.size()) {
+    engine().Log("shop: there is no " + std::string(what) + " " + std::to_string(pack) +
+                 "; nothing exchanged");
+    return;
+  }
+  GoogleAds* ads = GoogleAds::instance;
+  if (!ads) {
+    engine().Log("shop: no ads manager keeps the points; nothing exchanged");
+    return;
+  }
+  const int32_t points = ads->GetRewardedVideoPoints();
+  const int cost = prices[static_cast<size_t>(pack - 1)];
+  if (points < cost) {
+    Refuse("Game.Notice.NoEnoughRVP", RVPanim);
+    return;
+  }
+  (this->*grant)(rewards[static_cast<size_t>(pack - 1)]);
+  ads->SaveRewardedVideoPoints(points - cost);
+  if (GameObject* canvas = engine().Find("Canvas")) {
+    MainMenuUI* menu = canvas->GetComponent<MainMenuUI>();
+    if (menu && menu->TotalRWP) menu->TotalRWP->text = std::to_string(ads->RewardedVideoPoint);
+  }
+  Play(done);
+}
+
+void DeductionMoney::Refuse(std::string_view term, Animator* counter) {
+  if (Popup::instance) {
+    Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate(term),
+                                      Popup::ToastLength::Long);
+  }
+  Play(buyFail);
+  if (counter) counter->SetTrigger("Set Warning");
+}
+
+void DeductionMoney::Play(const AudioClip& clip) {
+  if (AS) AS->PlayOneShot(clip);
+}
+
+const TypeInfo& WeaponPrice::Type() {
+  static const TypeInfo type = [] {
+    TypeInfo t("WeaponPrice");
+    return t;
+  }();
+  return type;
+}
+SCOPELINE_REGISTER(WeaponPrice);
+
+void WeaponPrice::OnEnable() {
+  // The shop's prices are read a moment after the label appears, once the scene has settled.
+  Delay(0.02f, [this] { LoadWeaponPrice(); });
+}
+
+void WeaponPrice::LoadWeaponPrice() {
+  const int number = static_cast<int>(weaponName);
+  if (number < 0 || number >= static_cast<int>(std::size(kRifles))) return;
+  GameObject* holder = engine().Find("DeductionMoney");
+  DeductionMoney* shop = holder ? holder->GetComponent<DeductionMoney>() : nullptr;
+  if (!shop || !txt_WeaponPrice) return;
+  const int price = shop->*kRifles[number].price;
+  txt_WeaponPrice->text =
+      FillPlaceholders(engine().Service<Localizer>().Translate("MainMenu.GunSelection.Price"),
+                       {std::to_string(price)});
+}
+
+}  // namespace scopeline
