@@ -663,6 +663,13 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
                     (player->isZoomed() ? " zoomed" : " unzoomed"));
     return std::nullopt;
   }
+  if (kind == "weapon" && what.size() == 1) {
+    const FpsPlayer* player = FpsPlayer::instance;
+    if (!player) return Failure{2, "there is no player in this scene"};
+    const FpsWeapon* weapon = player->CurrentWeapon();
+    lines.push_back("weapon " + (weapon ? weapon->weaponName : std::string("none")));
+    return std::nullopt;
+  }
   if (kind == "notifications" && what.size() == 1) {
     for (const NotificationRecord& r : notifications_->Notifications()) {
       lines.push_back("notification " + std::to_string(r.id) + " " +
@@ -687,6 +694,8 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
     query = {"enemies"};
   } else if (kind == "player") {
     query = {"player"};
+  } else if (kind == "weapon") {
+    query = {"weapon"};
   } else if (kind == "notification") {
     query = {"notifications"};
   } else if (kind == "scene" || kind == "timescale" || kind == "clock") {

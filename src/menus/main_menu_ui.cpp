@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "screens/popup.h"
 #include "platform/games/game_services.h"
 #include "platform/i18n/localizer.h"
 #include "services/achievement_ids.h"
@@ -13,6 +14,7 @@
 namespace scopeline {
 
 MainMenuUI* MainMenuUI::instance = nullptr;
+int MainMenuUI::numbers = 1;
 
 const TypeInfo& MainMenuUI::Type() {
   static const TypeInfo type = [] {
@@ -26,6 +28,41 @@ const TypeInfo& MainMenuUI::Type() {
         .Op("RoyaleBattlePan", &MainMenuUI::RoyaleBattlePan)
         .Op("CombatFieldPan", &MainMenuUI::CombatFieldPan)
         .Op("BacktoMainMenuPan", &MainMenuUI::BacktoMainMenuPan)
+        .Op("ShopBacktoMainMenuPan", &MainMenuUI::ShopBacktoMainMenuPan)
+        .Op("ShopPan", &MainMenuUI::ShopPan)
+        .Op("RewardedVideoPointPan", &MainMenuUI::RewardedVideoPointPan)
+        .Op("CoinPan", &MainMenuUI::CoinPan)
+        .Op("HealthPan", &MainMenuUI::HealthPan)
+        .Op("InventoryPan", &MainMenuUI::InventoryPan)
+        .Op("SelectTeamPan", &MainMenuUI::SelectTeamPan)
+        .Op("DailyBonusPan", &MainMenuUI::DailyBonusPan)
+        .Op("MissionsPan", &MainMenuUI::MissionsPan)
+        .Op("BacktoMissionsPan", &MainMenuUI::BacktoMissionsPan)
+        .Op("SettingOn", &MainMenuUI::SettingOn)
+        .Op("SetingBack", &MainMenuUI::SetingBack)
+        .Op("iInfoPanOn", &MainMenuUI::iInfoPanOn)
+        .Op("iInfoPanOff", &MainMenuUI::iInfoPanOff)
+        .Op("adnotavailable", &MainMenuUI::adnotavailable)
+        .Op("InternetnotAVAIL", &MainMenuUI::InternetnotAVAIL)
+        .Op("Thousndcoin", &MainMenuUI::Thousndcoin)
+        .Op("OneHEALTH", &MainMenuUI::OneHEALTH)
+        .Op("OneGrenade", &MainMenuUI::OneGrenade)
+        .Op("backOffromPanel", &MainMenuUI::backOffromPanel)
+        .Op("btn_RemoveAds", &MainMenuUI::btn_RemoveAds)
+        .Op("btn_More_Fun", &MainMenuUI::btn_More_Fun)
+        .Op("btn_rate_Now", &MainMenuUI::btn_rate_Now)
+        .Op("ShowAchievementUI", &MainMenuUI::ShowAchievementUI)
+        .Op("ShowLeaderboardUI", &MainMenuUI::ShowLeaderboardUI)
+        .Op("ComingSoon", &MainMenuUI::ComingSoon)
+        .Op("M24Pan", &MainMenuUI::M24Pan)
+        .Op("Awmro91Pan", &MainMenuUI::Awmro91Pan)
+        .Op("Vss142Pan", &MainMenuUI::Vss142Pan)
+        .Op("SksPan", &MainMenuUI::SksPan)
+        .Op("MinisniperPan", &MainMenuUI::MinisniperPan)
+        .Op("Awmr182Pan", &MainMenuUI::Awmr182Pan)
+        .Op("Vss199Pan", &MainMenuUI::Vss199Pan)
+        .Op("ForwareCharacterCheck", &MainMenuUI::ForwareCharacterCheck)
+        .Op("BackwardCharacterCheck", &MainMenuUI::BackwardCharacterCheck)
         .Op("setTotalRWPWithDelay", &MainMenuUI::setTotalRWPWithDelay)
         .Instance([] { return instance; });
     return t;
@@ -95,6 +132,7 @@ void MainMenuUI::OpenChapter(int chapter) {
 }
 
 void MainMenuUI::Update() {
+  ShowroomRefresh();
   const SettingsStore& store = engine().store();
   if (TotalCoins) TotalCoins->text = std::to_string(store.GetInt(keys::kScore));
   if (TotalHealth) TotalHealth->text = std::to_string(store.GetInt(keys::kGiveHealth));
@@ -166,10 +204,217 @@ void MainMenuUI::BacktoMainMenuPan() {
   if (TotalHealth) Show(TotalHealth->gameObject().parent(), true);
   if (TotalRWP) Show(TotalRWP->gameObject().parent(), true);
   for (GameObject* o : {EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2,
-                        RoyaleBattlePanel, Play, DaiyBonusMultiplePanel}) {
+                        RoyaleBattlePanel, Play, ShopPanel, InventoryPanel, DaiyBonusPanel,
+                        DaiyBonusMultiplePanel}) {
     Show(o, false);
   }
   Show(Watch3DoBjectsCamera, true);
+}
+
+namespace {
+// The counter frames are the parents of the health and points counters.
+GameObject* FrameOf(const Text* counter) { return counter ? counter->gameObject().parent() : nullptr; }
+}  // namespace
+
+void MainMenuUI::ShopBacktoMainMenuPan() {
+  // Closes at most one panel: the shop frame, or else the points panel.
+  if (ShopPanel && ShopPanel->activeSelf()) {
+    Show(ShopPanel, false);
+  } else if (RewardedVideoPointPanel && RewardedVideoPointPanel->activeSelf()) {
+    Show(RewardedVideoPointPanel, false);
+  }
+  Show(Watch3DoBjectsCamera, true);
+}
+
+void MainMenuUI::ShopPan() {
+  Show(ShopPanel, true);
+  Show(RewardedVideoPointPanel, false);
+  Show(InventoryPanel, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::RewardedVideoPointPan() {
+  Show(RewardedVideoPointPanel, true);
+  Show(InventoryPanel, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::CoinPan() {
+  for (GameObject* o : {MainmenuPanel, ShopPanel, CoinPanel, FrameOf(TotalHealth), FrameOf(TotalRWP)}) {
+    Show(o, true);
+  }
+  for (GameObject* o : {InventoryPanel, RewardedVideoPointPanel, HealthPanel}) Show(o, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::HealthPan() {
+  Show(ShopPanel, true);
+  Show(HealthPanel, true);
+  Show(RewardedVideoPointPanel, false);
+  Show(CoinPanel, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::InventoryPan() {
+  Show(InventoryPanel, true);
+  for (GameObject* o : {FrameOf(TotalHealth), FrameOf(TotalRWP), MainmenuPanel, ShopPanel}) {
+    Show(o, false);
+  }
+}
+
+void MainMenuUI::SelectTeamPan() {
+  for (GameObject* o : {MainmenuPanel, ShopPanel, InventoryPanel}) Show(o, false);
+}
+
+void MainMenuUI::DailyBonusPan() {
+  Show(DaiyBonusPanel, true);
+  for (GameObject* o : {MainmenuPanel, ShopPanel, InventoryPanel}) Show(o, false);
+}
+
+void MainMenuUI::MissionsPan() {
+  Show(Play, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::BacktoMissionsPan() {
+  for (GameObject* o : {Play, EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2, RoyaleBattlePanel}) {
+    Show(o, false);
+  }
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::SettingOn() {
+  PlaySound();
+  Show(Canvas2, true);
+  Show(Canvas1, false);
+}
+
+void MainMenuUI::SetingBack() {
+  PlaySound();
+  Show(customizationPanel, false);
+  Show(Watch3DoBjectsCamera, true);
+}
+
+void MainMenuUI::iInfoPanOn() {
+  Show(iInfoPanel, true);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::iInfoPanOff() {
+  Show(iInfoPanel, false);
+  Show(Watch3DoBjectsCamera, true);
+}
+
+void MainMenuUI::ShowPopup(GameObject* popup, bool hideView) {
+  for (GameObject* o : {ADSNotAvailable, InternetNotConnected, ThousandCoinsGets, OneHealthGets, OneGrenadeGets}) {
+    if (o != popup) Show(o, false);
+  }
+  Show(popup, true);
+  if (hideView) Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::adnotavailable() { ShowPopup(ADSNotAvailable, true); }
+void MainMenuUI::InternetnotAVAIL() { ShowPopup(InternetNotConnected, true); }
+void MainMenuUI::Thousndcoin() { ShowPopup(ThousandCoinsGets, true); }
+void MainMenuUI::OneHEALTH() { ShowPopup(OneHealthGets, true); }
+void MainMenuUI::OneGrenade() { ShowPopup(OneGrenadeGets, false); }
+
+void MainMenuUI::backOffromPanel() {
+  for (GameObject* o : {ADSNotAvailable, InternetNotConnected, ThousandCoinsGets, OneHealthGets, OneGrenadeGets}) {
+    Show(o, false);
+  }
+  Show(Watch3DoBjectsCamera, true);
+}
+
+void MainMenuUI::btn_RemoveAds() { PlaySound(); }
+
+void MainMenuUI::btn_More_Fun() {
+  PlaySound();
+  engine().OpenURL(moreGamesUrl);
+}
+
+void MainMenuUI::btn_rate_Now() {
+  PlaySound();
+  engine().OpenURL(rateUrl);
+}
+
+void MainMenuUI::ShowAchievementUI() {
+  engine().Log("ShowAchievementsUI");
+  engine().Service<GameServicesClient>().ShowAchievementsUI();
+}
+
+void MainMenuUI::ShowLeaderboardUI() {
+  engine().Log("ShowLeaderboardUI");
+  engine().Service<GameServicesClient>().ShowLeaderboardUI();
+}
+
+void MainMenuUI::ComingSoon() {
+  if (Popup::instance) {
+    Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate("Game.ComingSoon"),
+                                      Popup::ToastLength::Long);
+  }
+}
+
+void MainMenuUI::ShowInfoPanel(GameObject* panel) {
+  for (GameObject* o : {m24InfoPanel, awmro91InfoPanel, vss142InfoPanel, SksInfoPanel,
+                        minisniperInfoPanel, awmr182InfoPanel, vss199InfoPanel}) {
+    if (o != panel) Show(o, false);
+  }
+  Show(panel, true);
+}
+
+void MainMenuUI::M24Pan() { ShowInfoPanel(m24InfoPanel); }
+void MainMenuUI::Awmro91Pan() { ShowInfoPanel(awmro91InfoPanel); }
+void MainMenuUI::Vss142Pan() { ShowInfoPanel(vss142InfoPanel); }
+void MainMenuUI::SksPan() { ShowInfoPanel(SksInfoPanel); }
+void MainMenuUI::MinisniperPan() { ShowInfoPanel(minisniperInfoPanel); }
+void MainMenuUI::Awmr182Pan() { ShowInfoPanel(awmr182InfoPanel); }
+void MainMenuUI::Vss199Pan() { ShowInfoPanel(vss199InfoPanel); }
+
+void MainMenuUI::ShowroomRefresh() {
+  // An owned rifle shows as equipped; a rifle not owned keeps the scene's arrangement.
+  struct Rifle {
+    std::string_view key;
+    GameObject* buyButton;
+    GameObject* buy;
+    GameObject* equipped;
+  };
+  const Rifle rifles[] = {{keys::kM24, m24Buybt, m24Buy, m24Equiped},
+                          {keys::kVss142, vss142Buybt, vss142Buy, vss142Equiped},
+                          {keys::kSks, SksBuybt, SksBuy, SksEquiped},
+                          {keys::kMinisniper, minisniperBuybt, minisniperBuy, minisniperEquiped},
+                          {keys::kAwmr182, awmr182Buybt, awmr182Buy, awmr182Equiped},
+                          {keys::kVss199, vss199Buybt, vss199Buy, vss199Equiped}};
+  const SettingsStore& store = engine().store();
+  for (const Rifle& r : rifles) {
+    if (store.GetInt(r.key) != 1) continue;
+    Show(r.buyButton, false);
+    Show(r.buy, false);
+    Show(r.equipped, true);
+  }
+}
+
+void MainMenuUI::ForwareCharacterCheck(int value) {
+  numbers += value;
+  if (numbers > 2) numbers = 3;  // the carousel stops at the third character
+  ShowCharacter();
+}
+
+void MainMenuUI::BackwardCharacterCheck(int value) {
+  numbers -= value;
+  engine().Log(std::to_string(numbers));
+  if (numbers <= 1) numbers = 1;
+  ShowCharacter();
+}
+
+void MainMenuUI::ShowCharacter() {
+  const std::pair<GameObject*, GameObject*> pairs[] = {
+      {Character1, GreenHole1}, {Character2, GreenHole2}, {Character3, GreenHole3}};
+  if (numbers < 1 || numbers > 3) return;
+  for (int i = 0; i < 3; ++i) {
+    Show(pairs[i].first, i + 1 == numbers);
+    Show(pairs[i].second, i + 1 == numbers);
+  }
 }
 
 void MainMenuUI::OnLanguageChange() {

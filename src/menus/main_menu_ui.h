@@ -8,6 +8,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 
+#include <string>
+
 namespace scopeline {
 
 class MainMenuUI : public Component {
@@ -30,6 +32,60 @@ class MainMenuUI : public Component {
   Text* TotalCoins = nullptr;
   Text* TotalHealth = nullptr;
   Text* TotalRWP = nullptr;
+  GameObject* ShopPanel = nullptr;
+  GameObject* CoinPanel = nullptr;
+  GameObject* HealthPanel = nullptr;
+  GameObject* RewardedVideoPointPanel = nullptr;
+  GameObject* InventoryPanel = nullptr;
+  GameObject* DaiyBonusPanel = nullptr;
+  GameObject* iInfoPanel = nullptr;
+  GameObject* Canvas1 = nullptr;
+  GameObject* Canvas2 = nullptr;
+  GameObject* customizationPanel = nullptr;
+  GameObject* ADSNotAvailable = nullptr;
+  GameObject* InternetNotConnected = nullptr;
+  GameObject* ThousandCoinsGets = nullptr;
+  GameObject* OneHealthGets = nullptr;
+  GameObject* OneGrenadeGets = nullptr;
+  // The links of the rate and more-games buttons (configuration; empty unless set).
+  std::string rateUrl;
+  std::string moreGamesUrl;
+
+  // The showroom: per rifle its info panel and, for the six of the shop, the buy button, the
+  // buy element and the equipped marker.
+  GameObject* m24InfoPanel = nullptr;
+  GameObject* awmro91InfoPanel = nullptr;
+  GameObject* vss142InfoPanel = nullptr;
+  GameObject* SksInfoPanel = nullptr;
+  GameObject* minisniperInfoPanel = nullptr;
+  GameObject* awmr182InfoPanel = nullptr;
+  GameObject* vss199InfoPanel = nullptr;
+  GameObject* m24Buybt = nullptr;
+  GameObject* m24Buy = nullptr;
+  GameObject* m24Equiped = nullptr;
+  GameObject* vss142Buybt = nullptr;
+  GameObject* vss142Buy = nullptr;
+  GameObject* vss142Equiped = nullptr;
+  GameObject* SksBuybt = nullptr;
+  GameObject* SksBuy = nullptr;
+  GameObject* SksEquiped = nullptr;
+  GameObject* minisniperBuybt = nullptr;
+  GameObject* minisniperBuy = nullptr;
+  GameObject* minisniperEquiped = nullptr;
+  GameObject* awmr182Buybt = nullptr;
+  GameObject* awmr182Buy = nullptr;
+  GameObject* awmr182Equiped = nullptr;
+  GameObject* vss199Buybt = nullptr;
+  GameObject* vss199Buy = nullptr;
+  GameObject* vss199Equiped = nullptr;
+  // The character carousel.
+  GameObject* Character1 = nullptr;
+  GameObject* Character2 = nullptr;
+  GameObject* Character3 = nullptr;
+  GameObject* GreenHole1 = nullptr;
+  GameObject* GreenHole2 = nullptr;
+  GameObject* GreenHole3 = nullptr;
+  static int numbers;  // the current character, 1 to 3, for the whole run
 
   void Start() override;
   void Update() override;
@@ -47,10 +103,51 @@ class MainMenuUI : public Component {
   void CombatFieldPan();
   // Back to the main panel from the chapter lists and the daily bonus panels.
   void BacktoMainMenuPan();
+  void ShopBacktoMainMenuPan();
+  void ShopPan();
+  void RewardedVideoPointPan();
+  void CoinPan();
+  void HealthPan();
+  void InventoryPan();
+  void SelectTeamPan();
+  void DailyBonusPan();
+  void MissionsPan();
+  void BacktoMissionsPan();
+  void SettingOn();
+  void SetingBack();
+  void iInfoPanOn();
+  void iInfoPanOff();
+  void adnotavailable();
+  void InternetnotAVAIL();
+  void Thousndcoin();
+  void OneHEALTH();
+  void OneGrenade();
+  void backOffromPanel();
+  void btn_RemoveAds();
+  void btn_More_Fun();
+  void btn_rate_Now();
+  void ShowAchievementUI();
+  void ShowLeaderboardUI();
+  void ComingSoon();
+  // The showroom's info panels.
+  void M24Pan();
+  void Awmro91Pan();
+  void Vss142Pan();
+  void SksPan();
+  void MinisniperPan();
+  void Awmr182Pan();
+  void Vss199Pan();
+  // The carousel, stepping by the button's value.
+  void ForwareCharacterCheck(int value);
+  void BackwardCharacterCheck(int value);
   void setTotalRWPWithDelay();
 
  private:
   void OpenChapter(int chapter);  // 1 to 5
+  void ShowroomRefresh();
+  void ShowInfoPanel(GameObject* panel);
+  void ShowPopup(GameObject* popup, bool hideView);
+  void ShowCharacter();
 };
 
 }  // namespace scopeline
