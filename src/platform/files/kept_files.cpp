@@ -166,4 +166,37 @@ bool ValidUtf8(std::string_view text) {
   return true;
 }
 
+Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohmann::json& doc,
+                          std::string& why) {
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    why = "not valid JSON at byte " + std::to_string(e.byte);
+    return Verdict::kDamaged;
+  } catch (const nlohmann::json::exception&) {
+    why = "not valid JSON";
+    return Verdict::kDamaged;
+  }
+  if (!doc.is_object()) {
+    why = "not a JSON object";
+    return Verdict::kDamaged;
+  }
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer()) {
+    why = "no version number";
+    return Verdict::kDamaged;
+  }
+  if (version->is_number_unsigned()
+          ? version->get<uint64_t>() > static_cast<uint64_t>(newestVersion)
+          : version->get<int64_t>() > newestVersion) {
+    why = "version " + version->dump();
+    return Verdict::kNewer;
+  }
+  if (version->get<int64_t>() < 1) {
+    why = "unknown version " + version->dump();
+    return Verdict::kDamaged;
+  }
+  return Verdict::kGood;
+}
+
 }  // namespace scopeline::files

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,5 +31,13 @@ bool WriteAtomically(const std::filesystem::path& file, std::string_view text, s
                      mode_t mode = 0644);
 // Whether `text` is valid UTF-8.
 bool ValidUtf8(std::string_view text);
+
+// What a kept file's text turned out to be.
+enum class Verdict { kGood, kDamaged, kNewer };
+// Opens a kept file's text as a JSON object with a "version" from 1 to `newestVersion`: kGood
+// with `doc` filled, kNewer for a file of a later version of the game (left alone), kDamaged
+// otherwise; `why` says what is wrong.
+Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohmann::json& doc,
+                          std::string& why);
 
 }  // namespace scopeline::files

@@ -303,37 +303,14 @@ bool ReadNotification(const json& v, size_t index, NotificationRecord& r, std::s
   return true;
 }
 
-enum class Verdict { kGood, kDamaged, kNewer };
+using files::Verdict;
 
 Verdict Parse(const std::string& text, SandboxNotificationScheduler::Contents& contents,
               std::string& why) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    why = "not valid JSON at byte " + std::to_string(e.byte);
-    return Verdict::kDamaged;
-  } catch (const json::exception&) {
-    why = "not valid JSON";
-    return Verdict::kDamaged;
-  }
-  if (!doc.is_object()) {
-    why = "not a JSON object";
-    return Verdict::kDamaged;
-  }
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer()) {
-    why = "no version number";
-    return Verdict::kDamaged;
-  }
-  if (version->is_number_unsigned() ? version->get<uint64_t>() > kFileVersion
-                                    : version->get<int64_t>() > kFileVersion) {
-    why = "version " + version->dump();
-    return Verdict::kNewer;
-  }
-  if (version->get<int64_t>() < 1) {
-    why = "unknown version " + version->dump();
-    return Verdict::kDamaged;
+  if (const Verdict v = files::OpenVersionedJson(text, kFileVersion, doc, why);
+      v != Verdict::kGood) {
+    return v;
   }
 
   SandboxNotificationScheduler::Contents read;
