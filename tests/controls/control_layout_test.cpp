@@ -19,6 +19,7 @@
 #include "content/scenes/controls.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "support/temp_folder.h"
 
 namespace scopeline {
 namespace {
@@ -43,25 +44,7 @@ std::string Key(const char* control, char axis) {
   return std::string(control) + axis;
 }
 
-// A fresh folder for a save file, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scopeline-controls-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::scopeline::testing::TempFolder;
 
 class ControlLayoutTest : public ::testing::Test, public EngineObserver {
  protected:

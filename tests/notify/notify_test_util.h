@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "support/temp_folder.h"
 
 namespace scopeline::testing {
 
@@ -31,28 +32,6 @@ inline EngineConfig ConfigAtStart() {
 }
 
 inline constexpr int64_t kTicksPerHour = 3600 * LocalDateTime::kTicksPerSecond;
-
-// A fresh folder under the system's temp directory, removed with everything in it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = std::filesystem::temp_directory_path() / "scopeline-notify-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Keeps every line the engine logs.
 class LogCapture : public EngineObserver {

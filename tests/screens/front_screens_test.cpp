@@ -22,6 +22,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "state/keys.h"
+#include "support/temp_folder.h"
 
 namespace scopeline {
 namespace {
@@ -30,24 +31,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scopeline-screens-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ::scopeline::testing::TempFolder;
 
 class FrontScreensTest : public ::testing::Test, public EngineObserver, public AdObserver {
  protected:
