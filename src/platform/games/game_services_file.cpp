@@ -30,38 +30,15 @@ using files::WithSuffix;
 constexpr size_t kMaxIdLength = 128;
 constexpr std::string_view kKeptInMemory =
     "left it as it is and keeping this run's achievements and scores in memory only";
-enum class Verdict { kGood, kDamaged, kNewer };
+using files::Verdict;
 
 // Checks the file's shape entry by entry; anything this build did not write is damage, so
 // nothing half-understood is ever written back over the player's file.
 Verdict Parse(const std::string& text, GameServicesRecords& records, std::string& why) {
   json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    why = "not valid JSON at byte " + std::to_string(e.byte);
-    return Verdict::kDamaged;
-  } catch (const json::exception&) {
-    why = "not valid JSON";
-    return Verdict::kDamaged;
-  }
-  if (!doc.is_object()) {
-    why = "not a JSON object";
-    return Verdict::kDamaged;
-  }
-  const auto version = doc.find("version");
-  if (version == doc.end() || !version->is_number_integer()) {
-    why = "no version number";
-    return Verdict::kDamaged;
-  }
-  if (version->is_number_unsigned() ? version->get<uint64_t>() > kRecordsVersion
-                                    : version->get<int64_t>() > kRecordsVersion) {
-    why = "version " + version->dump();
-    return Verdict::kNewer;
-  }
-  if (version->get<int64_t>() < 1) {
-    why = "unknown version " + version->dump();
-    return Verdict::kDamaged;
+  if (const Verdict v = files::OpenVersionedJson(text, kRecordsVersion, doc, why);
+      v != Verdict::kGood) {
+    return v;
   }
 
   GameServicesRecords read;
