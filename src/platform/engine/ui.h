@@ -3,6 +3,7 @@
 // and on the screen-space overlay canvas an element's world position is in screen pixels from
 // the bottom-left corner.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,20 +15,47 @@ namespace scopeline {
 // A picture by its name, as the designers' content names it; empty means none.
 using Sprite = std::string;
 
+// A colour with straight (not premultiplied) alpha, each channel 0 to 1.
+struct Color {
+  float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+  // From 0xRRGGBB as the art direction writes colours, with an opacity.
+  static constexpr Color Hex(uint32_t rgb, float alpha = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f,
+            static_cast<float>((rgb >> 8) & 0xFF) / 255.0f, static_cast<float>(rgb & 0xFF) / 255.0f,
+            alpha};
+  }
+  friend constexpr bool operator==(const Color&, const Color&) = default;
+};
+
+enum class TextAlign { kLeft, kCenter, kRight };
+
 // The element's rectangle: its size in pixels around its position.
 class RectTransform : public Component {
  public:
   Vec2 size{100.0f, 100.0f};
 };
 
+// A text drawn inside its element's rectangle. Looks are data only: a renderer reads them.
 class Text : public Component {
  public:
   std::string text;
+  float fontSize = 32.0f;  // pixels on the reference canvas
+  Color color = Color::Hex(0xE8EDF2);
+  TextAlign alignment = TextAlign::kCenter;
+  bool bold = false;
 };
 
+// A filled rectangle, with a picture drawn over it when `sprite` names one. A transparent
+// colour with no picture draws nothing and takes no finger (a pure container).
 class Image : public Component {
  public:
   Sprite sprite;
+  Color color = Color::Hex(0xFFFFFF, 0.0f);
+  float cornerRadius = 0.0f;  // reference-canvas pixels
+  Color borderColor = Color::Hex(0x000000, 0.0f);
+  float borderWidth = 0.0f;
+  // Whether a drawn image stops a finger: a panel blocks what lies under it.
+  bool raycastTarget = true;
 };
 
 // One operation of a component, bound to a button with its argument.
