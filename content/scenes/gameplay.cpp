@@ -8,11 +8,17 @@
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/world.h"
 #include "screens/front_screens.h"
 #include "state/level_manager.h"
 
 namespace scopeline::content {
 namespace {
+
+// The sky of each chapter's place: desert outpost in warm haze, harbour town in morning light,
+// mountain pass in cold blue, city rooftops at dusk, forest base in green fog.
+constexpr Color kChapterSky[] = {Color::Hex(0xD8B98E), Color::Hex(0xA8CDE6), Color::Hex(0x8AA6C9),
+                                 Color::Hex(0x6E5470), Color::Hex(0x6F8F6B)};
 
 constexpr int kMissions = 40;
 
@@ -252,6 +258,8 @@ void BuildGamePlay(Scene& scene) {
     manager->Levels.push_back(mission);
     // The counter of this mission: its total is the enemies placed below, each of which
     // lowers it when it dies.
+    // The chapter's sky until the world itself is drawn: each place has its own light.
+    mission->AddComponent<Sky>()->color = kChapterSky[static_cast<size_t>(chapter - 1)];
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
     for (const CoverLayout& c : layout.cover)
