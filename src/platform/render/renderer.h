@@ -57,6 +57,9 @@ class Renderer {
   // The frame drawn last, RGBA rows from the top (for tests and screenshots).
   std::vector<uint8_t> ReadFrame(int& width, int& height);
 
+  // Waits until the frame drawn last is finished (for measuring it).
+  void Finish() { glFinish(); }
+
   FontSet& fonts() { return *fonts_; }
   const TextCache& texts() const { return *texts_; }
   // Draw calls of the frame drawn last.
