@@ -56,15 +56,6 @@ std::string StoreLine(const std::string& key, const SettingsStore::Value* value)
   return line + "string " + Quote(std::get<std::string>(*value));
 }
 
-std::filesystem::path MakeTemporaryFolder() {
-  std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "scopeline-sim-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 }  // namespace
 
 std::string FormatNumber(float value) {
@@ -191,64 +182,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 // ---- the console ----
 
-Console::Console(Options options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {
-  if (options_.save) {
-    saveFolder_ = *options_.save;
-  } else {
-    saveFolder_ = MakeTemporaryFolder();
-    temporaryFolder_ = !saveFolder_.empty();
-  }
-  // What the store has to say on opening (a damaged save, say) is told once the log is up.
-  std::vector<std::string> storeLines;
-  EngineConfig config;
-  config.fps = options_.fps;
-  config.seed = options_.seed;
-  config.screenWidth = options_.screenWidth;
-  config.screenHeight = options_.screenHeight;
-  config.clockStart = options_.clock;
-  config.store = saveFolder_.empty() ? SettingsStore::InMemory()
-                                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
-                                         storeLines.emplace_back(line);
-                                       });
-  engine_ = std::make_unique<Engine>(std::move(config));
-  engine_->AddObserver(this);
-  for (const std::string& line : storeLines)
-    engine_->Log(line);
-  if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+HostOptions HostOptionsOf(const Options& o) {
+  HostOptions h;
+  h.save = o.save;
+  h.fps = o.fps;
+  h.seed = o.seed;
+  h.clock = o.clock;
+  h.offline = o.offline;
+  h.screenWidth = o.screenWidth;
+  h.screenHeight = o.screenHeight;
+  // Replays must repeat exactly, frame for frame.
+  h.handOver = HandOver::kAtDueFrame;
+  return h;
+}
 
-  // The service stand-ins keep their files in the save folder and report to this console.
-  auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
-  ads_ = ads.get();
-  ads_->SetObserver(this);
-  engine_->Provide<AdNetwork>(std::move(ads));
-  engine_->Provide<AdMediator>(std::make_unique<SandboxAdMediator>(*engine_, ads_->policy()));
-  auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
-  games->SetObserver(this);
-  engine_->Provide<GameServicesClient>(std::move(games));
-  auto notifications = std::make_unique<SandboxNotificationScheduler>(*engine_, saveFolder_);
-  notifications_ = notifications.get();
-  notifications_->SetObserver(this);
-  engine_->Provide<NotificationScheduler>(std::move(notifications));
-  auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
-  push_ = push.get();
-  engine_->Provide<PushMessaging>(std::move(push));
-  Popup::observer = this;
-  content::ConfigureServices(*engine_);
-  content::RegisterScenes(*engine_);
-  out_.flush();
+Console::Console(Host& host, std::ostream& out, std::ostream& err)
+    : host_(host), out_(out), err_(err) {
+  host_.SetObservers({this, this, this, this, this});
 }
 
 Console::~Console() {
-  engine_->RemoveObserver(this);
-  ads_->SetObserver(nullptr);
-  notifications_->SetObserver(nullptr);
-  Popup::observer = nullptr;
-  engine_.reset();  // stores everything written, then closes the save
-  if (temporaryFolder_) {
-    std::error_code ec;
-    std::filesystem::remove_all(saveFolder_, ec);
-  }
+  host_.SetObservers({});
 }
 
 void Console::Emit(const std::string& line) {
@@ -293,13 +247,15 @@ void Console::OnNotificationSent(int32_t id, const Notification& n) {
 }
 
 int Console::Run(std::istream& script) {
+  host_.Open();
+  out_.flush();
   std::string line;
   int number = 0;
   while (std::getline(script, line)) {
     ++number;
     const std::optional<Failure> failure = Execute(line);
     // The command's writes reach the save now, as at a frame's end.
-    engine_->store().CommitFrame();
+    engine().store().CommitFrame();
     if (failure) {
       out_.flush();
       if (failure->status == 1) {
@@ -329,7 +285,7 @@ void Console::EnsureRunObjects() {
   runObjects_ = true;
   // Made as the front screens would have made them; the script did not ask to see those.
   creatingRunObjects_ = true;
-  content::CreateRunObjects(*engine_);
+  content::CreateRunObjects(engine());
   creatingRunObjects_ = false;
 }
 
@@ -348,16 +304,15 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "boot") {
     if (auto f = wantArgs(0, "boot")) return f;
     booted_ = true;
-    engine_->LoadScene(content::kFirstScene);
-    engine_->ApplyPendingLoad();
+    host_.Boot();
     return std::nullopt;
   }
   if (cmd == "load") {
     if (auto f = wantArgs(1, "load NAME")) return f;
-    if (!engine_->HasScene(w[1])) return Failure{2, "no scene named " + w[1]};
+    if (!engine().HasScene(w[1])) return Failure{2, "no scene named " + w[1]};
     EnsureRunObjects();
-    engine_->LoadScene(w[1]);
-    engine_->ApplyPendingLoad();
+    engine().LoadScene(w[1]);
+    engine().ApplyPendingLoad();
     return std::nullopt;
   }
   if (cmd == "step") {
@@ -365,7 +320,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     int frames = 0;
     if (!ParseInt(w[1], frames) || frames < 0) return Failure{2, "step wants a number of frames"};
     for (int i = 0; i < frames; ++i) {
-      engine_->Frame();
+      host_.Step();
       out_.flush();
     }
     return std::nullopt;
@@ -374,10 +329,10 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     if (auto f = wantArgs(1, "run SECONDS")) return f;
     float seconds = 0;
     if (!ParseFloat(w[1], seconds) || seconds < 0) return Failure{2, "run wants seconds"};
-    const double exact = static_cast<double>(seconds) * engine_->fps();
+    const double exact = static_cast<double>(seconds) * engine().fps();
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
-      engine_->Frame();
+      host_.Step();
       out_.flush();
     }
     return std::nullopt;
@@ -390,7 +345,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         seconds < 0) {
       return Failure{2, "clock wants +SECONDS or -SECONDS"};
     }
-    engine_->clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
+    engine().clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
     return std::nullopt;
   }
   if (cmd == "tap") {
@@ -430,7 +385,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     Component* target = type->RegisteredInstance();
     if (!target) {
-      engine_->ForEachObject([&](GameObject& o) {
+      engine().ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return true;
         for (const auto& c : o.components()) {
           if (c->typeInfo() == type && c->isActiveAndEnabled()) {
@@ -453,7 +408,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         (w.size() == 5 && (!ParseInt(w[4], finger) || finger < 0))) {
       return Failure{2, "usage: touch down|move|up X Y [FINGER]"};
     }
-    Input& in = engine_->input();
+    Input& in = engine().input();
     if (w[1] == "down") {
       in.TouchDown(finger, {x, y});
     } else if (w[1] == "move") {
@@ -470,7 +425,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     float x = 0, y = 0;
     if (!ParseFloat(w[2], x) || !ParseFloat(w[3], y)) return Failure{2, "usage: drag NAME X Y"};
     DragHandler* handler = nullptr;
-    engine_->ForEachObject([&](GameObject& o) {
+    engine().ForEachObject([&](GameObject& o) {
       if (o.name != w[1] || !o.activeInHierarchy()) return true;
       for (const auto& c : o.components()) {
         if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->isActiveAndEnabled()) {
@@ -481,7 +436,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
       return true;
     });
     if (!handler) return Failure{2, "no active object named " + w[1] + " can be dragged"};
-    engine_->input().SetPointer({x, y});
+    engine().input().SetPointer({x, y});
     handler->OnDrag(PointerEventData{{x, y}});
     return std::nullopt;
   }
@@ -490,9 +445,9 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     const auto code = KeyCode(w[2]);
     if (!code) return Failure{2, "no key named " + w[2]};
     if (w[1] == "down") {
-      engine_->input().KeyDown(*code);
+      engine().input().KeyDown(*code);
     } else if (w[1] == "up") {
-      engine_->input().KeyUp(*code);
+      engine().input().KeyUp(*code);
     } else {
       return Failure{2, "usage: key down|up KEY"};
     }
@@ -501,16 +456,16 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "net") {
     if (auto f = wantArgs(1, "net on|off")) return f;
     if (w[1] != "on" && w[1] != "off") return Failure{2, "usage: net on|off"};
-    engine_->SetReachability(w[1] == "on" ? NetworkReachability::kViaLocalAreaNetwork
+    engine().SetReachability(w[1] == "on" ? NetworkReachability::kViaLocalAreaNetwork
                                           : NetworkReachability::kNotReachable);
     return std::nullopt;
   }
   if (cmd == "ad") {
     if (auto f = wantArgs(2, "ad fill on|off | ad watch full|skip")) return f;
     if (w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
-      ads_->policy().fill = w[2] == "on";
+      host_.ads().policy().fill = w[2] == "on";
     } else if (w[1] == "watch" && (w[2] == "full" || w[2] == "skip")) {
-      ads_->policy().watchFull = w[2] == "full";
+      host_.ads().policy().watchFull = w[2] == "full";
     } else {
       return Failure{2, "usage: ad fill on|off | ad watch full|skip"};
     }
@@ -518,7 +473,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "set") {
     if (auto f = wantArgs(3, "set int|float|string KEY VALUE")) return f;
-    SettingsStore& store = engine_->store();
+    SettingsStore& store = engine().store();
     if (w[1] == "int") {
       int v = 0;
       if (!ParseInt(w[3], v)) return Failure{2, "set int wants a whole number, not '" + w[3] + "'"};
@@ -564,7 +519,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "push") {
     if (auto f = wantArgs(1, "push SENDER")) return f;
-    if (!push_->Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
+    if (!host_.push().Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
     return std::nullopt;
   }
   return Failure{2, "unknown command " + cmd};
@@ -588,34 +543,34 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   };
   if (kind == "scene" && what.size() == 1) {
-    const Scene* s = engine_->activeScene();
+    const Scene* s = engine().activeScene();
     lines.push_back("scene " + (s ? s->name() : std::string()));
     return std::nullopt;
   }
   if (kind == "clock" && what.size() == 1) {
-    lines.push_back("clock " + engine_->clock().Now().ToString());
+    lines.push_back("clock " + engine().clock().Now().ToString());
     return std::nullopt;
   }
   if (kind == "timescale" && what.size() == 1) {
-    lines.push_back("timescale " + FormatNumber(engine_->timeScale()));
+    lines.push_back("timescale " + FormatNumber(engine().timeScale()));
     return std::nullopt;
   }
   if (kind == "store" && what.size() == 1) {
-    for (const auto& e : engine_->store().Entries())
+    for (const auto& e : engine().store().Entries())
       lines.push_back(StoreLine(e.key, &e.value));
     return std::nullopt;
   }
   if (kind == "key") {
     if (auto f = one("key KEY")) return f;
     std::optional<SettingsStore::Value> value;
-    for (const auto& e : engine_->store().Entries()) {
+    for (const auto& e : engine().store().Entries()) {
       if (e.key == what[1]) value = e.value;
     }
     lines.push_back(StoreLine(what[1], value ? &*value : nullptr));
     return std::nullopt;
   }
   if (kind == "active" && what.size() == 1) {
-    engine_->ForEachObject([&](GameObject& o) {
+    engine().ForEachObject([&](GameObject& o) {
       if (o.activeInHierarchy()) lines.push_back("active " + PathOf(o));
       return true;
     });
@@ -671,7 +626,7 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   }
   if (kind == "notifications" && what.size() == 1) {
-    for (const NotificationRecord& r : notifications_->Notifications()) {
+    for (const NotificationRecord& r : host_.notifications().Notifications()) {
       lines.push_back("notification " + std::to_string(r.id) + " " +
                       std::string(NotificationStateName(r.state)) + " " +
                       Quote(r.notification.title) + " " + Quote(r.notification.text) + " " +
@@ -727,7 +682,7 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
 
 std::vector<GameObject*> Console::MissionEnemies() const {
   std::vector<GameObject*> enemies;
-  const LevelManager* levels = engine_->FindObjectOfType<LevelManager>();
+  const LevelManager* levels = engine().FindObjectOfType<LevelManager>();
   if (!levels) return enemies;
   for (GameObject* mission : levels->Levels) {
     if (!mission || !mission->activeInHierarchy()) continue;
@@ -827,7 +782,7 @@ GameObject* Console::Resolve(const std::string& name) const {
   const std::vector<std::string> parts = Segments(name);
   GameObject* active = nullptr;
   GameObject* inactive = nullptr;
-  engine_->ForEachObject([&](GameObject& o) {
+  engine().ForEachObject([&](GameObject& o) {
     if (!EndsWith(o, parts)) return true;
     if (o.activeInHierarchy()) {
       active = &o;
@@ -844,7 +799,7 @@ std::string Console::PathOf(const GameObject& object) const {
   for (const GameObject* p = &object; p; p = p->parent()) {
     parts.insert(parts.begin(), p->name);
     int matches = 0;
-    engine_->ForEachObject([&](GameObject& o) {
+    engine().ForEachObject([&](GameObject& o) {
       if (EndsWith(o, parts)) ++matches;
       return matches < 2;
     });
@@ -876,7 +831,8 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
     script = &file;
   }
-  Console console(*options, out, err);
+  Host host(HostOptionsOf(*options));
+  Console console(host, out, err);
   return console.Run(*script);
 }
 
