@@ -50,6 +50,11 @@ class TestAdvertOverlay : public Component {
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
+  // The whole reference canvas, drawn: like a real advert's screen it takes every finger, so
+  // nothing of the game under it can be pressed while it shows.
+  overlay->transform.SetPosition({960, 540, 0});
+  overlay->AddComponent<RectTransform>()->size = {1920, 1080};
+  overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
   label->transform.SetPosition({960, 540, 0});
   label->AddComponent<Text>()->text = "Test advert";
