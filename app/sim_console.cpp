@@ -419,6 +419,41 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     return std::nullopt;
   }
+  if (cmd == "click" || cmd == "press" || cmd == "move" || cmd == "release") {
+    // Real touches through the engine's event system; each runs the frame that delivers it.
+    const std::string usage = "usage: " + cmd + " X Y [FINGER]";
+    if (w.size() != 3 && w.size() != 4) return Failure{2, usage};
+    float x = 0, y = 0;
+    int finger = 0;
+    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y) ||
+        (w.size() == 4 && (!ParseInt(w[3], finger) || finger < 0))) {
+      return Failure{2, usage};
+    }
+    const auto& touches = engine().input().touches();
+    const bool down = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
+      return t.fingerId == finger && t.phase != TouchPhase::kEnded;
+    });
+    const bool lands = cmd == "click" || cmd == "press";
+    if (lands && down) return Failure{2, "finger " + std::to_string(finger) + " is already down"};
+    if (!lands && !down) return Failure{2, "finger " + std::to_string(finger) + " is not down"};
+    Input& in = engine().input();
+    auto deliver = [&] {
+      host_.Step();
+      out_.flush();
+    };
+    if (lands) {
+      in.TouchDown(finger, {x, y});
+      deliver();
+    } else if (cmd == "move") {
+      in.TouchMove(finger, {x, y});
+      deliver();
+    }
+    if (cmd == "click" || cmd == "release") {
+      in.TouchUp(finger, {x, y});
+      deliver();
+    }
+    return std::nullopt;
+  }
   if (cmd == "drag") {
     if (auto f = wantArgs(3, "drag NAME X Y")) return f;
     float x = 0, y = 0;
