@@ -39,7 +39,6 @@ const TypeInfo& GameManager::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GameManager);
 
 namespace {
 void Show(GameObject* o, bool shown) {

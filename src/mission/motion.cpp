@@ -8,7 +8,6 @@ const TypeInfo& CameraRotator::Type() {
   static const TypeInfo type("CameraRotator");
   return type;
 }
-SCOPELINE_REGISTER(CameraRotator);
 
 void CameraRotator::Update() {
   const float dt = engine().deltaTime();
@@ -19,7 +18,6 @@ const TypeInfo& WheelMover::Type() {
   static const TypeInfo type("WheelMover");
   return type;
 }
-SCOPELINE_REGISTER(WheelMover);
 
 void WheelMover::Update() {
   const float angle = direction * turnSpeed;
@@ -32,6 +30,5 @@ const TypeInfo& Ponit::Type() {
   static const TypeInfo type("Ponit");
   return type;
 }
-SCOPELINE_REGISTER(Ponit);
 
 }  // namespace scopeline

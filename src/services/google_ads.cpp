@@ -2,9 +2,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/i18n/localizer.h"
-#include "screens/popup.h"
 #include "services/achievement_ids.h"
 #include "services/google_play_service.h"
+#include "services/toast.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -25,7 +25,6 @@ const TypeInfo& GoogleAds::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GoogleAds);
 
 void GoogleAds::Awake() {
   if (engine().store().HasKey(keys::kRewardedVideoPoints)) {
@@ -118,10 +117,18 @@ int32_t GoogleAds::GetRewardedVideoPoints() const {
   return engine().store().GetInt(keys::kRewardedVideoPoints);
 }
 
-void GoogleAds::HandleOnAdLoaded() { engine().Log("HandleAdLoaded event received"); }
-void GoogleAds::HandleOnAdFailedToLoad(const AdError&) { RequestInterstitial(); }
-void GoogleAds::HandleOnAdOpening() { engine().Log("HandleAdOpening event received"); }
-void GoogleAds::HandleOnAdClosed() { RequestInterstitial(); }
+void GoogleAds::HandleOnAdLoaded() {
+  engine().Log("HandleAdLoaded event received");
+}
+void GoogleAds::HandleOnAdFailedToLoad(const AdError&) {
+  RequestInterstitial();
+}
+void GoogleAds::HandleOnAdOpening() {
+  engine().Log("HandleAdOpening event received");
+}
+void GoogleAds::HandleOnAdClosed() {
+  RequestInterstitial();
+}
 
 void GoogleAds::HandleRewardedAdLoaded() {}
 
@@ -147,7 +154,9 @@ void GoogleAds::HandleUserEarnedReward(const AdReward&) {
   StartCoroutine(OnGetRewarded("Rewarded Video Point Panel"));
 }
 
-void GoogleAds::HandleRewardedAdClosed() { RequestRewardedVideo(); }
+void GoogleAds::HandleRewardedAdClosed() {
+  RequestRewardedVideo();
+}
 
 Task GoogleAds::OnGetRewarded(std::string name) {
   co_await Wait(0.02f);
@@ -165,9 +174,9 @@ Task GoogleAds::OnGetRewarded(std::string name) {
 }
 
 void GoogleAds::ToastCheckInternet() {
-  if (!Popup::instance) return;
-  Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
-                                    Popup::ToastLength::Long);
+  if (!Toast::current) return;
+  Toast::current->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
+                                   Toast::ToastLength::Long);
 }
 
 }  // namespace scopeline

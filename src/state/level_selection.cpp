@@ -19,7 +19,6 @@ const TypeInfo& LevelSelection::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(LevelSelection);
 
 void LevelSelection::OpenMission(int mission) {
   if (mission < 1 || mission > static_cast<int>(levels.size())) return;
