@@ -5,7 +5,12 @@
 namespace scopeline {
 
 const TypeInfo& CameraRotator::Type() {
-  static const TypeInfo type("CameraRotator");
+  // One turn on demand, as a frame would make it (the console's `call CameraRotator.Update`).
+  static const TypeInfo type = [] {
+    TypeInfo t("CameraRotator");
+    t.Op("Update", &CameraRotator::Update);
+    return t;
+  }();
   return type;
 }
 
@@ -15,7 +20,12 @@ void CameraRotator::Update() {
 }
 
 const TypeInfo& WheelMover::Type() {
-  static const TypeInfo type("WheelMover");
+  // One turn on demand, as a frame would make it (the console's `call WheelMover.Update`).
+  static const TypeInfo type = [] {
+    TypeInfo t("WheelMover");
+    t.Op("Update", &WheelMover::Update);
+    return t;
+  }();
   return type;
 }
 

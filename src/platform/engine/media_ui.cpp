@@ -36,15 +36,16 @@ std::string ArgumentMismatch(const TypeInfo& type, const Operation& op, const Op
 
 void CheckButton(const Button& button, const std::string& path, std::vector<std::string>& out) {
   for (const OpBinding& b : button.onClick) {
-    const std::string binding = "button " + path + ": binding '" + b.op + "' ";
+    const std::string binding = "button " + path + ": binding ";
+    const std::string named = "has no operation '" + b.op + "'";
     const Component* target = b.target.Get(button.engine());
     const TypeInfo* type = target ? target->typeInfo() : nullptr;
     if (!target) {
-      out.push_back(binding + "has no operation to run: its target component is gone");
+      out.push_back(binding + named + ": its target is gone");
     } else if (!type) {
-      out.push_back(binding + "has no operation on a component type that registers none");
+      out.push_back(binding + named + " on a component type that has none");
     } else if (const Operation* op = type->FindOperation(b.op); !op) {
-      out.push_back(binding + "has no operation '" + b.op + "' on " + type->name());
+      out.push_back(binding + named + " on " + type->name());
     } else if (std::string wrong = ArgumentMismatch(*type, *op, b.arg); !wrong.empty()) {
       out.push_back(binding + wrong);
     }
