@@ -13,7 +13,7 @@ namespace scopeline::content {
 // The scene a launch starts with: the studio splash.
 inline constexpr std::string_view kFirstScene = "StudioSplash";
 
-// Registers every component type of the game and of the platform kit with the console's
+// Registers every component type of the game and of the platform with the console's
 // registry, so `call TYPE.OPERATION` reaches any of them. ConfigureServices and RegisterScenes
 // both call it (registering again is harmless), so a host that calls either has every type.
 void RegisterAllTypes();

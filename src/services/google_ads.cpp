@@ -117,18 +117,10 @@ int32_t GoogleAds::GetRewardedVideoPoints() const {
   return engine().store().GetInt(keys::kRewardedVideoPoints);
 }
 
-void GoogleAds::HandleOnAdLoaded() {
-  engine().Log("HandleAdLoaded event received");
-}
-void GoogleAds::HandleOnAdFailedToLoad(const AdError&) {
-  RequestInterstitial();
-}
-void GoogleAds::HandleOnAdOpening() {
-  engine().Log("HandleAdOpening event received");
-}
-void GoogleAds::HandleOnAdClosed() {
-  RequestInterstitial();
-}
+void GoogleAds::HandleOnAdLoaded() { engine().Log("HandleAdLoaded event received"); }
+void GoogleAds::HandleOnAdFailedToLoad(const AdError&) { RequestInterstitial(); }
+void GoogleAds::HandleOnAdOpening() { engine().Log("HandleAdOpening event received"); }
+void GoogleAds::HandleOnAdClosed() { RequestInterstitial(); }
 
 void GoogleAds::HandleRewardedAdLoaded() {}
 
@@ -154,9 +146,7 @@ void GoogleAds::HandleUserEarnedReward(const AdReward&) {
   StartCoroutine(OnGetRewarded("Rewarded Video Point Panel"));
 }
 
-void GoogleAds::HandleRewardedAdClosed() {
-  RequestRewardedVideo();
-}
+void GoogleAds::HandleRewardedAdClosed() { RequestRewardedVideo(); }
 
 Task GoogleAds::OnGetRewarded(std::string name) {
   co_await Wait(0.02f);
