@@ -16,6 +16,7 @@
 #include "platform/ads/sandbox_ads.h"
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/games/game_services.h"
 #include "platform/games/sandbox_game_services.h"
 #include "platform/notify/sandbox_notification_scheduler.h"
@@ -32,8 +33,8 @@ struct HostOptions {
   uint32_t seed = 1;
   std::optional<LocalDateTime> clock;  // the device's clock at the start; the real clock if empty
   bool offline = false;                // the device starts with no network
-  int screenWidth = 1920;
-  int screenHeight = 1080;
+  int screenWidth = kReferenceWidth;
+  int screenHeight = kReferenceHeight;
   // The console's exact replays take worker results at their due frame; a window, whose frames
   // must never wait, takes them at the first frame after they are ready.
   HandOver handOver = HandOver::kAtDueFrame;

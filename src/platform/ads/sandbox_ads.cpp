@@ -52,11 +52,12 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   engine.DontDestroyOnLoad(*overlay);
   // The whole reference canvas, drawn: like a real advert's screen it takes every finger, so
   // nothing of the game under it can be pressed while it shows.
-  overlay->transform.SetPosition({960, 540, 0});
-  overlay->AddComponent<RectTransform>()->size = {1920, 1080};
+  const Vec2 size{static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+  overlay->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
+  overlay->AddComponent<RectTransform>()->size = size;
   overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({960, 540, 0});
+  label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   label->AddComponent<Text>()->text = "Test advert";
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;
