@@ -247,6 +247,7 @@ void Console::OnNotificationSent(int32_t id, const Notification& n) {
 
 int Console::Run(std::istream& script) {
   host_.Open();
+  engine_ = &host_.engine();
   out_.flush();
   std::string line;
   int number = 0;
@@ -254,7 +255,7 @@ int Console::Run(std::istream& script) {
     ++number;
     const std::optional<Failure> failure = Execute(line);
     // The command's writes reach the save now, as at a frame's end.
-    engine().store().CommitFrame();
+    engine_->store().CommitFrame();
     if (failure) {
       out_.flush();
       if (failure->status == 1) {
@@ -284,7 +285,7 @@ void Console::EnsureRunObjects() {
   runObjects_ = true;
   // Made as the front screens would have made them; the script did not ask to see those.
   creatingRunObjects_ = true;
-  content::CreateRunObjects(engine());
+  content::CreateRunObjects(*engine_);
   creatingRunObjects_ = false;
 }
 
@@ -308,10 +309,10 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "load") {
     if (auto f = wantArgs(1, "load NAME")) return f;
-    if (!engine().HasScene(w[1])) return Failure{2, "no scene named " + w[1]};
+    if (!engine_->HasScene(w[1])) return Failure{2, "no scene named " + w[1]};
     EnsureRunObjects();
-    engine().LoadScene(w[1]);
-    engine().ApplyPendingLoad();
+    engine_->LoadScene(w[1]);
+    engine_->ApplyPendingLoad();
     return std::nullopt;
   }
   if (cmd == "step") {
@@ -328,7 +329,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     if (auto f = wantArgs(1, "run SECONDS")) return f;
     float seconds = 0;
     if (!ParseFloat(w[1], seconds) || seconds < 0) return Failure{2, "run wants seconds"};
-    const double exact = static_cast<double>(seconds) * engine().fps();
+    const double exact = static_cast<double>(seconds) * engine_->fps();
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
       host_.Step();
@@ -344,7 +345,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         seconds < 0) {
       return Failure{2, "clock wants +SECONDS or -SECONDS"};
     }
-    engine().clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
+    engine_->clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
     return std::nullopt;
   }
   if (cmd == "tap") {
@@ -384,7 +385,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     Component* target = type->RegisteredInstance();
     if (!target) {
-      engine().ForEachObject([&](GameObject& o) {
+      engine_->ForEachObject([&](GameObject& o) {
         if (!o.activeInHierarchy()) return true;
         for (const auto& c : o.components()) {
           if (c->typeInfo() == type && c->isActiveAndEnabled()) {
@@ -407,7 +408,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         (w.size() == 5 && (!ParseInt(w[4], finger) || finger < 0))) {
       return Failure{2, "usage: touch down|move|up X Y [FINGER]"};
     }
-    Input& in = engine().input();
+    Input& in = engine_->input();
     if (w[1] == "down") {
       in.TouchDown(finger, {x, y});
     } else if (w[1] == "move") {
@@ -429,14 +430,14 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         (w.size() == 4 && (!ParseInt(w[3], finger) || finger < 0))) {
       return Failure{2, usage};
     }
-    const auto& touches = engine().input().touches();
+    const auto& touches = engine_->input().touches();
     const bool down = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
       return t.fingerId == finger && t.phase != TouchPhase::kEnded;
     });
     const bool lands = cmd == "click" || cmd == "press";
     if (lands && down) return Failure{2, "finger " + std::to_string(finger) + " is already down"};
     if (!lands && !down) return Failure{2, "finger " + std::to_string(finger) + " is not down"};
-    Input& in = engine().input();
+    Input& in = engine_->input();
     auto deliver = [&] {
       host_.Step();
       out_.flush();
@@ -459,7 +460,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     float x = 0, y = 0;
     if (!ParseFloat(w[2], x) || !ParseFloat(w[3], y)) return Failure{2, "usage: drag NAME X Y"};
     DragHandler* handler = nullptr;
-    engine().ForEachObject([&](GameObject& o) {
+    engine_->ForEachObject([&](GameObject& o) {
       if (o.name != w[1] || !o.activeInHierarchy()) return true;
       for (const auto& c : o.components()) {
         if (auto* h = dynamic_cast<DragHandler*>(c.get()); h && c->isActiveAndEnabled()) {
@@ -470,7 +471,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
       return true;
     });
     if (!handler) return Failure{2, "no active object named " + w[1] + " can be dragged"};
-    engine().input().SetPointer({x, y});
+    engine_->input().SetPointer({x, y});
     handler->OnDrag(PointerEventData{{x, y}});
     return std::nullopt;
   }
@@ -479,9 +480,9 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     const auto code = KeyCode(w[2]);
     if (!code) return Failure{2, "no key named " + w[2]};
     if (w[1] == "down") {
-      engine().input().KeyDown(*code);
+      engine_->input().KeyDown(*code);
     } else if (w[1] == "up") {
-      engine().input().KeyUp(*code);
+      engine_->input().KeyUp(*code);
     } else {
       return Failure{2, "usage: key down|up KEY"};
     }
@@ -490,7 +491,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "net") {
     if (auto f = wantArgs(1, "net on|off")) return f;
     if (w[1] != "on" && w[1] != "off") return Failure{2, "usage: net on|off"};
-    engine().SetReachability(w[1] == "on" ? NetworkReachability::kViaLocalAreaNetwork
+    engine_->SetReachability(w[1] == "on" ? NetworkReachability::kViaLocalAreaNetwork
                                           : NetworkReachability::kNotReachable);
     return std::nullopt;
   }
@@ -507,7 +508,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "set") {
     if (auto f = wantArgs(3, "set int|float|string KEY VALUE")) return f;
-    SettingsStore& store = engine().store();
+    SettingsStore& store = engine_->store();
     if (w[1] == "int") {
       int v = 0;
       if (!ParseInt(w[3], v)) return Failure{2, "set int wants a whole number, not '" + w[3] + "'"};
@@ -577,34 +578,34 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   };
   if (kind == "scene" && what.size() == 1) {
-    const Scene* s = engine().activeScene();
+    const Scene* s = engine_->activeScene();
     lines.push_back("scene " + (s ? s->name() : std::string()));
     return std::nullopt;
   }
   if (kind == "clock" && what.size() == 1) {
-    lines.push_back("clock " + engine().clock().Now().ToString());
+    lines.push_back("clock " + engine_->clock().Now().ToString());
     return std::nullopt;
   }
   if (kind == "timescale" && what.size() == 1) {
-    lines.push_back("timescale " + FormatNumber(engine().timeScale()));
+    lines.push_back("timescale " + FormatNumber(engine_->timeScale()));
     return std::nullopt;
   }
   if (kind == "store" && what.size() == 1) {
-    for (const auto& e : engine().store().Entries())
+    for (const auto& e : engine_->store().Entries())
       lines.push_back(StoreLine(e.key, &e.value));
     return std::nullopt;
   }
   if (kind == "key") {
     if (auto f = one("key KEY")) return f;
     std::optional<SettingsStore::Value> value;
-    for (const auto& e : engine().store().Entries()) {
+    for (const auto& e : engine_->store().Entries()) {
       if (e.key == what[1]) value = e.value;
     }
     lines.push_back(StoreLine(what[1], value ? &*value : nullptr));
     return std::nullopt;
   }
   if (kind == "active" && what.size() == 1) {
-    engine().ForEachObject([&](GameObject& o) {
+    engine_->ForEachObject([&](GameObject& o) {
       if (o.activeInHierarchy()) lines.push_back("active " + PathOf(o));
       return true;
     });
@@ -716,7 +717,7 @@ std::optional<Console::Failure> Console::Expect(const std::string& wanted) {
 
 std::vector<GameObject*> Console::MissionEnemies() const {
   std::vector<GameObject*> enemies;
-  const LevelManager* levels = engine().FindObjectOfType<LevelManager>();
+  const LevelManager* levels = engine_->FindObjectOfType<LevelManager>();
   if (!levels) return enemies;
   for (GameObject* mission : levels->Levels) {
     if (!mission || !mission->activeInHierarchy()) continue;
@@ -816,7 +817,7 @@ GameObject* Console::Resolve(const std::string& name) const {
   const std::vector<std::string> parts = Segments(name);
   GameObject* active = nullptr;
   GameObject* inactive = nullptr;
-  engine().ForEachObject([&](GameObject& o) {
+  engine_->ForEachObject([&](GameObject& o) {
     if (!EndsWith(o, parts)) return true;
     if (o.activeInHierarchy()) {
       active = &o;
@@ -833,7 +834,7 @@ std::string Console::PathOf(const GameObject& object) const {
   for (const GameObject* p = &object; p; p = p->parent()) {
     parts.insert(parts.begin(), p->name);
     int matches = 0;
-    engine().ForEachObject([&](GameObject& o) {
+    engine_->ForEachObject([&](GameObject& o) {
       if (EndsWith(o, parts)) ++matches;
       return matches < 2;
     });

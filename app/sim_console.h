@@ -83,7 +83,6 @@ class Console : private EngineObserver,
   std::string PathOf(const GameObject& object) const;
   void Emit(const std::string& line);
   void EnsureRunObjects();
-  Engine& engine() const { return host_.engine(); }
 
   // EngineObserver
   void OnLog(std::string_view line) override;
@@ -99,6 +98,7 @@ class Console : private EngineObserver,
   void OnNotificationSent(int32_t id, const Notification& notification) override;
 
   Host& host_;
+  Engine* engine_ = nullptr;  // the host's, from the moment Run opens it
   std::ostream& out_;
   std::ostream& err_;
   bool booted_ = false;
