@@ -134,7 +134,8 @@ class Engine {
   }
 
   // ---- the frame loop ----
-  // One frame of `unscaledSeconds` (0 or more) of unscaled time; the device clock follows it.
+  // One frame of `unscaledSeconds` of unscaled time, as the front end measured it (a negative or
+  // non-finite time counts as 0); the device clock follows it.
   void Frame(float unscaledSeconds);
   // One frame of the fixed step, 1/fps seconds.
   void Frame() { Frame(fixedStep()); }
