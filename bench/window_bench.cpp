@@ -31,7 +31,8 @@ void DrawScreen(benchmark::State& state, const char* script) {
   sim::Options options;
   options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
   std::ostringstream out, err;
-  sim::Console console(options, out, err);
+  Host host(sim::HostOptionsOf(options));
+  sim::Console console(host, out, err);
   std::istringstream lines(script);
   if (console.Run(lines) != 0) {
     state.SkipWithError(err.str().c_str());
@@ -43,7 +44,7 @@ void DrawScreen(benchmark::State& state, const char* script) {
   w.resizable = false;
   w.vsync = false;
   std::string error;
-  auto window = GameWindow::Open(w, console.engine(), error);
+  auto window = GameWindow::Open(w, host.engine(), error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;
@@ -51,7 +52,7 @@ void DrawScreen(benchmark::State& state, const char* script) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    window->Draw(console.engine());
+    window->Draw(host.engine());
     window->renderer().Finish();
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());

@@ -10,6 +10,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
 #include "screens/front_screens.h"
+#include "state/chapters.h"
 #include "state/level_manager.h"
 
 namespace scopeline::content {
@@ -19,8 +20,6 @@ namespace {
 // mountain pass in cold blue, city rooftops at dusk, forest base in green fog.
 constexpr Color kChapterSky[] = {Color::Hex(0xD8B98E), Color::Hex(0xA8CDE6), Color::Hex(0x8AA6C9),
                                  Color::Hex(0x6E5470), Color::Hex(0x6F8F6B)};
-
-constexpr int kMissions = 40;
 
 struct EnemyLayout {
   std::string name;
@@ -53,7 +52,7 @@ bool ReadVec3(const nlohmann::json& j, Vec3& out) {
 // Every mission's layout from missions.json. A broken file or entry is reported and leaves that
 // mission empty (it is then won at once), so the game still runs.
 std::vector<MissionLayout> LoadMissions(Engine& engine) {
-  std::vector<MissionLayout> missions(kMissions);
+  std::vector<MissionLayout> missions(kMissionCount);
   std::string error;
   const auto doc = LoadJson("missions.json", error);
   if (!doc) {
@@ -69,8 +68,9 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
     const nlohmann::json& entry = (*list)[i];
     const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]";
     const int number = entry.is_object() ? entry.value("mission", 0) : 0;
-    if (number < 1 || number > kMissions) {
-      engine.Log(where + ": \"mission\" must be a number from 1 to 40");
+    if (!IsMission(number)) {
+      engine.Log(where + ": \"mission\" must be a number from 1 to " +
+                 std::to_string(kMissionCount));
       continue;
     }
     MissionLayout layout;
@@ -250,9 +250,9 @@ void BuildGamePlay(Scene& scene) {
   manager->respawnPlayer = true;
   GameObject* missions = scene.CreateObject("Missions");
   GameObject* spawnPoints = scene.CreateObject("Spawns");
-  for (int m = 1; m <= kMissions; ++m) {
+  for (int m = 1; m <= kMissionCount; ++m) {
     const MissionLayout& layout = layouts[static_cast<size_t>(m - 1)];
-    const int chapter = (m - 1) / 8 + 1;
+    const int chapter = ChapterOf(m);
     GameObject* mission = scene.CreateObject("Mission" + std::to_string(m), missions);
     mission->SetActive(false);
     manager->Levels.push_back(mission);
@@ -278,7 +278,7 @@ void BuildGamePlay(Scene& scene) {
   }
 
   // ---- the interface ----
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
   kitPlayer->ZoomScope = scope;
@@ -299,7 +299,11 @@ void BuildGamePlay(Scene& scene) {
   Text* counter = Label(scene, bar, "finalEnemyShowText", "", {1780, 1030});
   for (GameObject* mission : manager->Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  OpButton(scene, bar, *gm, "btn_pause", {80, 1000});
+  // A small square in the corner: a full-width button there would hang off the screen.
+  OpButton(scene, bar, *gm, "btn_pause", {80, 1000})
+      ->gameObject()
+      .GetComponent<RectTransform>()
+      ->size = {120, 90};
   OpButton(scene, bar, *kitPlayer, "UseHealth", {1780, 600});
   kitPlayer->healthLabel = Label(scene, bar, "healthLabel", "0", {1780, 660});
   OpButton(scene, bar, *gm, "LevelSkip", {300, 1000});

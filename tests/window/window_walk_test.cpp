@@ -90,9 +90,11 @@ class WindowWalk : public ::testing::Test {
     options.screenHeight = kHeight;
     options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
     options.window = true;
-    console = std::make_unique<sim::Console>(options, out, err);
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    host->Open();
     std::string error;
-    auto view = MakeConsoleView(options, console->engine(), error);
+    auto view = MakeConsoleView(options, host->engine(), error);
     ASSERT_TRUE(view) << error;
     console->SetView(std::move(view));
   }
@@ -117,7 +119,7 @@ class WindowWalk : public ::testing::Test {
   }
   // The element's rectangle in window pixels.
   render::Rect WindowRect(const std::string& name) {
-    GameObject* o = console->engine().Find(name);
+    GameObject* o = host->engine().Find(name);
     if (!o) {
       ADD_FAILURE() << "no active " << name;
       return {};
@@ -129,18 +131,19 @@ class WindowWalk : public ::testing::Test {
 
   testing::TempFolder folder;
   std::ostringstream out, err;
+  std::unique_ptr<Host> host;
   std::unique_ptr<sim::Console> console;
 };
 
 TEST_F(WindowWalk, FromTheSplashIntoAMission) {
   Run("boot\nrun 3.6\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "GameTitle");
+  ASSERT_EQ(host->engine().activeScene()->name(), "GameTitle");
 
   // The consent panel: its notice is drawn, and once the script hides the panel it is gone.
   const Picture consent = Shot("consent");
   const render::Rect notice = WindowRect("PrivacyNotice");
-  ASSERT_TRUE(console->engine().Find("PrivacyNotice")->GetComponent<Text>());
-  const Color ink = console->engine().Find("PrivacyNotice")->GetComponent<Text>()->color;
+  ASSERT_TRUE(host->engine().Find("PrivacyNotice")->GetComponent<Text>());
+  const Color ink = host->engine().Find("PrivacyNotice")->GetComponent<Text>()->color;
   Run("hide PrivacyPolicyPan\n");
   const Picture hidden = Shot("consent_hidden");
   // The notice's text was drawn in its box, and with the panel hidden no pixel of it is left:
@@ -167,11 +170,11 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
   EXPECT_TRUE(Difference(consent, Shot("consent_again")).empty());
 
   Run("tap btn_Accept\ntap loadSplashScreen\nrun 3.3\ntap BacktoMainMenuPan\nstep 2\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "MainMenu");
+  ASSERT_EQ(host->engine().activeScene()->name(), "MainMenu");
 
   // The coin counter's digits are drawn, inside the counter's frame.
   const Picture menu = Shot("menu");
-  GameObject* coins = console->engine().Find("TotalCoins");
+  GameObject* coins = host->engine().Find("TotalCoins");
   ASSERT_TRUE(coins);
   const GameObject* frame = coins->parent() && render::ElementRect(*coins->parent()) &&
                                     coins->parent()->GetComponent<Image>()
@@ -224,7 +227,7 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 
   // Level selection: a locked mission shows its padlock, the open one shows none.
   Run("tap BacktoMainMenuPan\nstep 2\ntap btn_Play\nstep 2\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "LevelSelection");
+  ASSERT_EQ(host->engine().activeScene()->name(), "LevelSelection");
   const Picture levels = Shot("levels");
   Run("hide Level2/lock\n");
   const Box padlock = Difference(levels, Shot("levels_nolock"));
@@ -237,9 +240,9 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 
   // Into mission 1: the HUD over the chapter's sky.
   Run("tap Level1\ntap playbutton\nrun 2.1\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "GamePlay");
+  ASSERT_EQ(host->engine().activeScene()->name(), "GamePlay");
   const Picture mission = Shot("mission");
-  const auto sky = render::SkyColor(console->engine());
+  const auto sky = render::SkyColor(host->engine());
   ASSERT_TRUE(sky);
   const uint8_t* corner = mission.At(2, kHeight - 3);
   EXPECT_NEAR(corner[0], sky->r * 255, 2);
@@ -253,7 +256,7 @@ TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
       "call DeductionMoney.DeductCoin Sks\nrun 0.5\n");
   // The widest right-to-left text on the screen.
   const Text* persian = nullptr;
-  console->engine().ForEachObject([&](GameObject& o) {
+  host->engine().ForEachObject([&](GameObject& o) {
     const Text* t = o.GetComponent<Text>();
     if (t && o.activeInHierarchy() && render::IsRightToLeft(t->text) &&
         (!persian || t->text.size() > persian->text.size())) {

@@ -293,7 +293,7 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   Quad(tex.texture, at, 0.0f, 0.0f, 1.0f, 1.0f, item.color);
 }
 
-void Renderer::Draw(const Engine& engine, int width, int height, const Button* pressed) {
+void Renderer::Draw(const Engine& engine, int width, int height) {
   EnsureTarget(width, height);
   drawCalls_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -316,7 +316,7 @@ void Renderer::Draw(const Engine& engine, int width, int height, const Button* p
     Quad(white_, fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), 0, 0, 1, 1, *sky);
   }
   // The overlay canvas.
-  for (const OverlayItem& item : CollectOverlay(engine, pressed)) {
+  for (const OverlayItem& item : CollectOverlay(engine)) {
     switch (item.kind) {
       case OverlayItem::Kind::kFill:
         Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,

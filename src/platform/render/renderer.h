@@ -50,8 +50,8 @@ class Renderer {
   // The atlas the pictures come from; without one every picture is a placeholder.
   void SetPictures(const PictureAtlas& atlas);
   // Draws the engine's scene into a frame of `width` x `height` pixels and shows it on the
-  // current default framebuffer. `pressed` is the button a finger holds down, if any.
-  void Draw(const Engine& engine, int width, int height, const Button* pressed = nullptr);
+  // current default framebuffer.
+  void Draw(const Engine& engine, int width, int height);
   // Writes the frame drawn last as a PNG. False with `error` set when it cannot.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
   // The frame drawn last, RGBA rows from the top (for tests and screenshots).
