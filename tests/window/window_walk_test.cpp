@@ -280,7 +280,7 @@ TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
   ASSERT_TRUE(fonts) << error;
   const int size = static_cast<int>(std::lround(persian->fontSize * 2.0f / 3.0f));
   const std::string plain = render::StripTags(persian->text);
-  for (char32_t c : render::DecodeUtf8(plain)) {
+  for (char32_t c : DecodeUtf8(plain)) {
     if (!render::IsArabicScript(c)) continue;
     EXPECT_EQ(fonts->Choose(c, persian->bold), static_cast<int>(render::Face::kArabic));
     EXPECT_TRUE(fonts->Provides(render::Face::kArabic, persian->bold, c));
