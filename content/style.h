@@ -10,8 +10,8 @@
 namespace scopeline::content::style {
 
 // The reference canvas every screen is laid out on (origin bottom-left); windows scale it to fit.
-inline constexpr float kCanvasWidth = 1920.0f;
-inline constexpr float kCanvasHeight = 1080.0f;
+inline constexpr float kCanvasWidth = scopeline::kCanvasWidth;
+inline constexpr float kCanvasHeight = scopeline::kCanvasHeight;
 
 // ---- palette ----
 inline constexpr uint32_t kPanelRgb = 0x1B232B;

@@ -217,8 +217,8 @@ void HudRound(Button* button, float side, Sprite picture) {
   Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
 }
 
-// A centred card of the mission's pop-ups. It sits above the controls around the fire button
-// and the pick-up prompt, which stay on screen under the scrim.
+// A centred card of the mission's pop-ups, clear of the controls around the fire button and of
+// the pick-up prompt, which stay on screen under the scrim.
 GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) {
   Scrim(panel);
   GameObject* card = Card(scene, panel, "Frame", {960, 660}, {840, 580});
@@ -356,13 +356,16 @@ void BuildGamePlay(Scene& scene) {
   score->HeadShot = Picture(scene, bar, "HeadShot", "headshot", {960, 820}, {560, 150});
   score->HeadShot->SetActive(false);
 
-  GameObject* adsNotice = Panel(scene, canvas, "AdsNotAvailable", false);
+  // The controls in play. The pop-ups and the customisation panel come after them, at the root,
+  // so they are drawn over the controls and take the fingers meant for them.
+  AddControlCanvas(scene);
+  GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", false);
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
   TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body", {960, 650}, {760, 200});
   ActionButton(scene, adsCard, *gm, "AdsNotAvai", {960, 460}, {320, 100}, Look::kPrimary, "UI.OK");
   gm->AdsNotAvailable = adsNotice;
 
-  GameObject* pause = Panel(scene, canvas, "pnPause", false);
+  GameObject* pause = Panel(scene, nullptr, "pnPause", false);
   gm->pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
   TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {960, 795}, {400, 44}, style::kBody,
@@ -378,7 +381,7 @@ void BuildGamePlay(Scene& scene) {
   ActionButton(scene, pauseCard, *gm, "btn_MainMenu", {1170, 430}, {380, 90}, Look::kSecondary,
                "UI.MainMenu");
 
-  GameObject* settings = Panel(scene, canvas, "settingPanel", false);
+  GameObject* settings = Panel(scene, nullptr, "settingPanel", false);
   gm->settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
   TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {700, 740}, {300, 60}, style::kBody,
@@ -391,16 +394,15 @@ void BuildGamePlay(Scene& scene) {
                Look::kSecondary, "UI.Controls");
   ActionButton(scene, settingsCard, *gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
                "UI.Done");
-  // The player drags the controls into place on this panel; the canvas shows them in play.
-  AddControlCanvas(scene);
-  GameObject* customization = AddCustomizationPanel(scene, canvas);
+  // The player drags the controls into place on this panel.
+  GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm->customizationPanel = customization;
   TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint", {960, 880}, {1100, 70},
             style::kBody, style::kTextSecondary);
   ActionButton(scene, customization, *gm, "CustomizationSave", {960, 1010}, {320, 96},
                Look::kPrimary, "UI.Save");
 
-  GameObject* won = Panel(scene, canvas, "pnLevelComplete", false);
+  GameObject* won = Panel(scene, nullptr, "pnLevelComplete", false);
   gm->pnLevelComplete = won;
   GameObject* wonCard = MissionCard(scene, won, "UI.Won");
   gm->levelComp = Element(scene, wonCard, "levelComp", {960, 720}, {760, 180});
@@ -425,7 +427,7 @@ void BuildGamePlay(Scene& scene) {
   ActionButton(scene, wonCard, *gm, "btn_MainMenu", {700, 470}, {230, 100}, Look::kSecondary,
                "UI.Menu");
 
-  GameObject* lost = Panel(scene, canvas, "pnGameOver", false);
+  GameObject* lost = Panel(scene, nullptr, "pnGameOver", false);
   gm->pnGameOver = lost;
   GameObject* lostCard = MissionCard(scene, lost, "UI.Lost");
   lostCard->FindChild("TitleBar")->GetComponent<Text>()->color = style::kWarning;

@@ -73,10 +73,11 @@ void BuildMainMenu(Scene& scene) {
   menu->Watch3DoBjectsCamera = watch;
   watch->SetActive(false);
   menu->DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
+  // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
       DialogCard(scene, menu->DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
   CloseButton(scene, chain, *menu, "BacktoMainMenuPan");
-  AddSevenDayChests(scene, chain);
+  AddSevenDayChests(scene, menu->DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
   menu->DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
 

@@ -48,11 +48,19 @@ class TestAdvertOverlay : public Component {
 };
 
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
+  // A plain full-screen card over the game, as an ad network's test advert looks.
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
+  overlay->transform.SetPosition({kCanvasWidth / 2, kCanvasHeight / 2, 0});
+  overlay->AddComponent<RectTransform>()->size = {kCanvasWidth, kCanvasHeight};
+  overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({960, 540, 0});
-  label->AddComponent<Text>()->text = "Test advert";
+  label->transform.SetPosition({kCanvasWidth / 2, kCanvasHeight / 2, 0});
+  label->AddComponent<RectTransform>()->size = {1200, 120};
+  Text* text = label->AddComponent<Text>();
+  text->text = "Test advert";
+  text->fontSize = 64;
+  text->bold = true;
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;
   o->finish = std::move(finish);

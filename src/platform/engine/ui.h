@@ -27,6 +27,11 @@ struct Color {
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
+// The overlay canvas's reference size: interfaces are laid out on it, and a window scales it to
+// fit its height and centres it, whatever the device's screen.
+inline constexpr float kCanvasWidth = 1920.0f;
+inline constexpr float kCanvasHeight = 1080.0f;
+
 enum class TextAlign { kLeft, kCenter, kRight };
 
 // The element's rectangle: its size in pixels around its position.
