@@ -57,6 +57,9 @@ class Console : private EngineObserver,
   // line ran, 1 when an expect failed, 2 for a malformed line or an unknown name.
   int Run(std::istream& script);
 
+  // The running game, for tools that look at what a script left on screen.
+  const Engine& engine() const { return *engine_; }
+
  private:
   struct Failure {
     int status;

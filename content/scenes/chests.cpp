@@ -96,9 +96,9 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     Button* button = MakeButton(scene, panel, name, {x, 550}, {190, 190}, "chest");
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
-    Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 22, 410}), 36.0f, style::kCoins, true,
+    Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 30, 410}), 36.0f, style::kCoins, true,
                         TextAlign::kLeft);
-    coinsLabel->gameObject().GetComponent<RectTransform>()->size = {150, 56};
+    coinsLabel->gameObject().GetComponent<RectTransform>()->size = {140, 56};
     Picture(scene, card, "CoinIcon", "coin", {x - 72, 410}, {48, 48});
     chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {x, 290});
     Style(chest->ChestTimer, style::kSmallest, style::kTextSecondary)

@@ -71,14 +71,14 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
   Text* notice = Label(scene, card, "PrivacyNotice",
                        "We keep your progress on this device. Read how we use advertising data.",
                        {960, 600});
-  notice->gameObject().GetComponent<RectTransform>()->size = {1060, 150};
-  Localise(notice, "UI.Privacy.Notice");
+  notice->gameObject().GetComponent<RectTransform>()->size = {1140, 150};
+  Localise(Style(notice, style::kSmallest), "UI.Privacy.Notice");
   // The link reads as underlined amber text on the card.
   Button* link = ActionButton(scene, card, *policy, "btn_Policy", {960, 470}, {520, 80},
                               Look::kSecondary, "UI.Privacy.Link");
   Fill(&link->gameObject(), style::kLinkGround);
   Style(link->gameObject().GetComponent<Text>(), 34.0f, style::kPrimary, true);
-  Fill(Element(scene, &link->gameObject(), "Underline", {960, 446}, {380, 3}), style::kPrimary)
+  Fill(Element(scene, &link->gameObject(), "Underline", {960, 448}, {300, 3}), style::kPrimary)
       ->raycastTarget = false;
   ActionButton(scene, card, *policy, "btn_Accept", {960, 330}, {400, 120}, Look::kPrimary,
                "UI.Privacy.Accept");

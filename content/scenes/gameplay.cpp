@@ -319,8 +319,8 @@ void BuildGamePlay(Scene& scene) {
   // centre, the mission's coins and the minimap top right. Its texts carry their own pills.
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
   gm->pnGamePlay = bar;
-  manager->MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 940}), {200, 50},
-                                style::kSmallest, style::kText);
+  manager->MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 935}), {120, 50},
+                                style::kSmallest, style::kTextSecondary);
   Text* counter = HudText(Label(scene, bar, "finalEnemyShowText", "", {960, 1010}), {240, 84},
                           style::kButtonText, style::kWarning);
   for (GameObject* mission : manager->Levels)
@@ -368,17 +368,18 @@ void BuildGamePlay(Scene& scene) {
   GameObject* pause = Panel(scene, nullptr, "pnPause", false);
   gm->pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
-  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {960, 795}, {400, 44}, style::kBody,
-            style::kTextSecondary);
-  manager->MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {960, 745}),
-                              style::kHeading, style::kText, true);
-  ActionButton(scene, pauseCard, *gm, "btn_resume", {960, 635}, {440, 100}, Look::kPrimary,
+  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60},
+            style::kBody, style::kTextSecondary, false, TextAlign::kRight);
+  manager->MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
+                              style::kHeading, style::kText, true, TextAlign::kLeft);
+  manager->MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
+  ActionButton(scene, pauseCard, *gm, "btn_resume", {960, 675}, {440, 96}, Look::kPrimary,
                "UI.Resume");
-  ActionButton(scene, pauseCard, *gm, "SettingOn", {960, 525}, {440, 90}, Look::kSecondary,
+  ActionButton(scene, pauseCard, *gm, "SettingOn", {960, 570}, {440, 86}, Look::kSecondary,
                "UI.Settings");
-  ActionButton(scene, pauseCard, *gm, "btn_Replay", {750, 430}, {380, 90}, Look::kSecondary,
+  ActionButton(scene, pauseCard, *gm, "btn_Replay", {760, 460}, {360, 86}, Look::kSecondary,
                "UI.Replay");
-  ActionButton(scene, pauseCard, *gm, "btn_MainMenu", {1170, 430}, {380, 90}, Look::kSecondary,
+  ActionButton(scene, pauseCard, *gm, "btn_MainMenu", {1160, 460}, {360, 86}, Look::kSecondary,
                "UI.MainMenu");
 
   GameObject* settings = Panel(scene, nullptr, "settingPanel", false);

@@ -18,13 +18,13 @@ constexpr float kBarY = style::kCanvasHeight - kBarHeight / 2;
 // A wide button of the left rail: its icon at the left end, its label filling the rest.
 Button* RailButton(Scene& scene, GameObject* parent, const Component& target, const char* op,
                    float y, Sprite icon, std::string term) {
-  constexpr float kX = 200.0f;
-  constexpr Vec2 kSize{320.0f, 100.0f};
+  constexpr float kX = 215.0f;
+  constexpr Vec2 kSize{350.0f, 100.0f};
   Button* b = ActionButton(scene, parent, target, op, {kX, y}, kSize, Look::kSecondary, {});
   const float left = kX - kSize.x / 2;
   Picture(scene, &b->gameObject(), "Icon", std::move(icon), {left + 54.0f, y}, {68.0f, 68.0f});
-  TermLabel(scene, &b->gameObject(), "Label", std::move(term), {left + 100.0f + 110.0f, y},
-            {210.0f, 80.0f}, 34.0f, style::kText, true, TextAlign::kLeft);
+  TermLabel(scene, &b->gameObject(), "Label", std::move(term), {left + 100.0f + 120.0f, y},
+            {240.0f, 80.0f}, 32.0f, style::kText, true, TextAlign::kLeft);
   return b;
 }
 
@@ -40,10 +40,11 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
 
 void BuildMainMenu(Scene& scene) {
   AddToast(scene);
-  // The 3D view's characters stand behind the menu's panels: made first, drawn first.
+  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
+  Fill(Element(scene, nullptr, "Backdrop", {960, 540}, {1920, 1080}), style::kGround)
+      ->raycastTarget = false;
   GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
   GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
-  Fill(canvas, style::kGround)->raycastTarget = false;
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
 
@@ -132,7 +133,7 @@ void BuildMainMenu(Scene& scene) {
     *m.button = rifles ? rifles->FindChild(rifle + "Buybt") : nullptr;
     // The buy element is the coin beside the price; the marker takes the buy button's place.
     const RifleCard card = RifleCardOf(rifle);
-    *m.buy = Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {44, 44});
+    *m.buy = Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36});
     *m.equipped = Element(scene, rifles, rifle + "Equiped", card.buttonAt, card.buttonSize);
     Fill(*m.equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
     Localise(Style((*m.equipped)->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,

@@ -127,12 +127,12 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
     Picture(scene, slot, "Icon", icon, {x, 620}, {170, 170});
     Style(Label(scene, slot, kind + "Reward" + n, std::to_string(packs[i].reward), {x, 480}),
           style::kTitle, accent, true);
-    Text* price = Label(scene, slot, "txt_" + kind + "Price" + n, "", {x + 26, 370});
+    Text* price = Label(scene, slot, "txt_" + kind + "Price" + n, "", {x + 63, 370});
     Style(price, 36.0f, style::kPoints, true, TextAlign::kLeft)
         ->gameObject()
         .GetComponent<RectTransform>()
         ->size = {150, 60};
-    Picture(scene, slot, "PriceIcon", "points", {x - 60, 370}, {52, 52});
+    Picture(scene, slot, "PriceIcon", "points", {x - 50, 370}, {52, 52});
     labels.push_back(price);
     Button* buy = MakeButton(scene, slot, kind + "Pack" + n + "Buybt", {x, 235}, {320, 100});
     buy->Bind(shop, op, number);
@@ -143,12 +143,12 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
 }
 
 // The rifles for sale: three columns, two rows, right of the showroom.
-constexpr float kCardWidth = 310.0f;
+constexpr float kCardWidth = 330.0f;
 constexpr float kCardHeight = 350.0f;
 Vec2 CardCentre(size_t index) {
   const float column = static_cast<float>(index % 3);
   const float row = static_cast<float>(index / 3);
-  return {1055.0f + 335.0f * column, 625.0f - 380.0f * row};
+  return {1005.0f + 355.0f * column, 625.0f - 380.0f * row};
 }
 
 size_t SlotOf(std::string_view rifle) {
@@ -192,11 +192,11 @@ void AddShop(Scene& scene, GameObject* canvas) {
             {270, 110});
     TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
               style::kText, true);
-    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 22, c.y - 48});
-    Style(price, style::kSmallest, style::kCoins, true, TextAlign::kLeft)
+    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});
+    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
         ->gameObject()
         .GetComponent<RectTransform>()
-        ->size = {246, 50};
+        ->size = {274, 50};
     auto* label = price->gameObject().AddComponent<WeaponPrice>();
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
@@ -228,14 +228,14 @@ void AddShop(Scene& scene, GameObject* canvas) {
 
 RifleCard RifleCardOf(std::string_view rifle) {
   const Vec2 c = CardCentre(SlotOf(rifle));
-  return {{c.x - 128, c.y - 48}, {c.x, c.y - 120}, {270, 84}};
+  return {{c.x - 140, c.y - 48}, {c.x, c.y - 120}, {280, 84}};
 }
 
 // The showroom's card: the chosen rifle large, its name and its damage.
 void AddRifleInfo(Scene& scene, GameObject* panel, std::string_view rifle) {
-  constexpr Vec2 kAt{450, 565};
+  constexpr Vec2 kAt{420, 565};
   panel->transform.SetPosition(Vec3(kAt, 0.0f));
-  panel->GetComponent<RectTransform>()->size = {780, 530};
+  panel->GetComponent<RectTransform>()->size = {760, 530};
   Fill(panel, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder)->raycastTarget =
       false;
   const RifleModel& model = RifleByShowroomName(rifle);
@@ -248,7 +248,7 @@ void AddRifleInfo(Scene& scene, GameObject* panel, std::string_view rifle) {
            "UI.Rifle.Damage", std::to_string(static_cast<int>(model.damage)));
 }
 
-Vec2 ShowroomPickAt(size_t index) { return {120.0f + 110.0f * static_cast<float>(index), 190.0f}; }
+Vec2 ShowroomPickAt(size_t index) { return {96.0f + 108.0f * static_cast<float>(index), 190.0f}; }
 
 void ShowroomPick(Scene& scene, Button* pick, std::string_view rifle) {
   GameObject& o = pick->gameObject();
