@@ -1,13 +1,14 @@
 // Draws what a console script leaves on the overlay canvas as an SVG, so a screen can be looked
 // at before (and besides) the window: filled rectangles with their colour, corners and border,
 // texts with their size, colour, weight and alignment, pictures as labelled boxes. Buttons that
-// cannot be pressed are drawn faded. Texts that look too long for their box are listed on
-// standard error.
+// cannot be pressed are drawn faded. Texts that look too long for their box (wrapped, where it
+// is tall enough for more than one line) are listed on standard error.
 //
 //   layout_svg OUT.svg "load MainMenu" "step 1" "call MainMenuUI.ShopPan" ...
 //
 // Convert with `rsvg-convert -o out.png out.svg`.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -133,7 +134,9 @@ int main(int argc, char** argv) {
           << anchor << "' direction='ltr' unicode-bidi='bidi-override'>"
           << Escape(plain) << "</text>";
       const float estimate = static_cast<float>(CodePoints(plain)) * size * (t.bold ? 0.58f : 0.53f);
-      if (estimate > w)
+      // A box tall enough for several lines takes the text wrapped.
+      const float lines = std::max(1.0f, std::floor(h / (1.3f * size)));
+      if (estimate > w * lines)
         std::cerr << "long text: " << d.object->Path() << " \"" << plain << "\" ~" << estimate
                   << " px in " << w << " px\n";
     }
