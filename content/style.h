@@ -5,13 +5,15 @@
 
 #include <cstdint>
 
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
+#include "state/chapters.h"
 
 namespace scopeline::content::style {
 
 // The reference canvas every screen is laid out on (origin bottom-left); windows scale it to fit.
-inline constexpr float kCanvasWidth = scopeline::kCanvasWidth;
-inline constexpr float kCanvasHeight = scopeline::kCanvasHeight;
+inline constexpr float kCanvasWidth = static_cast<float>(kReferenceWidth);
+inline constexpr float kCanvasHeight = static_cast<float>(kReferenceHeight);
 
 // ---- palette ----
 inline constexpr uint32_t kPanelRgb = 0x1B232B;
@@ -43,7 +45,7 @@ inline constexpr Color kControlRim = Color::Hex(0xE8EDF2, 0.55f);
 inline constexpr Color kToast = Color::Hex(kPanelRgb, 0.94f);
 
 // The mission's sky by chapter: desert haze, harbour morning, cold snow, dusk, green fog.
-inline constexpr Color kChapterSky[5] = {Color::Hex(0xE3C79A), Color::Hex(0xA9CBE3),
+inline constexpr Color kChapterSky[kChapterCount] = {Color::Hex(0xE3C79A), Color::Hex(0xA9CBE3),
                                          Color::Hex(0xC7D6E6), Color::Hex(0x8C6A8E),
                                          Color::Hex(0x9DB39A)};
 

@@ -89,7 +89,7 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
 
 void BuildStudioSplash(Scene& scene) {
   AddProgressRecord(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kBlack)->raycastTarget = false;
   GameObject* splashObject = scene.CreateObject("Splash");
   splashObject->AddComponent<Animator>()->clips.push_back(SplashClip());
@@ -125,9 +125,9 @@ void BuildGameTitle(Scene& scene) {
   scene.CreateObject("PersistAcrossScenes")->AddComponent<PersistAcrossScenes>();
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Landscape", "loading", {960, 540}, {1920, 1080});
+  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
   Picture(scene, canvas, "Logo", "title", {960, 720}, {1000, 330});
   ActionButton(scene, canvas, *controller, "loadSplashScreen", {960, 250}, {480, 140},
                Look::kPrimary, "UI.Start");
@@ -136,17 +136,17 @@ void BuildGameTitle(Scene& scene) {
 
 void BuildSplashScene(Scene& scene) {
   scene.CreateObject("SplashScene")->AddComponent<SplashScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Background", "loading", {960, 540}, {1920, 1080});
+  Picture(scene, canvas, "Background", "loading", kCanvasCentre, kCanvasSize);
   Picture(scene, canvas, "Logo", "title", {960, 620}, {900, 300});
 }
 
 void BuildLoadingScene(Scene& scene) {
   scene.CreateObject("LoadingScene")->AddComponent<LoadingScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Landscape", "loading", {960, 540}, {1920, 1080});
+  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
   Text* loading = Label(scene, canvas, "Loading", "LOADING", {960, 130});
   loading->gameObject().GetComponent<RectTransform>()->size = {600, 70};
   Localise(Style(loading, style::kHeading, style::kText, true), "UI.Loading");

@@ -12,13 +12,12 @@
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
 #include "screens/front_screens.h"
+#include "state/chapters.h"
 #include "state/level_manager.h"
 #include "state/preferences.h"
 
 namespace scopeline::content {
 namespace {
-
-constexpr int kMissions = 40;
 
 struct EnemyLayout {
   std::string name;
@@ -51,7 +50,7 @@ bool ReadVec3(const nlohmann::json& j, Vec3& out) {
 // Every mission's layout from missions.json. A broken file or entry is reported and leaves that
 // mission empty (it is then won at once), so the game still runs.
 std::vector<MissionLayout> LoadMissions(Engine& engine) {
-  std::vector<MissionLayout> missions(kMissions);
+  std::vector<MissionLayout> missions(kMissionCount);
   std::string error;
   const auto doc = LoadJson("missions.json", error);
   if (!doc) {
@@ -67,8 +66,9 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
     const nlohmann::json& entry = (*list)[i];
     const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]";
     const int number = entry.is_object() ? entry.value("mission", 0) : 0;
-    if (number < 1 || number > kMissions) {
-      engine.Log(where + ": \"mission\" must be a number from 1 to 40");
+    if (!IsMission(number)) {
+      engine.Log(where + ": \"mission\" must be a number from 1 to " +
+                 std::to_string(kMissionCount));
       continue;
     }
     MissionLayout layout;
@@ -197,8 +197,7 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
 
 // The sky of mission `level`'s chapter.
 Color ChapterSky(int level) {
-  const int chapter = std::clamp((level - 1) / 8, 0, 4);
-  return style::kChapterSky[chapter];
+  return style::kChapterSky[ChapterOf(IsMission(level) ? level : 1) - 1];
 }
 
 // A HUD number on its own dark pill (the pill is the text's own element, so the HUD gains no
@@ -271,9 +270,9 @@ void BuildGamePlay(Scene& scene) {
   manager->respawnPlayer = true;
   GameObject* missions = scene.CreateObject("Missions");
   GameObject* spawnPoints = scene.CreateObject("Spawns");
-  for (int m = 1; m <= kMissions; ++m) {
+  for (int m = 1; m <= kMissionCount; ++m) {
     const MissionLayout& layout = layouts[static_cast<size_t>(m - 1)];
-    const int chapter = (m - 1) / 8 + 1;
+    const int chapter = ChapterOf(m);
     GameObject* mission = scene.CreateObject("Mission" + std::to_string(m), missions);
     mission->SetActive(false);
     manager->Levels.push_back(mission);
@@ -298,7 +297,7 @@ void BuildGamePlay(Scene& scene) {
 
   // ---- the interface ----
   // The world comes later; until then the mission shows its chapter's sky behind the HUD.
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, ChapterSky(Preferences::Instance ? Preferences::Instance->Level() : 1))
       ->raycastTarget = false;
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);

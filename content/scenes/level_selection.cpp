@@ -3,12 +3,13 @@
 #include "content/scenes/builders.h"
 #include "content/ui_builder.h"
 #include "platform/engine/media.h"
+#include "state/chapters.h"
 
 namespace scopeline::content {
 
 void BuildLevelSelection(Scene& scene) {
   AddToast(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kGround)->raycastTarget = false;
   GameObject* holder = scene.CreateObject("LevelSelection");
   auto* selection = holder->AddComponent<LevelSelection>();
@@ -22,7 +23,7 @@ void BuildLevelSelection(Scene& scene) {
 
   // One row of eight buttons per chapter, chapter 1 on top, each row named on its left.
   GameObject* grid = Panel(scene, canvas, "Levels");
-  for (int chapter = 1; chapter <= 5; ++chapter) {
+  for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
     const float y = 880.0f - 155.0f * static_cast<float>(chapter - 1);
     const std::string c = std::to_string(chapter);
     TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {230, y + 24}, {360, 56}, 36.0f,
@@ -30,9 +31,9 @@ void BuildLevelSelection(Scene& scene) {
     TermLabel(scene, grid, "ChapterPlace" + c, "UI.Chapter." + c + ".Place", {230, y - 26},
               {360, 50}, style::kSmallest, style::kTextSecondary, false, TextAlign::kLeft);
   }
-  for (int m = 1; m <= 40; ++m) {
-    const int row = (m - 1) / 8;
-    const int col = (m - 1) % 8;
+  for (int m = 1; m <= kMissionCount; ++m) {
+    const int row = ChapterOf(m) - 1;
+    const int col = m - FirstMissionOf(ChapterOf(m));
     const Vec2 at{540.0f + 180.0f * static_cast<float>(col),
                   880.0f - 155.0f * static_cast<float>(row)};
     Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {156, 124}, "mission");

@@ -41,10 +41,10 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
 void BuildMainMenu(Scene& scene) {
   AddToast(scene);
   // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
-  Fill(Element(scene, nullptr, "Backdrop", {960, 540}, {1920, 1080}), style::kGround)
+  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
       ->raycastTarget = false;
   GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
 
@@ -223,7 +223,7 @@ void BuildMainMenu(Scene& scene) {
   }
 
   // The settings canvas holds the control layout's customisation panel, as in a mission.
-  GameObject* settings = Element(scene, nullptr, "Canvas2", {960, 540}, {1920, 1080});
+  GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
   Fill(settings, style::kGround)->raycastTarget = false;
   menu->Canvas2 = settings;
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {960, 540}, {1100, 700});

@@ -8,7 +8,6 @@ const TypeInfo& LocalizedText::Type() {
   static const TypeInfo type("LocalizedText");
   return type;
 }
-SCOPELINE_REGISTER(LocalizedText);
 
 void LocalizedText::Start() { Refresh(); }
 

@@ -12,6 +12,7 @@
 
 #include "../mission/mission_fixture.h"
 #include "content/data_files.h"
+#include "content/style.h"
 #include "menus/main_menu_ui.h"
 #include "platform/i18n/localizer.h"
 #include "screens/localized_text.h"
@@ -69,7 +70,7 @@ class LayoutTest : public testing::MissionTest {
   // Every rule a screen keeps, for the screen as it stands; `state` names it in failures.
   void CheckScreen(const std::string& state) {
     const std::vector<Drawn> list = testing::DrawList(engine);
-    const Box canvas{0, 0, kCanvasWidth, kCanvasHeight};
+    const Box canvas{0, 0, content::style::kCanvasWidth, content::style::kCanvasHeight};
     std::vector<const Drawn*> pressable;
     for (const Drawn& d : list) {
       const std::string path = d.object->Path();

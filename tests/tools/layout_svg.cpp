@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "content/style.h"
 #include "platform/engine/media.h"
 #include "sim_console.h"
 #include "support/layout_scan.h"
@@ -81,9 +82,9 @@ int main(int argc, char** argv) {
   scopeline::sim::Console console(options, said, std::cerr);
   if (const int status = console.Run(in); status != 0) return status;
 
-  const float height = scopeline::kCanvasHeight;
+  const float height = scopeline::content::style::kCanvasHeight;
   std::ofstream svg(argv[1]);
-  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << scopeline::kCanvasWidth
+  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << scopeline::content::style::kCanvasWidth
       << "' height='" << height << "'>\n<rect width='100%' height='100%' fill='#000'/>\n";
   for (const Drawn& d : scopeline::testing::DrawList(console.engine())) {
     // The toast shows only while its clip plays, as the window draws it.

@@ -1,6 +1,7 @@
 #include "platform/ads/sandbox_ads.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -51,11 +52,11 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   // A plain full-screen card over the game, as an ad network's test advert looks.
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
-  overlay->transform.SetPosition({kCanvasWidth / 2, kCanvasHeight / 2, 0});
-  overlay->AddComponent<RectTransform>()->size = {kCanvasWidth, kCanvasHeight};
+  overlay->transform.SetPosition({static_cast<float>(kReferenceWidth) / 2, static_cast<float>(kReferenceHeight) / 2, 0});
+  overlay->AddComponent<RectTransform>()->size = {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
   overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({kCanvasWidth / 2, kCanvasHeight / 2, 0});
+  label->transform.SetPosition({static_cast<float>(kReferenceWidth) / 2, static_cast<float>(kReferenceHeight) / 2, 0});
   label->AddComponent<RectTransform>()->size = {1200, 120};
   Text* text = label->AddComponent<Text>();
   text->text = "Test advert";

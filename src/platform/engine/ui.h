@@ -27,11 +27,6 @@ struct Color {
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
-// The overlay canvas's reference size: interfaces are laid out on it, and a window scales it to
-// fit its height and centres it, whatever the device's screen.
-inline constexpr float kCanvasWidth = 1920.0f;
-inline constexpr float kCanvasHeight = 1080.0f;
-
 enum class TextAlign { kLeft, kCenter, kRight };
 
 // The element's rectangle: its size in pixels around its position.
@@ -81,6 +76,13 @@ class Button : public Component {
   // active in the hierarchy and interactable. Returns whether they ran.
   bool Press();
 };
+
+// Every button binding and animation event on `root` and its descendants (inactive ones too)
+// that cannot run: a button's target is gone or its type has no operation of that name, no
+// component of an animated object has the event's operation, or the argument given is not the
+// kind the operation takes. One sentence each, naming the object by its path and the operation;
+// empty when everything resolves. The engine logs these as a scene is built.
+std::vector<std::string> UnresolvedBindings(const GameObject& root);
 
 struct PointerEventData {
   Vec2 position{0.0f};

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -16,7 +17,10 @@ const TypeInfo& GameServicesScreen::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GameServicesScreen);
+
+void RegisterGameServicesTypes() {
+  RegisterTypes<GameServicesScreen>();
+}
 
 void GameServicesScreen::Close() {
   if (gameObject().isDestroyed()) return;
@@ -51,8 +55,8 @@ void SetText(GameObject& root, std::string_view child, const std::string& text) 
 
 GameServicesScreen& OpenScreen(Engine& engine, std::string rootName) {
   // Laid out on the overlay canvas, which every window fits on its screen.
-  const float width = kCanvasWidth;
-  const float height = kCanvasHeight;
+  const float width = static_cast<float>(kReferenceWidth);
+  const float height = static_cast<float>(kReferenceHeight);
   GameObject* root = engine.CreateObject(std::move(rootName));
   engine.DontDestroyOnLoad(*root);
   // Covers the whole screen; children are placed from its centre.
