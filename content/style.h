@@ -46,8 +46,8 @@ inline constexpr Color kToast = Color::Hex(kPanelRgb, 0.94f);
 
 // The mission's sky by chapter: desert haze, harbour morning, cold snow, dusk, green fog.
 inline constexpr Color kChapterSky[kChapterCount] = {Color::Hex(0xE3C79A), Color::Hex(0xA9CBE3),
-                                         Color::Hex(0xC7D6E6), Color::Hex(0x8C6A8E),
-                                         Color::Hex(0x9DB39A)};
+                                                     Color::Hex(0xC7D6E6), Color::Hex(0x8C6A8E),
+                                                     Color::Hex(0x9DB39A)};
 
 // ---- type (pixels on the reference canvas); nothing a player reads is smaller than kBody ----
 inline constexpr float kTitle = 64.0f;

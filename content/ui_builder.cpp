@@ -49,7 +49,9 @@ Image* Fill(GameObject* o, Color color, float radius, Color border, float border
   return image;
 }
 
-void Scrim(GameObject* panel) { Fill(panel, style::kScrim); }
+void Scrim(GameObject* panel) {
+  Fill(panel, style::kScrim);
+}
 
 GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
   GameObject* card = Element(scene, parent, std::move(name), at, size);
@@ -95,8 +97,8 @@ GameObject* TitleBar(Scene& scene, GameObject* card, std::string term, std::stri
   const Vec3 centre = card->transform.position();
   const Vec2 size = card->GetComponent<RectTransform>()->size;
   constexpr float kHeight = 110.0f;
-  GameObject* bar = Element(scene, card, std::move(name), {centre.x, centre.y + size.y / 2 - kHeight / 2},
-                            {size.x, kHeight});
+  GameObject* bar = Element(scene, card, std::move(name),
+                            {centre.x, centre.y + size.y / 2 - kHeight / 2}, {size.x, kHeight});
   Fill(bar, style::kHeader, style::kRadius)->raycastTarget = false;
   Text* title = Style(bar->AddComponent<Text>(), style::kTitle, style::kText, true);
   Localise(title, std::move(term));

@@ -9,7 +9,9 @@ const TypeInfo& LocalizedText::Type() {
   return type;
 }
 
-void LocalizedText::Start() { Refresh(); }
+void LocalizedText::Start() {
+  Refresh();
+}
 
 void LocalizedText::Update() {
   if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Refresh();
@@ -23,8 +25,9 @@ void LocalizedText::Refresh() {
     designed_ = text->alignment;
     started_ = true;
   }
-  if (!term.empty()) text->text = value.empty() ? localizer.Translate(term)
-                                          : FillPlaceholders(localizer.Translate(term), {value});
+  if (!term.empty())
+    text->text = value.empty() ? localizer.Translate(term)
+                               : FillPlaceholders(localizer.Translate(term), {value});
   if (designed_ == TextAlign::kLeft)
     text->alignment =
         Localizer::IsRightToLeft(shownLanguage_) ? TextAlign::kRight : TextAlign::kLeft;

@@ -26,15 +26,24 @@ using testing::Box;
 using testing::Drawn;
 
 // The art's pictures: one SVG each, drawn by the art to exactly these names.
-const std::set<std::string> kPictures = {
-    "coin", "points", "health", "grenade", "lock", "chest", "chest_open", "tick", "star",
-    "arrow_left", "arrow_right", "back", "close", "play", "shop", "daily", "settings",
-    "achievements", "leaderboard", "language", "rate", "more_games", "video", "ad_badge",
-    "glyph_fire", "glyph_zoom", "glyph_gunchange", "glyph_pickup", "glyph_drop", "glyph_jump",
-    "glyph_movement", "glyph_reload", "glyph_run", "glyph_crouch", "glyph_grenade", "logo",
-    "title", "loading", "scope", "headshot", "reward1", "reward2", "reward3", "mission",
-    "character1", "character2", "character3", "rifle_starter", "rifle_m24", "rifle_Sks",
-    "rifle_minisniper", "rifle_vss142", "rifle_awmr182", "rifle_vss199"};
+const std::set<std::string> kPictures = {"coin",           "points",        "health",
+                                         "grenade",        "lock",          "chest",
+                                         "chest_open",     "tick",          "star",
+                                         "arrow_left",     "arrow_right",   "back",
+                                         "close",          "play",          "shop",
+                                         "daily",          "settings",      "achievements",
+                                         "leaderboard",    "language",      "rate",
+                                         "more_games",     "video",         "ad_badge",
+                                         "glyph_fire",     "glyph_zoom",    "glyph_gunchange",
+                                         "glyph_pickup",   "glyph_drop",    "glyph_jump",
+                                         "glyph_movement", "glyph_reload",  "glyph_run",
+                                         "glyph_crouch",   "glyph_grenade", "logo",
+                                         "title",          "loading",       "scope",
+                                         "headshot",       "reward1",       "reward2",
+                                         "reward3",        "mission",       "character1",
+                                         "character2",     "character3",    "rifle_starter",
+                                         "rifle_m24",      "rifle_Sks",     "rifle_minisniper",
+                                         "rifle_vss142",   "rifle_awmr182", "rifle_vss199"};
 
 std::set<std::string> Terms(std::string_view file) {
   std::string error;
@@ -42,7 +51,8 @@ std::set<std::string> Terms(std::string_view file) {
   EXPECT_TRUE(doc) << error;
   std::set<std::string> terms;
   if (doc)
-    for (const auto& [key, value] : (*doc)["terms"].items()) terms.insert(key);
+    for (const auto& [key, value] : (*doc)["terms"].items())
+      terms.insert(key);
   return terms;
 }
 
@@ -63,7 +73,8 @@ class LayoutTest : public testing::MissionTest {
       return o == nullptr;
     });
     ASSERT_NE(o, nullptr) << name;
-    for (GameObject* p = o; p; p = p->parent()) p->SetActive(true);
+    for (GameObject* p = o; p; p = p->parent())
+      p->SetActive(true);
     engine.Frame();
   }
 
@@ -128,15 +139,17 @@ struct State {
 };
 
 TEST_F(LayoutTest, EveryScreenInEveryStateKeepsItsButtonsTextsAndPicturesInOrder) {
-  auto menu = [](void (MainMenuUI::*op)()) {
-    return [op](LayoutTest& t) {
-      (t.Menu().*op)();
+  auto menu = [](std::vector<void (MainMenuUI::*)()> ops) {
+    return [ops](LayoutTest& t) {
+      for (auto op : ops)
+        (t.Menu().*op)();
       t.engine.Frame();
     };
   };
   auto game = [](std::vector<void (GameManager::*)()> ops) {
     return [ops](LayoutTest& t) {
-      for (auto op : ops) (t.Game().*op)();
+      for (auto op : ops)
+        (t.Game().*op)();
       t.engine.Frame();
     };
   };
@@ -154,44 +167,35 @@ TEST_F(LayoutTest, EveryScreenInEveryStateKeepsItsButtonsTextsAndPicturesInOrder
        }},
       {"the hold screen", "splashScene", nullptr},
       {"the main menu", "MainMenu", nullptr},
-      {"the shop's rifles", "MainMenu", menu(&MainMenuUI::ShopPan)},
+      {"the shop's rifles", "MainMenu", menu({&MainMenuUI::ShopPan})},
       {"another rifle in the showroom", "MainMenu",
-       [](LayoutTest& t) {
-         t.Menu().ShopPan();
-         t.Menu().SksPan();
-         t.engine.Frame();
-       }},
-      {"the shop's coin packs", "MainMenu", menu(&MainMenuUI::CoinPan)},
-      {"the shop's health packs", "MainMenu",
-       [](LayoutTest& t) {
-         t.Menu().ShopPan();
-         t.Menu().HealthPan();
-         t.engine.Frame();
-       }},
+       menu({&MainMenuUI::ShopPan, &MainMenuUI::SksPan})},
+      {"the shop's coin packs", "MainMenu", menu({&MainMenuUI::CoinPan})},
+      {"the shop's health packs", "MainMenu", menu({&MainMenuUI::ShopPan, &MainMenuUI::HealthPan})},
       {"the shop's grenades", "MainMenu", reveal("GrenadesPanel")},
-      {"the points panel", "MainMenu", menu(&MainMenuUI::RewardedVideoPointPan)},
-      {"the inventory", "MainMenu", menu(&MainMenuUI::InventoryPan)},
-      {"the daily chest", "MainMenu", menu(&MainMenuUI::DailyBonusPan)},
+      {"the points panel", "MainMenu", menu({&MainMenuUI::RewardedVideoPointPan})},
+      {"the inventory", "MainMenu", menu({&MainMenuUI::InventoryPan})},
+      {"the daily chest", "MainMenu", menu({&MainMenuUI::DailyBonusPan})},
       {"the seven-day chests", "MainMenu", reveal("DaiyBonusMultiplePanel")},
       {"a seven-day chest's reward", "MainMenu", reveal("DailyBonusPopupDay3")},
-      {"the about panel", "MainMenu", menu(&MainMenuUI::iInfoPanOn)},
-      {"chapter 1's panel", "MainMenu", menu(&MainMenuUI::EliteMissionPan)},
-      {"chapter 2's panel", "MainMenu", menu(&MainMenuUI::EliteMissionPan1)},
-      {"chapter 3's panel", "MainMenu", menu(&MainMenuUI::EliteMissionPan2)},
-      {"chapter 4's panel", "MainMenu", menu(&MainMenuUI::RoyaleBattlePan)},
+      {"the about panel", "MainMenu", menu({&MainMenuUI::iInfoPanOn})},
+      {"chapter 1's panel", "MainMenu", menu({&MainMenuUI::EliteMissionPan})},
+      {"chapter 2's panel", "MainMenu", menu({&MainMenuUI::EliteMissionPan1})},
+      {"chapter 3's panel", "MainMenu", menu({&MainMenuUI::EliteMissionPan2})},
+      {"chapter 4's panel", "MainMenu", menu({&MainMenuUI::RoyaleBattlePan})},
       {"no video", "MainMenu", reveal("ADSNotAvailable")},
       {"no connection", "MainMenu", reveal("InternetNotConnected")},
       {"a thousand coins", "MainMenu", reveal("ThousandCoinsGets")},
       {"a health pack", "MainMenu", reveal("OneHealthGets")},
       {"a grenade", "MainMenu", reveal("OneGrenadeGets")},
-      {"the settings", "MainMenu", menu(&MainMenuUI::SettingOn)},
+      {"the settings", "MainMenu", menu({&MainMenuUI::SettingOn})},
       {"the menu's control layout", "MainMenu",
        [](LayoutTest& t) {
          t.Menu().SettingOn();
          t.Reveal("customizationPanel");
        }},
-      {"the achievements", "MainMenu", menu(&MainMenuUI::ShowAchievementUI)},
-      {"the leaderboard", "MainMenu", menu(&MainMenuUI::ShowLeaderboardUI)},
+      {"the achievements", "MainMenu", menu({&MainMenuUI::ShowAchievementUI})},
+      {"the leaderboard", "MainMenu", menu({&MainMenuUI::ShowLeaderboardUI})},
       {"the test advert", "MainMenu",
        [](LayoutTest& t) {
          t.Run(2.0);  // the sandbox network fills after a short delay
@@ -208,7 +212,8 @@ TEST_F(LayoutTest, EveryScreenInEveryStateKeepsItsButtonsTextsAndPicturesInOrder
       {"a mission's HUD", "GamePlay", nullptr},
       {"the scope", "GamePlay", reveal("ZoomScope")},
       {"the pause", "GamePlay", game({&GameManager::btn_pause})},
-      {"the mission's settings", "GamePlay", game({&GameManager::btn_pause, &GameManager::SettingOn})},
+      {"the mission's settings", "GamePlay",
+       game({&GameManager::btn_pause, &GameManager::SettingOn})},
       {"the mission's control layout", "GamePlay",
        game({&GameManager::btn_pause, &GameManager::CustomizationOn})},
       {"no video in a mission", "GamePlay", reveal("AdsNotAvailable")},

@@ -44,7 +44,8 @@ struct Drawn {
 
 inline float WorldScale(const GameObject& o) {
   float s = 1.0f;
-  for (const GameObject* p = &o; p; p = p->parent()) s *= p->transform.localScale.y;
+  for (const GameObject* p = &o; p; p = p->parent())
+    s *= p->transform.localScale.y;
   return s;
 }
 

@@ -38,11 +38,20 @@ std::string Escape(const std::string& text) {
   std::string out;
   for (char ch : text) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += ch;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += ch;
     }
   }
   return out;
@@ -75,7 +84,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string script;
-  for (int i = 2; i < argc; ++i) script += std::string(argv[i]) + "\n";
+  for (int i = 2; i < argc; ++i)
+    script += std::string(argv[i]) + "\n";
   std::istringstream in(script);
   std::ostringstream said;
   scopeline::sim::Options options;
@@ -84,8 +94,9 @@ int main(int argc, char** argv) {
 
   const float height = scopeline::content::style::kCanvasHeight;
   std::ofstream svg(argv[1]);
-  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='" << scopeline::content::style::kCanvasWidth
-      << "' height='" << height << "'>\n<rect width='100%' height='100%' fill='#000'/>\n";
+  svg << "<svg xmlns='http://www.w3.org/2000/svg' width='"
+      << scopeline::content::style::kCanvasWidth << "' height='" << height
+      << "'>\n<rect width='100%' height='100%' fill='#000'/>\n";
   for (const Drawn& d : scopeline::testing::DrawList(console.engine())) {
     // The toast shows only while its clip plays, as the window draws it.
     if (const auto* anim = d.object->GetComponent<scopeline::Animator>();
@@ -102,9 +113,9 @@ int main(int argc, char** argv) {
     const bool faded = d.button && !d.button->interactable;
     svg << "<g opacity='" << (faded ? 0.45 : 1.0) << "'>";
     if (d.image && (d.image->color.a > 0 || d.image->borderWidth > 0)) {
-      svg << "<rect x='" << x << "' y='" << y << "' width='" << w << "' height='" << h
-          << "' rx='" << d.image->cornerRadius << "' fill='" << Hex(d.image->color)
-          << "' fill-opacity='" << d.image->color.a << "'";
+      svg << "<rect x='" << x << "' y='" << y << "' width='" << w << "' height='" << h << "' rx='"
+          << d.image->cornerRadius << "' fill='" << Hex(d.image->color) << "' fill-opacity='"
+          << d.image->color.a << "'";
       if (d.image->borderWidth > 0)
         svg << " stroke='" << Hex(d.image->borderColor) << "' stroke-opacity='"
             << d.image->borderColor.a << "' stroke-width='" << d.image->borderWidth << "'";
@@ -129,12 +140,14 @@ int main(int argc, char** argv) {
                                                           : x + w / 2;
       const std::string plain = Plain(t.text);
       // Persian comes already in drawing order: no second reordering.
-      svg << "<text x='" << tx << "' y='" << y + h / 2 + 0.35f * size << "' font-family='Noto Sans, Noto Sans Arabic' "
+      svg << "<text x='" << tx << "' y='" << y + h / 2 + 0.35f * size
+          << "' font-family='Noto Sans, Noto Sans Arabic' "
           << "font-size='" << size << "' font-weight='" << (t.bold ? "bold" : "normal")
           << "' fill='" << Hex(t.color) << "' fill-opacity='" << t.color.a << "' text-anchor='"
-          << anchor << "' direction='ltr' unicode-bidi='bidi-override'>"
-          << Escape(plain) << "</text>";
-      const float estimate = static_cast<float>(CodePoints(plain)) * size * (t.bold ? 0.58f : 0.53f);
+          << anchor << "' direction='ltr' unicode-bidi='bidi-override'>" << Escape(plain)
+          << "</text>";
+      const float estimate =
+          static_cast<float>(CodePoints(plain)) * size * (t.bold ? 0.58f : 0.53f);
       // A box tall enough for several lines takes the text wrapped.
       const float lines = std::max(1.0f, std::floor(h / (1.3f * size)));
       if (estimate > w * lines)
