@@ -1,6 +1,7 @@
 #include "content/ui_builder.h"
 
 #include "screens/localized_text.h"
+#include "screens/pressable_look.h"
 
 namespace scopeline::content {
 
@@ -162,6 +163,23 @@ Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std
   const Vec2 size = card->GetComponent<RectTransform>()->size;
   return IconButton(scene, card, target, std::move(op),
                     {c.x + size.x / 2 - 65.0f, c.y + size.y / 2 - 55.0f}, 88.0f, "close");
+}
+
+void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim) {
+  auto* look = frame->AddComponent<PressableLook>();
+  look->button = button;
+  look->image = frame->GetComponent<Image>();
+  look->label = label;
+  const Image& now = *look->image;
+  const Color ink = label ? label->color : style::kText;
+  look->pressable = {now.color, now.borderColor, now.borderWidth, ink};
+  if (glow) {
+    look->pressable.border = style::kSuccess;
+    look->pressable.borderWidth = 4.0f;
+  }
+  look->closed = {now.color, now.borderColor, now.borderWidth, ink};
+  if (dim)
+    look->closed = {style::kDisabled, style::kPanelBorder, style::kBorder, style::kDisabledText};
 }
 
 void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent) {

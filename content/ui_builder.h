@@ -73,6 +73,9 @@ Button* IconButton(Scene& scene, GameObject* parent, const Component& target, st
                    Vec2 at, float side, Sprite picture, OpArg arg = {});
 // The close button in the top right corner of a pop-up's card, named after its operation.
 Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op);
+// Makes `frame` (and `label`, when given) show whether `button` can be pressed: outlined in the
+// success colour while it can when `glow`, in the disabled colours while it cannot when `dim`.
+void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim);
 // A pill-shaped frame for a counter: the icon at its left end, the number `counter` (an
 // existing label) filling the rest, right of the icon.
 void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent);

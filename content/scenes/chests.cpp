@@ -59,6 +59,8 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
   auto* chest = button->gameObject().AddComponent<DailyReward>();
   button->Bind(*chest, "ChestClick");
   // The countdown under the chest, large: the player reads it from across the room.
+  // The card glows while the chest is ready.
+  FollowPressable(button, card, nullptr, true, false);
   chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {960, 290});
   Style(chest->ChestTimer, style::kHeading, style::kText, true)
       ->gameObject()
@@ -90,10 +92,13 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     const std::string day = std::to_string(i + 1);
     const float x = 210.0f + 250.0f * static_cast<float>(i);
     GameObject* card = Card(scene, panel, "DayCard" + day, {x, 480}, {230, 560});
-    Localise(Style(Element(scene, card, "DayTitle", {x, 710}, {210, 60})->AddComponent<Text>(),
-                   36.0f, style::kText, true),
-             "UI.Day", day);
+    Text* title =
+        Localise(Style(Element(scene, card, "DayTitle", {x, 710}, {210, 60})->AddComponent<Text>(),
+                       36.0f, style::kText, true),
+                 "UI.Day", day);
     Button* button = MakeButton(scene, panel, name, {x, 550}, {190, 190}, "chest");
+    // The claimable card glows; the ones still waiting are dimmed.
+    FollowPressable(button, card, title, true, true);
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
     Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 30, 410}), 36.0f, style::kCoins, true,

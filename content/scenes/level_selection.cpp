@@ -39,11 +39,11 @@ void BuildLevelSelection(Scene& scene) {
     Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {156, 124}, "mission");
     Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
     b->Bind(*selection, "btnSelectLevel", m);
-    Style(Label(scene, &b->gameObject(), "Number", std::to_string(m), at), 44.0f, style::kText,
-          true)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = {150, 70};
+    Text* number = Style(Label(scene, &b->gameObject(), "Number", std::to_string(m), at), 44.0f,
+                         style::kText, true);
+    number->gameObject().GetComponent<RectTransform>()->size = {150, 70};
+    // A mission not open yet is dimmed under its padlock.
+    FollowPressable(b, &b->gameObject(), number, false, true);
     Picture(scene, &b->gameObject(), "lock", "lock", {at.x + 52, at.y - 36}, {48, 48});
     selection->levels.push_back(b);
   }

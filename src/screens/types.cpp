@@ -3,13 +3,14 @@
 #include "screens/front_screens.h"
 #include "screens/localized_text.h"
 #include "screens/popup.h"
+#include "screens/pressable_look.h"
 
 namespace scopeline {
 
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText>();
+                LocalizedText, PressableLook>();
 }
 
 }  // namespace scopeline

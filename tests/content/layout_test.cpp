@@ -270,7 +270,8 @@ TEST_F(LayoutTest, TheMenuCountersSitInTheirPills) {
   }
 }
 
-// Locked missions show their padlock over their button; open ones show none.
+// Locked missions show their padlock over their dimmed button; open ones show none, and a
+// mission that opens loses its dimming at once.
 TEST_F(LayoutTest, LockedMissionsShowAPadlockAndOpenOnesDoNot) {
   engine.store().SetInt(keys::kLevelUnlock, 3);
   Preferences::Instance->Load();
@@ -283,14 +284,39 @@ TEST_F(LayoutTest, LockedMissionsShowAPadlockAndOpenOnesDoNot) {
     const Drawn* drawn = nullptr;
     for (const Drawn& d : list)
       if (d.object == lock) drawn = &d;
+    const Image* face = button->GetComponent<Image>();
+    const Text* number = button->FindChild("Number")->GetComponent<Text>();
     if (m <= 3) {
       EXPECT_EQ(drawn, nullptr) << m;
+      EXPECT_EQ(face->color, content::style::kSecondary) << m;
+      EXPECT_EQ(number->color, content::style::kText) << m;
       continue;
     }
     ASSERT_NE(drawn, nullptr) << m;
     EXPECT_EQ(drawn->image->sprite, "lock") << m;
     EXPECT_FALSE(testing::Covered(list, *drawn)) << m;
     EXPECT_FALSE(button->GetComponent<Button>()->interactable) << m;
+    EXPECT_EQ(face->color, content::style::kDisabled) << m;
+    EXPECT_EQ(number->color, content::style::kDisabledText) << m;
+  }
+  GameObject* fourth = Find("Level4");
+  fourth->GetComponent<Button>()->interactable = true;
+  engine.Frame();
+  EXPECT_EQ(fourth->GetComponent<Image>()->color, content::style::kSecondary);
+}
+
+// The seven-day chain: the claimable card glows, the ones still waiting are dimmed.
+TEST_F(LayoutTest, TheClaimableChestGlowsAndTheWaitingOnesAreDimmed) {
+  Open("MainMenu");
+  Reveal("DaiyBonusMultiplePanel");
+  for (int day = 1; day <= 7; ++day) {
+    const std::string n = std::to_string(day);
+    const bool ready = Find("DailyRewardPanelsDay" + n)->GetComponent<Button>()->interactable;
+    EXPECT_EQ(ready, day == 1) << "a first run opens day 1 only";
+    const Image* card = Find("DayCard" + n)->GetComponent<Image>();
+    EXPECT_EQ(card->borderColor, ready ? content::style::kSuccess : content::style::kPanelBorder)
+        << day;
+    EXPECT_EQ(card->color, ready ? content::style::kPanel : content::style::kDisabled) << day;
   }
 }
 
