@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../mission/mission_fixture.h"
@@ -17,6 +18,7 @@
 #include "platform/i18n/localizer.h"
 #include "screens/localized_text.h"
 #include "services/google_ads.h"
+#include "state/chapters.h"
 #include "support/layout_scan.h"
 
 namespace scopeline {
@@ -338,6 +340,34 @@ TEST_F(LayoutTest, LabelsFollowTheLanguage) {
   engine.Frame();
   EXPECT_EQ(play->text, "PLAY");
   EXPECT_EQ(caption->alignment, TextAlign::kLeft);
+}
+
+}  // namespace
+}  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// Until the world is drawn, a mission shows its chapter's sky behind the HUD, filling the canvas.
+TEST_F(LayoutTest, AMissionShowsItsChaptersSkyBehindTheHud) {
+  std::set<std::tuple<float, float, float>> skies;
+  for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
+    for (int m : {FirstMissionOf(chapter), FirstMissionOf(chapter) + kMissionsPerChapter - 1}) {
+      Play(m);
+      GameObject* canvas = Find("Canvas");
+      const std::vector<Drawn> list = testing::DrawList(engine);
+      ASSERT_FALSE(list.empty());
+      EXPECT_EQ(list.front().object, canvas) << "the sky is drawn first";
+      const Image* sky = canvas->GetComponent<Image>();
+      EXPECT_EQ(sky->color, content::style::kChapterSky[chapter - 1]) << m;
+      EXPECT_EQ(sky->color.a, 1.0f) << m;
+      EXPECT_FALSE(sky->raycastTarget) << "the sky takes no finger from the controls";
+      EXPECT_TRUE(list.front().box.Contains(
+          {0, 0, content::style::kCanvasWidth, content::style::kCanvasHeight}));
+      skies.insert({sky->color.r, sky->color.g, sky->color.b});
+    }
+  }
+  EXPECT_EQ(skies.size(), static_cast<size_t>(kChapterCount)) << "each chapter its own mood";
 }
 
 }  // namespace
