@@ -72,6 +72,13 @@ bool Engine::HasScene(std::string_view name) const {
   return registry_.contains(name);
 }
 
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : registry_)
+    names.push_back(name);
+  return names;
+}
+
 void Engine::SetScreenSize(int width, int height) {
   screenWidth_ = width;
   screenHeight_ = height;

@@ -85,6 +85,8 @@ class Engine {
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  // Every registered scene's name, sorted.
+  std::vector<std::string> SceneNames() const;
   // Asks for a scene change; it takes effect at this frame's flush point. An unknown name is
   // logged and ignored.
   void LoadScene(std::string_view name);
