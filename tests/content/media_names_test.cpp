@@ -4,16 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
 #include "../services/services_fixture.h"
 #include "content/data_files.h"
 #include "platform/audio/synth.h"
+#ifdef SCOPELINE_AUDIO
+#include "platform/audio/audio_player.h"
+#endif
 #include "platform/engine/media.h"
 #include "platform/engine/ui.h"
 #include "platform/render/atlas.h"
@@ -35,6 +39,44 @@ std::vector<fs::path> Files(const fs::path& folder, const std::string& extension
   std::vector<fs::path> found;
   for (const auto& e : fs::recursive_directory_iterator(folder))
     if (e.is_regular_file() && e.path().extension() == extension) found.push_back(e.path());
+  return found;
+}
+
+bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names declared as `AudioClip NAME` in `text`.
+std::set<std::string> ClipFields(const std::string& text) {
+  std::set<std::string> names;
+  const std::string type = "AudioClip";
+  for (size_t at = text.find(type); at != std::string::npos; at = text.find(type, at + 1)) {
+    if ((at > 0 && IsWord(text[at - 1])) || !std::isspace(static_cast<unsigned char>(text[at + type.size()])))
+      continue;
+    size_t i = at + type.size();
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t begin = i;
+    while (i < text.size() && IsWord(text[i])) ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i > begin && i < text.size() && (text[i] == ';' || text[i] == '=' || text[i] == '{'))
+      names.insert(text.substr(begin, i - begin));
+  }
+  return names;
+}
+
+// Every `FIELD = {"VALUE"}` in `text`, as FIELD and VALUE.
+std::vector<std::pair<std::string, std::string>> BracedStrings(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (size_t at = text.find("{\""); at != std::string::npos; at = text.find("{\"", at + 1)) {
+    const size_t close = text.find('"', at + 2);
+    if (close == std::string::npos || text.compare(close, 2, "\"}") != 0) continue;
+    size_t i = at;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    if (i == 0 || text[i - 1] != '=') continue;
+    --i;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    const size_t end = i;
+    while (i > 0 && IsWord(text[i - 1])) --i;
+    if (i < end) found.emplace_back(text.substr(i, end - i), text.substr(at + 2, close - at - 2));
+  }
   return found;
 }
 
@@ -75,19 +117,12 @@ TEST_F(EveryScene, EveryClipTheGameNamesHasARecipe) {
   });
   // What the builders put into the components' clip fields (declared as AudioClip anywhere).
   std::set<std::string> fields;
-  const std::regex declared(R"re(AudioClip\s+(\w+)\s*(;|=|\{))re");
-  for (const fs::path& header : Files(kSource / "src", ".h")) {
-    const std::string text = ReadText(header);
-    for (std::sregex_iterator m(text.begin(), text.end(), declared), end; m != end; ++m)
-      fields.insert((*m)[1]);
-  }
+  for (const fs::path& header : Files(kSource / "src", ".h"))
+    fields.merge(ClipFields(ReadText(header)));
   ASSERT_TRUE(fields.count("clip") && fields.count("headShotSound"));
-  const std::regex assigned(R"re((\w+)\s*=\s*\{\s*"([^"]+)"\s*\})re");
-  for (const fs::path& source : Files(kSource / "content", ".cpp")) {
-    const std::string text = ReadText(source);
-    for (std::sregex_iterator m(text.begin(), text.end(), assigned), end; m != end; ++m)
-      if (fields.count((*m)[1])) clips.insert((*m)[2]);
-  }
+  for (const fs::path& source : Files(kSource / "content", ".cpp"))
+    for (const auto& [field, value] : BracedStrings(ReadText(source)))
+      if (fields.count(field)) clips.insert(value);
   // What the golden scenarios heard.
   for (const fs::path& golden : Files(kSource / "tests/scenarios", ".out")) {
     std::istringstream lines(ReadText(golden));
@@ -129,14 +164,40 @@ TEST(SoundRecipes, EveryRecipeRendersWell) {
   }
 }
 
+#ifdef SCOPELINE_AUDIO
+TEST(SoundRecipes, ThePlayerTakesEveryClip) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Engine engine;
+  struct Logs : EngineObserver {
+    std::vector<std::string> lines;
+    void OnLog(std::string_view line) override { lines.emplace_back(line); }
+  } logs;
+  engine.AddObserver(&logs);
+  {
+    audio::AudioPlayer player(engine, Book());
+    ASSERT_TRUE(player.hasDevice());
+    engine.ReportSound("Shot_vss199");
+    engine.ReportSound("MenuMusic");
+    player.Update();
+    EXPECT_EQ(player.music(), "MenuMusic");
+  }
+  engine.RemoveObserver(&logs);
+  EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+#endif
+
 #ifdef SCOPELINE_ATLAS_DIR
 // The size an SVG asks to be drawn at: its width and height attributes.
 std::pair<int, int> SvgSize(const fs::path& svg) {
   const std::string text = ReadText(svg);
-  std::smatch m;
-  const std::regex size(R"re(<svg[^>]*\swidth="(\d+)"\s+height="(\d+)")re");
-  if (!std::regex_search(text, m, size)) return {0, 0};
-  return {std::stoi(m[1]), std::stoi(m[2])};
+  const size_t tag = text.find("<svg");
+  const size_t tagEnd = text.find('>', tag);
+  auto attribute = [&](const std::string& name) {
+    const size_t at = text.find(" " + name + "=\"", tag);
+    return at < tagEnd ? std::atoi(text.c_str() + at + name.size() + 3) : 0;
+  };
+  if (tag == std::string::npos) return {0, 0};
+  return {attribute("width"), attribute("height")};
 }
 
 // The width and height a PNG's header gives.

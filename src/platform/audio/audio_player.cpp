@@ -67,6 +67,9 @@ AudioPlayer::AudioPlayer(Engine& engine, SoundBook book) : engine_(engine), book
   open_ = true;
   Mix_AllocateChannels(kChannels);
   Mix_ReserveChannels(1);
+  // Every clip now, before the first frame: a render on first play would stall that frame
+  // (a shot takes milliseconds, a music loop tens of them; see bench/synth_bench).
+  for (const auto& [name, recipe] : book_.recipes()) Load(name);
 }
 
 AudioPlayer::~AudioPlayer() {

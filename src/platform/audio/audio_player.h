@@ -12,7 +12,7 @@
 //    looping audio source (AudioSource::loop) that is active and enabled plays its clip round on
 //    the music channel; with none, a looping clip reported in this scene plays; else silence.
 //  - SetPaused(true) when the window loses focus or is minimised, false when it comes back.
-//  - Clips are rendered once, on first play, and kept.
+//  - Every clip is rendered once, when the device opens (a fraction of a second), and kept.
 
 #include <map>
 #include <memory>
