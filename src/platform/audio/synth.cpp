@@ -196,6 +196,23 @@ struct Reader {
     out = static_cast<float>(v);
     return true;
   }
+  // A required field naming one of `choices` ("\"wave\" must be sine, square or saw").
+  template <class T>
+  bool OneOf(const json& object, const char* key,
+             const std::vector<std::pair<std::string, T>>& choices, const std::string& where,
+             T& out) {
+    auto it = object.find(key);
+    for (const auto& [name, value] : choices) {
+      if (it != object.end() && it->is_string() && it->get<std::string>() == name) {
+        out = value;
+        return true;
+      }
+    }
+    std::string names;
+    for (size_t i = 0; i < choices.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == choices.size() ? " or " : ", ") + choices[i].first;
+    return Fail(where, "\"" + std::string(key) + "\" must be " + names);
+  }
   static std::string Format(float v) {
     std::string s = std::to_string(v);
     s.erase(s.find_last_not_of('0') + 1);
@@ -214,15 +231,12 @@ struct Reader {
 
   bool ReadFilter(const json& j, const std::string& where, float nyquist, Filter& f) {
     if (!OnlyKeys(j, {"type", "cutoff", "cutoffEnd", "glide", "q"}, where)) return false;
-    static const std::map<std::string, FilterType> types = {
+    static const std::vector<std::pair<std::string, FilterType>> types = {
         {"lowpass", FilterType::kLowpass},
         {"highpass", FilterType::kHighpass},
         {"bandpass", FilterType::kBandpass}};
-    auto type = j.find("type");
-    if (type == j.end() || !type->is_string() || !types.count(type->get<std::string>()))
-      return Fail(where, "\"type\" must be lowpass, highpass or bandpass");
-    f.type = types.at(type->get<std::string>());
-    return Number(j, "cutoff", 10, nyquist, where, f.cutoff) &&
+    return OneOf(j, "type", types, where, f.type) &&
+           Number(j, "cutoff", 10, nyquist, where, f.cutoff) &&
            Number(j, "cutoffEnd", 10, nyquist, where, f.cutoffEnd) &&
            Number(j, "glide", 0, kMaxLength, where, f.glide) && Number(j, "q", 0.1f, 30, where, f.q);
   }
@@ -232,15 +246,12 @@ struct Reader {
                       "filter", "tremolo", "notes"},
                   where))
       return false;
-    static const std::map<std::string, Wave> waves = {{"sine", Wave::kSine},
-                                                      {"square", Wave::kSquare},
-                                                      {"saw", Wave::kSaw},
-                                                      {"triangle", Wave::kTriangle},
-                                                      {"noise", Wave::kNoise}};
-    auto wave = j.find("wave");
-    if (wave == j.end() || !wave->is_string() || !waves.count(wave->get<std::string>()))
-      return Fail(where, "\"wave\" must be sine, square, saw, triangle or noise");
-    layer.wave = waves.at(wave->get<std::string>());
+    static const std::vector<std::pair<std::string, Wave>> waves = {{"sine", Wave::kSine},
+                                                                  {"square", Wave::kSquare},
+                                                                  {"saw", Wave::kSaw},
+                                                                  {"triangle", Wave::kTriangle},
+                                                                  {"noise", Wave::kNoise}};
+    if (!OneOf(j, "wave", waves, where, layer.wave)) return false;
     const float nyquist = 0.5f * static_cast<float>(kSampleRate);
     float start = 0.0f;
     float length = 0.0f;
