@@ -3,9 +3,10 @@
 //
 // Contract, for the front end that owns the window:
 //  - Construct one AudioPlayer after the Engine (and before the first frame), with the sound
-//    book (the recipes of content/sounds); destroy it before the Engine. It registers itself as
-//    the engine's observer and opens the audio device; when there is none, the game runs
-//    silent and the log gets one line saying so.
+//    book (the recipes of content/sounds); destroy it before the Engine and before SDL_Quit().
+//    It starts SDL's audio subsystem itself (SDL_InitSubSystem), so SDL_Init for the window
+//    need not include audio. It registers itself as the engine's observer and opens the audio
+//    device; when there is none, the game runs silent and the log gets one line saying so.
 //  - Every `sound CLIP` the engine reports plays once on a free channel; a clip with no recipe
 //    plays the book's fallback (the click) and logs one line per such name.
 //  - Call Update() once after every Engine::Frame(): music follows the scene. The first
@@ -13,6 +14,11 @@
 //    the music channel; with none, a looping clip reported in this scene plays; else silence.
 //  - SetPaused(true) when the window loses focus or is minimised, false when it comes back.
 //  - Every clip is rendered once, when the device opens (a fraction of a second), and kept.
+// Wiring, in the window's front end:
+//   std::string error;
+//   auto book = SoundBook::Parse(*content::SoundFile("recipes.json"), error);  // + report error
+//   AudioPlayer player(engine, std::move(*book));
+//   loop: engine.Frame(); player.Update(); ... on focus lost/gained: player.SetPaused(...)
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 // The game's sounds are made, not recorded: each clip is a recipe (tones, noise, envelopes,
-// filters, pitch glides, layered) that renders to 16-bit mono PCM. Rendering is deterministic:
-// the same recipe gives the same samples on every machine, so tests can hold it to account.
+// filters, pitch glides, layered) that renders to 16-bit mono PCM. Rendering is deterministic
+// (noise comes from a seeded generator): the same recipe always gives the same samples.
 // Nothing here touches SDL; the player (audio_player.h) hands the samples to the mixer.
 //
 // Recipes are data (content/sounds/recipes.json):
