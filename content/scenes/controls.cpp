@@ -21,7 +21,7 @@ struct ControlPlace {
 };
 constexpr std::array<ControlPlace, kControlCount> kPlaces = {{
     {ControlId::kFire, {1690, 290}, 260, "glyph_fire"},
-    {ControlId::kZoom, {1730, 570}, 150, "glyph_zoom"},
+    {ControlId::kZoom, {1720, 560}, 150, "glyph_zoom"},
     {ControlId::kGunChange, {1855, 720}, 110, "glyph_gunchange"},
     {ControlId::kGunPickup, {960, 380}, 130, "glyph_pickup"},
     {ControlId::kGunDrop, {1740, 730}, 100, "glyph_drop"},

@@ -440,6 +440,7 @@ void BuildGamePlay(Scene& scene) {
   GameObject* music = scene.CreateObject("music");
   auto* track = music->AddComponent<AudioSource>();
   track->clip = {"GameMusic"};
+  track->loop = true;
   gm->music = music;
   // The minimap's frame, top right; the kit draws its markers inside.
   GameObject* minimap = Element(scene, nullptr, "Minimap", {1770, 930}, {260, 260});

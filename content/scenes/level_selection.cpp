@@ -21,22 +21,21 @@ void BuildLevelSelection(Scene& scene) {
   Localise(Style(header->AddComponent<Text>(), style::kTitle, style::kText, true),
            "UI.LevelSelection.Title");
 
-  // One row of eight buttons per chapter, chapter 1 on top, each row named on its left.
+  // One row of eight buttons per chapter, chapter 1 on top, each row named on its left. (Scripts
+  // touch the buttons where they stand: mission 1 at 300, 900, the columns 190 apart.)
   GameObject* grid = Panel(scene, canvas, "Levels");
   for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
-    const float y = 880.0f - 155.0f * static_cast<float>(chapter - 1);
+    const float y = 900.0f - 150.0f * static_cast<float>(chapter - 1);
     const std::string c = std::to_string(chapter);
-    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {230, y + 24}, {360, 56}, 36.0f,
+    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {115, y}, {190, 60}, 32.0f,
               style::kText, true, TextAlign::kLeft);
-    TermLabel(scene, grid, "ChapterPlace" + c, "UI.Chapter." + c + ".Place", {230, y - 26},
-              {360, 50}, style::kSmallest, style::kTextSecondary, false, TextAlign::kLeft);
   }
   for (int m = 1; m <= kMissionCount; ++m) {
     const int row = ChapterOf(m) - 1;
     const int col = m - FirstMissionOf(ChapterOf(m));
-    const Vec2 at{540.0f + 180.0f * static_cast<float>(col),
-                  880.0f - 155.0f * static_cast<float>(row)};
-    Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {156, 124}, "mission");
+    const Vec2 at{300.0f + 190.0f * static_cast<float>(col),
+                  900.0f - 150.0f * static_cast<float>(row)};
+    Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {160, 120}, "mission");
     Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
     b->Bind(*selection, "btnSelectLevel", m);
     Text* number = Style(Label(scene, &b->gameObject(), "Number", std::to_string(m), at), 44.0f,
@@ -44,21 +43,19 @@ void BuildLevelSelection(Scene& scene) {
     number->gameObject().GetComponent<RectTransform>()->size = {150, 70};
     // A mission not open yet is dimmed under its padlock.
     FollowPressable(b, &b->gameObject(), number, false, true);
-    Picture(scene, &b->gameObject(), "lock", "lock", {at.x + 52, at.y - 36}, {48, 48});
+    Picture(scene, &b->gameObject(), "lock", "lock", {at.x + 54, at.y - 34}, {48, 48});
     selection->levels.push_back(b);
   }
 
-  // The start dialog: a bar along the bottom with Play at its right; the grid stays pressable,
-  // so the player can still pick another mission.
+  // The start dialog: over the whole screen, it keeps fingers off the missions under it.
   GameObject* dialog = Panel(scene, canvas, "startmission", false);
-  dialog->transform.SetPosition({960, 70, 0});
-  dialog->GetComponent<RectTransform>()->size = {1920, 140};
-  Fill(dialog, style::kHeader, 0.0f, style::kPanelBorder, style::kBorder);
+  Scrim(dialog);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
-  Text* briefing = Label(scene, dialog, "Briefing", "READY?", {800, 70});
-  briefing->gameObject().GetComponent<RectTransform>()->size = {1200, 90};
-  Localise(Style(briefing, style::kHeading, style::kText, true, TextAlign::kLeft), "UI.Briefing");
-  ActionButton(scene, dialog, *selection, "playbutton", {1690, 70}, {380, 110}, Look::kPrimary,
+  Card(scene, dialog, "Frame", {960, 520}, {900, 440});
+  Text* briefing = Label(scene, dialog, "Briefing", "READY?", {960, 620});
+  briefing->gameObject().GetComponent<RectTransform>()->size = {800, 110};
+  Localise(Style(briefing, style::kTitle, style::kText, true), "UI.Briefing");
+  ActionButton(scene, dialog, *selection, "playbutton", {960, 380}, {420, 120}, Look::kPrimary,
                "UI.Play");
   selection->startmission = dialog;
 

@@ -62,6 +62,10 @@ void BuildMainMenu(Scene& scene) {
   menu->TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
   CounterPill(scene, pointsFrame, menu->TotalRWP, "points", style::kPoints);
 
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu->MainmenuPanel = mainPanel;
   ActionButton(scene, mainPanel, *menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "content/style.h"
+#include "host.h"
 #include "platform/engine/media.h"
 #include "sim_console.h"
 #include "support/layout_scan.h"
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
     script += std::string(argv[i]) + "\n";
   std::istringstream in(script);
   std::ostringstream said;
-  scopeline::sim::Options options;
-  scopeline::sim::Console console(options, said, std::cerr);
+  scopeline::Host host(scopeline::HostOptions{});
+  scopeline::sim::Console console(host, said, std::cerr);
   if (const int status = console.Run(in); status != 0) return status;
 
   const float height = scopeline::content::style::kCanvasHeight;
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
   svg << "<svg xmlns='http://www.w3.org/2000/svg' width='"
       << scopeline::content::style::kCanvasWidth << "' height='" << height
       << "'>\n<rect width='100%' height='100%' fill='#000'/>\n";
-  for (const Drawn& d : scopeline::testing::DrawList(console.engine())) {
+  for (const Drawn& d : scopeline::testing::DrawList(host.engine())) {
     // The toast shows only while its clip plays, as the window draws it.
     if (const auto* anim = d.object->GetComponent<scopeline::Animator>();
         anim && d.object->name == "Toast" && !anim->isPlaying())

@@ -49,14 +49,16 @@ class TestAdvertOverlay : public Component {
 };
 
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
-  // A plain full-screen card over the game, as an ad network's test advert looks.
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
-  overlay->transform.SetPosition({static_cast<float>(kReferenceWidth) / 2, static_cast<float>(kReferenceHeight) / 2, 0});
-  overlay->AddComponent<RectTransform>()->size = {static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+  // The whole reference canvas, drawn: like a real advert's screen it takes every finger, so
+  // nothing of the game under it can be pressed while it shows.
+  const Vec2 size{static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+  overlay->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
+  overlay->AddComponent<RectTransform>()->size = size;
   overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({static_cast<float>(kReferenceWidth) / 2, static_cast<float>(kReferenceHeight) / 2, 0});
+  label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   label->AddComponent<RectTransform>()->size = {1200, 120};
   Text* text = label->AddComponent<Text>();
   text->text = "Test advert";
