@@ -138,8 +138,7 @@ void BuildSplashScene(Scene& scene) {
   scene.CreateObject("SplashScene")->AddComponent<SplashScene>();
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Background", "loading", kCanvasCentre, kCanvasSize);
-  Picture(scene, canvas, "Logo", "title", {960, 620}, {900, 300});
+  Picture(scene, canvas, "Background", "hold", kCanvasCentre, kCanvasSize);
 }
 
 void BuildLoadingScene(Scene& scene) {

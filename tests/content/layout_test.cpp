@@ -1,10 +1,9 @@
 // Every screen of the game as a window would draw it: each scene in its main states, checked for
 // buttons off the canvas, buttons that lie over each other, texts too small to read or sticking
-// out of their frames, pictures the art does not have and labels the translations lack.
+// out of their frames, and labels the translations lack.
 
 #include <gmock/gmock.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -26,26 +25,6 @@ namespace {
 
 using testing::Box;
 using testing::Drawn;
-
-// The art's pictures: one SVG each, drawn by the art to exactly these names.
-const std::set<std::string> kPictures = {"coin",           "points",        "health",
-                                         "grenade",        "lock",          "chest",
-                                         "chest_open",     "tick",          "star",
-                                         "arrow_left",     "arrow_right",   "back",
-                                         "close",          "play",          "shop",
-                                         "daily",          "settings",      "achievements",
-                                         "leaderboard",    "language",      "rate",
-                                         "more_games",     "video",         "ad_badge",
-                                         "glyph_fire",     "glyph_zoom",    "glyph_gunchange",
-                                         "glyph_pickup",   "glyph_drop",    "glyph_jump",
-                                         "glyph_movement", "glyph_reload",  "glyph_run",
-                                         "glyph_crouch",   "glyph_grenade", "logo",
-                                         "title",          "loading",       "scope",
-                                         "headshot",       "reward1",       "reward2",
-                                         "reward3",        "mission",       "character1",
-                                         "character2",     "character3",    "rifle_starter",
-                                         "rifle_m24",      "rifle_Sks",     "rifle_minisniper",
-                                         "rifle_vss142",   "rifle_awmr182", "rifle_vss199"};
 
 std::set<std::string> Terms(std::string_view file) {
   std::string error;
@@ -113,18 +92,15 @@ class LayoutTest : public testing::MissionTest {
             << state << ": " << a.object->Path() << " overlaps " << b.object->Path();
       }
     }
-    CheckContent(state);
+    CheckTerms(state);
   }
 
-  // Pictures and terms of every object of the scene, shown or not.
-  void CheckContent(const std::string& state) {
+  // The terms of every object of the scene, shown or not. (The pictures are checked against
+  // the atlas with the other media.)
+  void CheckTerms(const std::string& state) {
     static const std::set<std::string> english = Terms("lang_english.json");
     static const std::set<std::string> persian = Terms("lang_persian.json");
     engine.ForEachObject([&](GameObject& o) {
-      if (const Image* image = o.GetComponent<Image>(); image && !image->sprite.empty()) {
-        EXPECT_TRUE(kPictures.count(image->sprite))
-            << state << ": " << o.Path() << " shows an unknown picture " << image->sprite;
-      }
       if (const auto* localized = o.GetComponent<LocalizedText>()) {
         EXPECT_TRUE(english.count(localized->term)) << state << ": " << localized->term;
         EXPECT_TRUE(persian.count(localized->term)) << state << ": " << localized->term;
@@ -140,7 +116,7 @@ struct State {
   std::function<void(LayoutTest&)> setUp;
 };
 
-TEST_F(LayoutTest, EveryScreenInEveryStateKeepsItsButtonsTextsAndPicturesInOrder) {
+TEST_F(LayoutTest, EveryScreenInEveryStateKeepsItsButtonsAndTextsInOrder) {
   auto menu = [](std::vector<void (MainMenuUI::*)()> ops) {
     return [ops](LayoutTest& t) {
       for (auto op : ops)
