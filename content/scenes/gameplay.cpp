@@ -216,8 +216,7 @@ void HudRound(Button* button, float side, Sprite picture) {
   Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
 }
 
-// A centred card of the mission's pop-ups, clear of the controls around the fire button and of
-// the pick-up prompt, which stay on screen under the scrim.
+// A centred card of the mission's pop-ups, over the scrim that dims the controls under it.
 GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) {
   Scrim(panel);
   GameObject* card = Card(scene, panel, "Frame", {960, 660}, {840, 580});
