@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "content/data_files.h"
 #include "platform/store/save_folder.h"
+#ifdef SCOPELINE_AUDIO
+#include "platform/audio/audio_player.h"
+#endif
 
 namespace scopeline {
 namespace {
@@ -74,6 +78,36 @@ class PlayReports : public EngineObserver {
  private:
   std::ostream& out_;
 };
+
+#ifdef SCOPELINE_AUDIO
+// The game's sound: the synthesised clips played through SDL2_mixer.
+class MixerAudio : public AudioOutput {
+ public:
+  MixerAudio(Engine& engine, audio::SoundBook book) : player_(engine, std::move(book)) {}
+  void SetPaused(bool paused) override { player_.SetPaused(paused); }
+  void Update() override { player_.Update(); }
+
+ private:
+  audio::AudioPlayer player_;
+};
+#endif
+
+// The sound this build can play; nothing (a silent game, said in the log) when it has none.
+std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
+#ifdef SCOPELINE_AUDIO
+  std::string error;
+  const auto recipes = content::SoundFile("recipes.json");
+  auto book = recipes ? audio::SoundBook::Parse(*recipes, error) : std::nullopt;
+  if (!book) {
+    engine.Log("sound: " + (recipes ? error : std::string("no recipes.json")) + "; the game is silent");
+    return nullptr;
+  }
+  return std::make_unique<MixerAudio>(engine, std::move(*book));
+#else
+  engine.Log("sound: this build has no SDL2_mixer; the game is silent");
+  return nullptr;
+#endif
+}
 
 }  // namespace
 
@@ -175,7 +209,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     err << "scopeline play: " << error << '\n';
     return 1;
   }
-  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : nullptr;
+  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : GameAudio(engine);
 
   host.Boot();
   Uint64 last = SDL_GetPerformanceCounter();

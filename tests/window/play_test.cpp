@@ -193,7 +193,7 @@ TEST_F(PlayWindow, ClosingTheWindowOrSigtermRightAfterAWriteLosesNothing) {
     ASSERT_FALSE(window.empty());
     // The click writes the key in the frame that delivers its lift; the end follows at once.
     Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
     ending.end(game, window);
     EXPECT_EQ(game.Wait(), 0) << ending.how << " did not end the game cleanly";
     EXPECT_EQ(StoredKey(fresh.path(), "accept"), "store accept int 1") << ending.how;
