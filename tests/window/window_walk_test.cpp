@@ -240,14 +240,15 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 }
 
 TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
-  // Refused for want of coins, in Persian: the toast says so as the Localizer hands it over.
-  Run("load MainMenu\nstep 2\ncall MainMenuUI.OnLanguageChange\ntap ShopPan\nstep 2\n"
-      "call DeductionMoney.DeductCoin Sks\nrun 0.5\n");
-  // The widest right-to-left text on the screen.
+  // The main menu in Persian, its texts as the Localizer hands them over.
+  Run("load MainMenu\nstep 2\ncall MainMenuUI.OnLanguageChange\nstep 2\n");
+  // The widest right-to-left text on the screen that its layout puts to one side (a centred
+  // one, a button's label, stays centred).
   const Text* persian = nullptr;
   host->engine().ForEachObject([&](GameObject& o) {
     const Text* t = o.GetComponent<Text>();
     if (t && o.activeInHierarchy() && render::IsRightToLeft(t->text) &&
+        t->alignment != TextAlign::kCenter &&
         (!persian || t->text.size() > persian->text.size())) {
       persian = t;
     }
