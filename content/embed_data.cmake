@@ -1,12 +1,20 @@
-# Writes OUTPUT, a C++ file that holds every file of DATA_DIR as a string, for DataFile().
-file(GLOB files RELATIVE ${DATA_DIR} ${DATA_DIR}/*)
-list(SORT files)
+# Writes OUTPUT, a C++ file that holds every file of DATA_DIR as a string, for DataFile(), and
+# every file of MODELS_DIR under the name "models/FILE".
 set(entries "")
-foreach(f ${files})
-  file(READ ${DATA_DIR}/${f} text)
-  string(APPEND entries "    {\"${f}\", R\"scopeline_data(${text})scopeline_data\"},\n")
-endforeach()
-file(WRITE ${OUTPUT}.tmp "// Generated from content/data by content/embed_data.cmake. Do not edit.
+function(embed_dir dir prefix)
+  file(GLOB files RELATIVE ${dir} ${dir}/*)
+  list(SORT files)
+  foreach(f ${files})
+    file(READ ${dir}/${f} text)
+    string(APPEND entries "    {\"${prefix}${f}\", R\"scopeline_data(${text})scopeline_data\"},\n")
+  endforeach()
+  set(entries "${entries}" PARENT_SCOPE)
+endfunction()
+embed_dir(${DATA_DIR} "")
+if(DEFINED MODELS_DIR)
+  embed_dir(${MODELS_DIR} "models/")
+endif()
+file(WRITE ${OUTPUT}.tmp "// Generated from content/data and content/models by content/embed_data.cmake. Do not edit.
 #include \"content/data_files.h\"
 
 #include <map>

@@ -1,6 +1,7 @@
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
+#include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
@@ -8,6 +9,7 @@
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/world.h"
 #include "screens/front_screens.h"
 #include "state/level_manager.h"
 
@@ -109,7 +111,8 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
 }
 
 // A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
-void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt) {
+void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt,
+                int chapter) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->transform.SetPosition(layout.patrol.front());
   root->transform.SetRotation(EulerDegrees(
@@ -142,8 +145,10 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   headZone->headShotSound = {"HeadShotSound"};
   headZone->slowMotionChance = 0.35f;
   headZone->slowMotionTime = 1.0f;
+  headZone->head = true;
 
   receiver->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  DressSoldier(*root, chapter);
 }
 
 // A lighter soldier: one body on an enemy layer, walking by navigation, firing when it sees.
@@ -168,23 +173,35 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   sight->FOV = 200.0f;
   sight->detectionRange = 150.0f;
   soldier->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  soldier->muzzleFlash = DressSoldier(*root, chapter);
 }
 
-void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c) {
+void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
   GameObject* wall = scene.CreateObject("Cover", mission);
   wall->transform.SetPosition(c.center);
   wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
   wall->AddComponent<BoxCollider>()->size = c.size;
+  DressCover(*wall, chapter);
 }
 
-// The rifles the player can hold, weakest first: the last one held fires.
+// The rifles the player can hold, weakest first: the last one had is in hand at the start.
+// Each has its trigger (seconds between shots, rounds, seconds to reload) and scope steps.
 struct RifleSpec {
   const char* name;
   float damage;
+  float fireInterval;
+  int magazine;
+  float reload;
+  std::vector<float> zoom;  // field of view at each scope step
 };
-constexpr RifleSpec kRifles[] = {{"StartRifle", 60.0f}, {"m24", 80.0f},         {"vss142", 90.0f},
-                                 {"Sks", 100.0f},       {"minisniper", 110.0f}, {"awmr182", 140.0f},
-                                 {"vss199", 160.0f}};
+const RifleSpec kRifles[] = {
+    {"StartRifle", 60.0f, 1.0f, 5, 2.0f, {24.0f, 12.0f}},
+    {"m24", 80.0f, 1.2f, 5, 2.2f, {20.0f, 10.0f}},
+    {"vss142", 90.0f, 0.5f, 10, 2.0f, {26.0f, 14.0f}},
+    {"Sks", 100.0f, 0.7f, 10, 2.4f, {22.0f, 11.0f}},
+    {"minisniper", 110.0f, 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
+    {"awmr182", 140.0f, 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
+    {"vss199", 160.0f, 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
 
 // The visible bullet of the final shot, carrying the volume that makes the kill.
 GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
@@ -197,6 +214,12 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   auto* detect = bullet->AddComponent<DetectEnemy>();
   detect->mypos = rotation * Vec3(0, 0, 1);
   detect->Bullets = bullet;
+  auto* look = bullet->AddComponent<MeshRenderer>();
+  look->mesh = MeshKind::kCapsule;
+  look->size = {0.03f, 0.09f, 0.03f};
+  look->material.color = Color::Hex(0xC9A227);
+  look->material.emissive = Color::Hex(0x705010);
+  bullet->AddComponent<Trail>();
   return bullet;
 }
 
@@ -222,6 +245,7 @@ void BuildGamePlay(Scene& scene) {
   camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
   kitPlayer->cameraObject = camera;
   std::vector<GameObject*> rifles;
+  std::vector<MissionWeapon*> weapons;
   for (const RifleSpec& model : kRifles) {
     GameObject* rifle = scene.CreateObject(model.name, camera);
     rifle->transform.localPosition = {0.25f, -0.2f, 0.5f};
@@ -230,6 +254,11 @@ void BuildGamePlay(Scene& scene) {
     weapon->damage = model.damage;
     weapon->haveWeapon = std::string_view(model.name) == "StartRifle";
     weapon->bulletTemplate = MakeBullet;
+    weapon->fireInterval = model.fireInterval;
+    weapon->magazineSize = model.magazine;
+    weapon->reloadTime = model.reload;
+    weapon->zoomSteps = model.zoom;
+    weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
     weapon->BulletSpawnPoint = muzzle;
@@ -254,11 +283,17 @@ void BuildGamePlay(Scene& scene) {
     // lowers it when it dies.
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
+    MissionSite site{m, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
+    for (const EnemyLayout& e : layout.enemies) {
+      for (const Vec3& p : e.patrol)
+        site.groundY = std::min(site.groundY, p.y);
+    }
+    AddMissionWorld(scene, mission, site);
     for (const CoverLayout& c : layout.cover)
-      AddCover(scene, mission, c);
+      AddCover(scene, mission, c, chapter);
     for (const EnemyLayout& e : layout.enemies) {
       if (e.ragdoll) {
-        AddRagdoll(scene, mission, e, layout.spawn);
+        AddRagdoll(scene, mission, e, layout.spawn, chapter);
       } else {
         AddSoldier(scene, mission, e, chapter);
       }
@@ -329,7 +364,7 @@ void BuildGamePlay(Scene& scene) {
   OpButton(scene, settings, *gm, "CustomizationOn", {960, 480});
   OpButton(scene, settings, *gm, "SetingBack", {960, 360});
   // The player drags the controls into place on this panel; the canvas shows them in play.
-  AddControlCanvas(scene);
+  GameObject* controlCanvas = AddControlCanvas(scene);
   GameObject* customization = AddCustomizationPanel(scene, canvas);
   gm->customizationPanel = customization;
   OpButton(scene, customization, *gm, "CustomizationSave", {960, 120});
@@ -356,6 +391,7 @@ void BuildGamePlay(Scene& scene) {
   gm->music = music;
   scene.CreateObject("Minimap")->AddComponent<Minimap>();
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
+  AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
 }
 
 }  // namespace scopeline::content

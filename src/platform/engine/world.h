@@ -45,8 +45,7 @@ class Camera : public Component {
 };
 
 // The scene's light and air: one sun, ambient light, distance fog and a sky gradient.
-class Environment : public Component {
- public:
+struct Atmosphere {
   Vec3 sunDirection{-0.4f, -1.0f, 0.3f};  // the way the light travels
   Color sunColor = Color::Hex(0xFFFFFF);
   Color ambient = Color::Hex(0x404850);
@@ -55,6 +54,12 @@ class Environment : public Component {
   float fogEnd = 400.0f;
   Color skyTop = Color::Hex(0x5A8CC8);
   Color skyBottom = Color::Hex(0xC8D8E8);
+};
+
+// The light and air of the world around it; the renderer takes the first active one.
+class Environment : public Component {
+ public:
+  Atmosphere air;
 };
 
 // The trail a fast object leaves: its last places, newest last, kept for `seconds` of real time.

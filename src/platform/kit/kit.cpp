@@ -323,6 +323,25 @@ void Grenade::Burst(Vec3 at) {
   engine().Destroy(gameObject());
 }
 
+namespace {
+std::vector<WeaponPickup*>& LyingRifles() {
+  static std::vector<WeaponPickup*> all;
+  return all;
+}
+}  // namespace
+
+const std::vector<WeaponPickup*>& WeaponPickup::All() {
+  return LyingRifles();
+}
+
+void WeaponPickup::OnEnable() {
+  LyingRifles().push_back(this);
+}
+
+void WeaponPickup::OnDisable() {
+  std::erase(LyingRifles(), this);
+}
+
 bool WeaponPickup::InReach(const FpsPlayer& player) const {
   const Vec3 d = player.transform().position() - transform().position();
   return std::abs(d.y) < 2.0f && glm::length(Vec2(d.x, d.z)) <= reach;
@@ -368,6 +387,9 @@ void HitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition, GameO
 void HitZone::PassOn(float damage, Vec3 direction, Vec3 attackerPosition, GameObject* attacker,
                      bool fromPlayer) {
   if (!receiver) return;
+  if (head) {
+    if (auto* pose = gameObject().GetComponentInParent<SoldierPose>()) pose->HeadHit();
+  }
   receiver->ApplyDamage(damage * multiplier, direction, attackerPosition, attacker, fromPlayer,
                         false, &gameObject(), 0.0f);
 }

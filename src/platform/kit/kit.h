@@ -175,6 +175,10 @@ class WeaponPickup : public Component {
   float reach = 1.5f;  // how near (along the ground) the player must stand
   // Whether the player stands at it.
   bool InReach(const FpsPlayer& player) const;
+  // Every rifle lying in the world (active and enabled), in the order they were laid down.
+  static const std::vector<WeaponPickup*>& All();
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // ---- the ragdoll kind of enemy ----
@@ -212,6 +216,7 @@ class HitZone : public Component {
   AudioClip headShotSound;  // set on the head
   float slowMotionChance = 0.0f;
   float slowMotionTime = 0.0f;
+  bool head = false;  // the head: a hit here shows on the soldier's pose
 
   void Awake() override;
   // A hit of `damage` on this part (times its multiplier).

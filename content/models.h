@@ -1,0 +1,57 @@
+#pragma once
+// The project's own models: soldiers and rifles as primitives placed in content/models, built
+// into objects that carry their looks (MeshRenderer). A model file that is broken is reported
+// once in the log and builds nothing, so the game still runs with invisible parts.
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/world.h"
+
+namespace scopeline::content {
+
+struct ModelPart {
+  std::string name;
+  std::string on;  // the limb it moves with; empty for the body itself
+  MeshKind mesh = MeshKind::kBox;
+  Vec3 center{0.0f};  // in the limb's (or the model's) space
+  Vec3 size{1.0f};
+  Vec3 turn{0.0f};    // Euler degrees: a cylinder along z is turned 90 about x
+  std::string color;  // "#RRGGBB", or a role the caller's palette fills in
+};
+
+struct Model {
+  std::string name;
+  std::map<std::string, Vec3> limbs;  // pivot of each limb
+  std::vector<ModelPart> parts;
+  std::string muzzleOn;  // where the muzzle sits: the limb (empty for the model) and the place
+  Vec3 muzzle{0.0f};
+  std::string accent;    // a rifle's accent colour
+};
+
+// The soldier and the seven rifles, loaded once per run from the embedded files; errors are
+// logged as "content: models/FILE ...". Unknown names give null.
+const Model* FindModel(Engine& engine, const std::string& name);
+
+// The objects of a built model under its "Model" object.
+struct BuiltModel {
+  GameObject* root = nullptr;
+  std::map<std::string, GameObject*> limbs;
+  GameObject* muzzle = nullptr;  // an empty object where shots leave
+};
+
+// Colours for roles ("uniform", "helmet"); a role it does not know gives grey.
+using Palette = std::function<std::optional<Color>(const std::string& role)>;
+
+// Builds `model` as a child "Model" of `parent`: one object per limb at its pivot, one object
+// with a MeshRenderer per part (its `part` "MODEL/PART").
+BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette = {});
+
+// "#RRGGBB" as a colour; nothing when it is not one.
+std::optional<Color> ParseColor(const std::string& text);
+
+}  // namespace scopeline::content
