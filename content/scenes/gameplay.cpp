@@ -152,7 +152,8 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
 }
 
 // A lighter soldier: one body on an enemy layer, walking by navigation, firing when it sees.
-void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter) {
+void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter,
+                const MissionLayout& site) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->tag = "Enemy";
   root->layer = layers::kEnemy1 + (chapter - 1) % 4;
@@ -174,6 +175,10 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   sight->detectionRange = 150.0f;
   soldier->minimapMarker = scene.CreateObject("MinimapMarker", root);
   soldier->muzzleFlash = DressSoldier(*root, chapter);
+  std::vector<Wall> walls;
+  for (const CoverLayout& c : site.cover)
+    walls.push_back({c.center, c.size});
+  soldier->coverPoints = CoverBehind(walls, layout.patrol, site.spawn);
 }
 
 void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
@@ -295,7 +300,7 @@ void BuildGamePlay(Scene& scene) {
       if (e.ragdoll) {
         AddRagdoll(scene, mission, e, layout.spawn, chapter);
       } else {
-        AddSoldier(scene, mission, e, chapter);
+        AddSoldier(scene, mission, e, chapter, layout);
       }
     }
     GameObject* spawn = scene.CreateObject("Spawn" + std::to_string(m), spawnPoints);

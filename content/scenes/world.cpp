@@ -1,5 +1,6 @@
 #include "content/scenes/world.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -263,6 +264,25 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   if (const Model* model = FindModel(engine, name)) {
     BuildModel(*lying, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
   }
+}
+
+std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
+                              Vec3 spawn) {
+  constexpr float kBeside = 8.0f;  // a wall this near a point of the route is beside it
+  std::vector<Vec3> places;
+  for (const Wall& w : walls) {
+    const bool beside = std::any_of(route.begin(), route.end(), [&](Vec3 p) {
+      return glm::length(Vec2(p.x - w.center.x, p.z - w.center.z)) <= kBeside;
+    });
+    if (!beside || route.empty()) continue;
+    Vec3 away(w.center.x - spawn.x, 0.0f, w.center.z - spawn.z);
+    if (glm::length(away) < 1e-3f) continue;
+    away = glm::normalize(away);
+    Vec3 at = w.center + away * (std::min(w.size.x, w.size.z) * 0.5f + 0.8f);
+    at.y = route.front().y;
+    places.push_back(at);
+  }
+  return places;
 }
 
 void DressCover(GameObject& wall, int chapter) {

@@ -45,6 +45,15 @@ GameObject* DressSoldier(GameObject& root, int chapter);
 void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
                    GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel);
 
+// The places behind walls (centres and sizes, yawed about y) near a route, on the side away
+// from the player's spawn, on the route's ground: where a soldier of that route takes cover.
+struct Wall {
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+};
+std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
+                              Vec3 spawn);
+
 // How far before the hit the final shot's bullet starts along the line of fire (world units).
 // Its flight of this distance at 20 units a second of game time, at the final shot's time scale
 // of 0.2, lasts about three seconds of real time.

@@ -3,8 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
+#include "mission/final_shot_camera.h"
 #include "mission/score_script.h"
 #include "mission_fixture.h"
 
@@ -137,6 +139,52 @@ TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
   EXPECT_EQ(FindText("finalEnemyShowText"), "0/" + std::to_string(enemies.size()));
 }
 
+// The final shot as a person sees it: on every mission the bullet's slow flight to the last
+// enemy lasts between two and four seconds of real time, with the view riding behind it, and
+// the view comes back to the player when the won panel shows.
+TEST_F(MissionPlayTest, OnEveryMissionTheFinalBulletFliesForTwoToFourSeconds) {
+  for (int m = 1; m <= 40; ++m) {
+    Play(m, m);
+    std::vector<GameObject*> enemies = Enemies();
+    for (size_t i = 0; i + 1 < enemies.size(); ++i) {
+      if (auto* r = enemies[i]->GetComponent<DamageReceiver>()) {
+        r->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr, 0);
+      } else {
+        enemies[i]->GetComponent<SimpleEnemy>()->TakeHit(1000);
+      }
+    }
+    engine.Frame();
+    GameObject* last = enemies.back();
+    for (int i = 0; i < 3000 && !InLineOfFire(*last); ++i) {
+      FpsPlayer::instance->hitPoints = 100.0f;
+      engine.Frame();
+    }
+    ASSERT_TRUE(InLineOfFire(*last)) << "mission " << m;
+    FireAt(*last);
+    ASSERT_TRUE(BulletInFlight()) << "mission " << m;
+    const auto* view = engine.FindObjectOfType<FinalShotCamera>();
+    int frames = 0;
+    bool followed = true;
+    while (!Dead(*last) && frames < 60 * 10) {
+      engine.Frame();
+      ++frames;
+      if (!Dead(*last)) followed = followed && view->isFollowing();
+    }
+    const double seconds = frames / 60.0;
+    EXPECT_GE(seconds, 2.0) << "mission " << m;
+    EXPECT_LE(seconds, 4.0) << "mission " << m;
+    EXPECT_TRUE(followed) << "mission " << m << ": the view rides behind the bullet";
+    Run(0.5);
+    EXPECT_TRUE(view->isFollowing()) << "mission " << m << ": it stays on the fallen enemy";
+    Run(3.0);
+    ASSERT_TRUE(Shown("pnLevelComplete")) << "mission " << m;
+    engine.Frame();
+    EXPECT_FALSE(view->isFollowing()) << "mission " << m;
+    EXPECT_EQ(view->transform().position(),
+              FpsPlayer::instance->cameraObject->transform.position());
+  }
+}
+
 TEST_F(MissionPlayTest, TheCounterShowsRemainingOverTotalAndNeverGoesBelowZero) {
   Play(2, 2);
   auto* count = EnemyLeft::instance;
@@ -160,6 +208,66 @@ TEST_F(MissionPlayTest, EnemyFireLowersThePlayersHitPointsAndDeathLosesTheMissio
   Run(0.2);
   EXPECT_TRUE(gm().isOver);
   EXPECT_TRUE(Shown("pnGameOver"));
+}
+
+// Soldiers play fair: a soldier's first shot at the player flashes and goes wide, so no hit
+// comes without a flash seen before it; wounded, it gets behind the wall beside its route.
+TEST_F(MissionPlayTest, SoldiersWarnBeforeTheirFirstHitAndTakeCoverWhenWounded) {
+  Play(3, 3);
+  std::vector<SimpleEnemy*> soldiers;
+  for (GameObject* e : Enemies()) {
+    if (auto* s = e->GetComponent<SimpleEnemy>()) soldiers.push_back(s);
+  }
+  ASSERT_FALSE(soldiers.empty());
+  std::map<SimpleEnemy*, int> shots;
+  std::map<SimpleEnemy*, bool> flashing;
+  int hits = 0;
+  for (int frame = 0; frame < 60 * 90 && hits < 3; ++frame) {
+    const float hp = FpsPlayer::instance->hitPoints;
+    engine.Frame();
+    std::vector<SimpleEnemy*> firedNow;
+    for (SimpleEnemy* s : soldiers) {
+      ASSERT_NE(s->muzzleFlash, nullptr);
+      const bool on = s->muzzleFlash->activeSelf();
+      if (on && !flashing[s]) {
+        ++shots[s];
+        firedNow.push_back(s);
+      }
+      flashing[s] = on;
+    }
+    if (FpsPlayer::instance->hitPoints < hp) {
+      ++hits;
+      ASSERT_FALSE(firedNow.empty()) << "a hit comes with a shot's flash";
+      for (SimpleEnemy* s : firedNow)
+        EXPECT_GE(shots[s], 2) << s->gameObject().name << " hit without a warning shot";
+    }
+    FpsPlayer::instance->hitPoints = 100.0f;
+  }
+  EXPECT_GT(hits, 0) << "the soldiers do shoot back";
+
+  SimpleEnemy* wounded = nullptr;
+  for (int i = 0; i < 3000 && !wounded; ++i) {
+    engine.Frame();
+    for (SimpleEnemy* s : soldiers) {
+      if (!s->coverPoints.empty() && InLineOfFire(s->gameObject())) wounded = s;
+    }
+  }
+  ASSERT_NE(wounded, nullptr);
+  const Vec3 hitAt = wounded->transform().position();
+  FireAt(wounded->gameObject());
+  ASSERT_FALSE(Dead(wounded->gameObject()));
+  EXPECT_TRUE(wounded->isTakingCover());
+  bool hidden = false;
+  for (int i = 0; i < 60 * 20 && wounded->isTakingCover(); ++i) {
+    FpsPlayer::instance->hitPoints = 100.0f;
+    engine.Frame();
+    hidden = hidden || !InLineOfFire(wounded->gameObject());
+  }
+  EXPECT_TRUE(hidden) << "behind its wall the player cannot hit it";
+  EXPECT_FALSE(wounded->isTakingCover());
+  Run(6.0);
+  EXPECT_LT(glm::length(wounded->transform().position() - hitAt), 3.0f)
+      << "it comes back out to where it was hit";
 }
 
 TEST_F(MissionPlayTest, TheHealthItemRestoresFullHealthForOneStoredItem) {

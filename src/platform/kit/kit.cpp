@@ -410,13 +410,41 @@ bool NavAgent::HasArrived() const {
 
 void NavAgent::Update() {
   if (isStopped || !hasDestination_) return;
-  StepTowards(gameObject(), destination_, speed * engine().deltaTime());
+  const float step = speed * engine().deltaTime();
+  if (avoidWalls) {
+    const Vec3 at = transform().position();
+    const Vec3 d = destination_ - at;
+    if (glm::length(d) > 1e-4f &&
+        engine().physics().Raycast(at + Vec3(0.0f, 0.5f, 0.0f), d, step + 0.4f,
+                                   1u << layers::kDefault)) {
+      return;  // a wall in the way: it stops short of it
+    }
+  }
+  StepTowards(gameObject(), destination_, step);
 }
 
 // ---- SimpleEnemy ----
 
+Vec3 SimpleEnemy::OnOwnGround(Vec3 place) const {
+  place.y = transform().position().y;
+  return place;
+}
+
 void SimpleEnemy::TakeHit(int amount) {
-  if (!dead_) health -= static_cast<float>(amount);
+  if (dead_) return;
+  health -= static_cast<float>(amount);
+  if (health <= 0.0f || coverPoints.empty() || amount <= 0) return;
+  const Vec3 at = transform().position();
+  hideAt_ = *std::min_element(coverPoints.begin(), coverPoints.end(), [&](Vec3 a, Vec3 b) {
+    return glm::length(a - at) < glm::length(b - at);
+  });
+  runningToCover_ = true;
+  returnTo_ = at;
+  returning_ = true;
+}
+
+bool SimpleEnemy::isTakingCover() const {
+  return !dead_ && (runningToCover_ || engine().time() < hideUntil_);
 }
 
 void SimpleEnemy::Update() {
@@ -444,7 +472,32 @@ void SimpleEnemy::Behave() {
     if ((sight = dynamic_cast<const SightSensor*>(c.get()))) break;
   }
   NavAgent* nav = gameObject().GetComponent<NavAgent>();
+  if (isTakingCover()) {
+    aiming_ = false;
+    if (nav) {
+      nav->avoidWalls = false;  // behind the wall, even if the way leads past its end
+      nav->SetDestination(hideAt_);
+    }
+    // Once there, it keeps down for its while.
+    if (runningToCover_ && (!nav || glm::length(hideAt_ - transform().position()) < 0.1f)) {
+      runningToCover_ = false;
+      hideUntil_ = engine().time() + coverSeconds;
+    }
+    return;
+  }
+  // Out of cover again, it steps back to where it was wounded before anything else.
+  if (returning_ && !(sight && sight->PlayerVisible())) {
+    if (!nav || glm::length(returnTo_ - transform().position()) < 0.1f) {
+      returning_ = false;
+    } else {
+      nav->avoidWalls = false;
+      nav->SetDestination(returnTo_);
+      return;
+    }
+  }
+  returning_ = false;
   if (sight && sight->PlayerVisible()) {
+    lastSeen_ = engine().time();
     // A player just seen gets a moment's warning: the soldier turns and raises its rifle, and
     // its first shot goes wide with a flash the player can see.
     const bool firstSight = !aiming_;
@@ -460,18 +513,24 @@ void SimpleEnemy::Behave() {
       Shoot(sight->LastPlayerPosition(), warningShot);
       ++shotsAtPlayer_;
     }
-    if (nav)
-      nav->SetDestination(lastShotBlocked_ ? sight->LastPlayerPosition() : transform().position());
+    if (nav) {
+      nav->avoidWalls = lastShotBlocked_;
+      nav->SetDestination(lastShotBlocked_ ? OnOwnGround(sight->LastPlayerPosition())
+                                           : transform().position());
+    }
     if (!lastShotBlocked_) Face(gameObject(), sight->LastPlayerPosition());
     return;
   }
   aiming_ = false;
   if (!nav) return;
-  if (sight && sight->EverSawPlayer()) {
-    nav->SetDestination(sight->LastPlayerPosition());  // chase where the player was seen
+  if (sight && sight->EverSawPlayer() && engine().time() - lastSeen_ < searchSeconds) {
+    // Chase where the player was seen, on its own ground and never into a wall.
+    nav->avoidWalls = true;
+    nav->SetDestination(OnOwnGround(sight->LastPlayerPosition()));
   } else if (!patrol.empty()) {
     next_ %= patrol.size();
     if (nav->HasArrived()) next_ = (next_ + 1) % patrol.size();
+    nav->avoidWalls = false;  // a route is laid clear of walls
     nav->SetDestination(patrol[next_]);
   }
 }

@@ -256,6 +256,8 @@ class NavAgent : public Component {
  public:
   float speed = 2.0f;
   bool isStopped = false;
+  // Stops short of a wall (the default layer) in its way instead of walking through it.
+  bool avoidWalls = false;
   void SetDestination(Vec3 to) {
     destination_ = to;
     hasDestination_ = true;
@@ -276,6 +278,12 @@ class SimpleEnemy : public Component {
   float accuracy = 0.6f;      // chance that a shot flies true
   float warning = 0.0f;       // seconds it aims at a player it has just seen before it fires
   GameObject* muzzleFlash = nullptr;  // shown for a moment at every shot
+  // Places behind the walls beside its route; wounded, it runs to the nearest, stays there
+  // `coverSeconds`, and steps back to where it was hit.
+  std::vector<Vec3> coverPoints;
+  float coverSeconds = 3.0f;
+  // How long it looks for a player it lost sight of before it walks its route again.
+  float searchSeconds = 6.0f;
   std::vector<Vec3> patrol;   // world points, walked in a loop
   GameObject* minimapMarker = nullptr;
 
@@ -284,6 +292,8 @@ class SimpleEnemy : public Component {
   bool isDead() const { return dead_; }
   // Whether it is aiming at a player it sees (rifle raised).
   bool isAiming() const { return aiming_; }
+  // Whether it is keeping behind cover after a wound.
+  bool isTakingCover() const;
   void Update() override;
 
  protected:
@@ -296,9 +306,16 @@ class SimpleEnemy : public Component {
  private:
   void Behave();
   void Shoot(Vec3 target, bool warningShot);
+  Vec3 OnOwnGround(Vec3 place) const;
   bool dead_ = false;
   bool aiming_ = false;
   int shotsAtPlayer_ = 0;
+  double hideUntil_ = 0.0;
+  bool runningToCover_ = false;
+  Vec3 hideAt_{0.0f};
+  Vec3 returnTo_{0.0f};
+  double lastSeen_ = 0.0;
+  bool returning_ = false;
   bool lastShotBlocked_ = false;
   size_t next_ = 0;
   double nextShot_ = 0.0;
