@@ -180,8 +180,8 @@ GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centr
   return o;
 }
 
-// A look only, that nothing collides with: small moving parts (wheels, the dish) whose
-// bodies' colliders already block.
+// A look only: a part within the body it belongs to (a wheel), whose collider blocks for it,
+// or a light (a flash, a burst) that is not matter.
 MeshRenderer* Look(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
                    MeshKind mesh, Color color) {
   GameObject* o = scene.CreateObject(std::move(name), parent);
@@ -234,18 +234,21 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
     GameObject* dish = scene.CreateObject("RadarDish", world);
     dish->transform.SetPosition(place(*w.radar, w.radarOn + 0.6f));
     dish->AddComponent<CameraRotator>()->speedRotatory = 30.0f;
-    Look(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.2f, 0.4f}, MeshKind::kCylinder,
-         Color::Hex(0xD8DCE0));
+    // The dish turns with its collider, so it blocks where it is seen.
+    MeshRenderer* look = Look(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
+                              MeshKind::kBox, Color::Hex(0xD8DCE0));
+    look->gameObject().AddComponent<BoxCollider>()->size = look->size;
   }
 
-  // A parked vehicle behind the tower, its wheels turning as if idling on a stand.
-  const Vec3 carAt = place(w.vehicleAt, 0.9f);
-  GameObject* car = Solid(scene, world, "Vehicle", carAt, {2.0f, 1.2f, 4.2f},
+  // A parked vehicle behind the tower, its wheels turning as if idling on a stand. The wheels
+  // sit inside the body's box but for their outer faces, so the body's collider stands for them.
+  const Vec3 carAt = place(w.vehicleAt, 0.8f);
+  GameObject* car = Solid(scene, world, "Vehicle", carAt, {2.0f, 1.6f, 4.2f},
                           site.yaw + w.vehicleYaw, MeshKind::kBox, w.vehicleColor);
   for (int i = 0; i < 4; ++i) {
-    const float x = i % 2 == 0 ? -1.05f : 1.05f;
+    const float x = i % 2 == 0 ? -0.95f : 0.95f;
     const float z = i < 2 ? 1.4f : -1.4f;
-    MeshRenderer* wheel = Look(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.45f, z},
+    MeshRenderer* wheel = Look(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
                                {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
     wheel->gameObject().transform.localRotation = EulerDegrees({0.0f, 0.0f, 90.0f});
     auto* spin = wheel->gameObject().AddComponent<WheelMover>();
