@@ -583,6 +583,8 @@ void SlowMotion::Update() {
 
 void SoldierPose::Start() {
   last_ = transform().position();
+  receiver_ = gameObject().GetComponent<DamageReceiver>();
+  soldier_ = gameObject().GetComponent<SimpleEnemy>();
 }
 
 void SoldierPose::HeadHit() {
@@ -595,21 +597,22 @@ void SoldierPose::Update() {
   if (headBurst && headBurst->activeSelf() && engine().time() >= burstEnds_) {
     headBurst->SetActive(false);
   }
-  const DamageReceiver* receiver = gameObject().GetComponent<DamageReceiver>();
-  const SimpleEnemy* soldier = gameObject().GetComponent<SimpleEnemy>();
-  if ((receiver && receiver->isDead()) || (soldier && soldier->isDead())) return;  // lies still
+  if ((receiver_ && receiver_->isDead()) || (soldier_ && soldier_->isDead())) return;  // lies still
   const Vec3 at = transform().position();
   const float walked = glm::length(Vec2(at.x - last_.x, at.z - last_.z));
   last_ = at;
-  const bool aiming = soldier && soldier->isAiming();
+  const bool aiming = soldier_ && soldier_->isAiming();
   if (walked > 1e-4f) {
-    phase_ += walked / stride * 6.2831853f;
+    phase_ = std::fmod(phase_ + walked / stride * 6.2831853f, 6.2831853f);
+  } else if (std::abs(swing_) < 0.01f && aiming == aimed_) {
+    return;  // standing at rest: nothing moves
   } else {
     phase_ *= 0.8f;  // standing, the limbs come to rest
   }
+  aimed_ = aiming;
   swing_ = swingDegrees * std::sin(phase_);
   auto turn = [](GameObject* limb, float degrees) {
-    if (limb) limb->transform.localRotation = EulerDegrees({degrees, 0.0f, 0.0f});
+    if (limb) limb->transform.localRotation = glm::angleAxis(glm::radians(degrees), Vec3(1, 0, 0));
   };
   turn(leftLeg, swing_);
   turn(rightLeg, -swing_);

@@ -342,7 +342,10 @@ class SoldierPose : public Component {
   void Update() override;
 
  private:
+  const DamageReceiver* receiver_ = nullptr;
+  const SimpleEnemy* soldier_ = nullptr;
   Vec3 last_{0.0f};
+  bool aimed_ = false;
   float phase_ = 0.0f;
   float swing_ = 0.0f;
   double burstEnds_ = 0.0;
