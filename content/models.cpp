@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "content/data_files.h"
+#include "content/ui_builder.h"
+#include "mission/motion.h"
 
 namespace scopeline::content {
 namespace {
@@ -137,6 +139,22 @@ const Model* FindModel(Engine& engine, const std::string& name) {
   }
   auto it = models.find(name);
   return it == models.end() ? nullptr : &it->second;
+}
+
+std::string RifleModelName(const std::string& rifle) {
+  return rifle == "StartRifle" ? "awmro91" : rifle;
+}
+
+GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
+                         Vec2 at, float pixelsPerMetre, bool turning) {
+  const Model* model = FindModel(parent.engine(), RifleModelName(rifle));
+  if (!model) return nullptr;
+  GameObject* view = Element(*parent.scene(), &parent, name, at, {pixelsPerMetre, pixelsPerMetre});
+  // Side on, barrel to the right, as a rifle lies on a card.
+  view->transform.localRotation = EulerDegrees({0.0f, 90.0f, 0.0f});
+  if (turning) view->AddComponent<CameraRotator>()->speedRotatory = 20.0f;
+  BuildModel(*view, *model).root->transform.localScale = Vec3(pixelsPerMetre);
+  return view;
 }
 
 BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette) {

@@ -51,6 +51,16 @@ using Palette = std::function<std::optional<Color>(const std::string& role)>;
 // with a MeshRenderer per part (its `part` "MODEL/PART").
 BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette = {});
 
+// The model of a rifle by the name the game gives it: the starting rifle of a mission
+// ("StartRifle") is the showroom's "awmro91".
+std::string RifleModelName(const std::string& rifle);
+
+// A rifle's model shown on the interface (a showroom plinth, a shop card): an element `name` at
+// `at` under `parent` holding the model scaled to `pixelsPerMetre`, turning slowly when asked.
+// Nothing is added when the rifle has no model.
+GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
+                         Vec2 at, float pixelsPerMetre, bool turning);
+
 // "#RRGGBB" as a colour; nothing when it is not one.
 std::optional<Color> ParseColor(const std::string& text);
 

@@ -1,3 +1,4 @@
+#include "content/models.h"
 #include "content/scenes/builders.h"
 #include "screens/popup.h"
 #include "content/scenes/chests.h"
@@ -57,6 +58,8 @@ void BuildMainMenu(Scene& scene) {
                                  "MinisniperPan", "Awmr182Pan", "Vss199Pan"};
   for (size_t i = 0; i < 7; ++i) {
     *infoPanels[i] = Panel(scene, rifles, std::string(infoNames[i]) + "InfoPanel", i == 0);
+    // The rifle itself turning slowly on its plinth.
+    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {960, 600}, 600.0f, true);
     OpButton(scene, rifles, *menu, infoOps[i], {200.0f + 240.0f * static_cast<float>(i), 120});
   }
   struct Marks {

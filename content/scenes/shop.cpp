@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/data_files.h"
+#include "content/models.h"
 #include "content/ui_builder.h"
 #include "menus/deduction_money.h"
 #include "state/keys.h"
@@ -149,6 +150,7 @@ void AddShop(Scene& scene, GameObject* canvas) {
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
     MakeButton(scene, gunPanel, name + "Buybt", {x, 360})->Bind(*shop, "DeductCoin", name);
+    AddModelView(*gunPanel, name + "Card", name, {x, 620}, 260.0f, false);
   }
 
   shop->HealthPanel = Panel(scene, canvas, "HealthPanel", false);

@@ -339,7 +339,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
 
   for (MissionWeapon* rifle : rifles) {
     follow->weapons.push_back(rifle);
-    if (const Model* model = FindModel(engine, rifle->weaponName)) {
+    if (const Model* model = FindModel(engine, RifleModelName(rifle->weaponName))) {
       BuildModel(rifle->gameObject(), *model);
     }
     // The final shot's bullet starts a fixed flight before the hit along the line of fire, so
@@ -375,7 +375,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
   controls->reloadBar->SetActive(false);
   controls->dressDroppedRifle = [](GameObject& rifle, const std::string& name) {
-    if (const Model* model = FindModel(rifle.engine(), name)) {
+    if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
       BuildModel(rifle, *model).root->transform.localRotation =
           EulerDegrees({0.0f, 90.0f, 90.0f});
     }

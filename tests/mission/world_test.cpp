@@ -195,7 +195,7 @@ TEST_F(WorldTest, AHeadHitShowsABurstAtTheHead) {
 }
 
 TEST_F(WorldTest, TheSevenRiflesAreEachTheirOwnModel) {
-  const char* names[] = {"StartRifle", "m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"};
+  const char* names[] = {"awmro91", "m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"};
   std::set<std::string> shapes;
   std::set<std::string> accents;
   for (const char* name : names) {
@@ -224,6 +224,32 @@ TEST_F(WorldTest, TheSevenRiflesAreEachTheirOwnModel) {
     const GameObject* look = w->gameObject().FindChild("Model");
     ASSERT_NE(look, nullptr) << w->weaponName;
     EXPECT_EQ(look->activeSelf(), w == FpsPlayer::instance->CurrentWeapon()) << w->weaponName;
+  }
+}
+
+TEST_F(WorldTest, TheShowroomAndTheShopShowTheRiflesModels) {
+  engine.LoadScene("MainMenu");
+  engine.ApplyPendingLoad();
+  engine.Frame();
+  auto parts = [](const GameObject& view) {
+    int n = 0;
+    Each(const_cast<GameObject&>(view), [&](GameObject& o) {
+      if (o.GetComponent<MeshRenderer>()) ++n;
+    });
+    return n;
+  };
+  for (const char* rifle : {"m24", "awmro91", "vss142", "Sks", "minisniper", "awmr182", "vss199"}) {
+    const GameObject* panel = Find(std::string(rifle) + "InfoPanel");
+    ASSERT_NE(panel, nullptr) << rifle;
+    const GameObject* plinth = panel->FindChild("Plinth");
+    ASSERT_NE(plinth, nullptr) << rifle;
+    EXPECT_GE(parts(*plinth), 5) << rifle;
+    EXPECT_NE(plinth->GetComponent<CameraRotator>(), nullptr) << rifle << " turns on its plinth";
+  }
+  for (const char* rifle : {"m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"}) {
+    const GameObject* card = Find(std::string(rifle) + "Card");
+    ASSERT_NE(card, nullptr) << rifle;
+    EXPECT_GE(parts(*card), 5) << rifle;
   }
 }
 
