@@ -193,6 +193,13 @@ MeshRenderer* Look(Scene& scene, GameObject* parent, std::string name, Vec3 loca
   return look;
 }
 
+// A rifle's model lying on its side on the ground, under `rifle`.
+void LayRifleDown(GameObject& rifle, const std::string& name) {
+  if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
+    BuildModel(rifle, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
+  }
+}
+
 }  // namespace
 
 void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site) {
@@ -264,9 +271,7 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
                                Vec3(0.0f, 0.25f, 0.0f));
   const std::string name = kFound[static_cast<size_t>(site.mission - 1) % 6];
   lying->AddComponent<WeaponPickup>()->weaponName = name;
-  if (const Model* model = FindModel(engine, name)) {
-    BuildModel(*lying, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
-  }
+  LayRifleDown(*lying, name);
 }
 
 std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
@@ -374,12 +379,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   controls->reloadBar = Element(scene, hud, "reloadBar", {1690, 410}, {200, 16});
   controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
   controls->reloadBar->SetActive(false);
-  controls->dressDroppedRifle = [](GameObject& rifle, const std::string& name) {
-    if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
-      BuildModel(rifle, *model).root->transform.localRotation =
-          EulerDegrees({0.0f, 90.0f, 90.0f});
-    }
-  };
+  controls->dressDroppedRifle = LayRifleDown;
 }
 
 }  // namespace scopeline::content
