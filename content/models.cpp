@@ -25,9 +25,8 @@ std::optional<MeshKind> MeshOf(const std::string& name) {
   return it == kinds.end() ? std::nullopt : std::optional(it->second);
 }
 
-// One model from its JSON; `where` names it in errors.
-std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
-                               const std::string& where, std::string& error) {
+std::optional<Model> ReadModelOrThrow(const std::string& name, const nlohmann::json& j,
+                                      const std::string& where, std::string& error) {
   Model m;
   m.name = name;
   if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) {
@@ -81,6 +80,24 @@ std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
   m.accent = j.value("accent", "");
   return m;
 }
+
+}  // namespace
+
+std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
+                               const std::string& where, std::string& error) {
+  try {
+    return ReadModelOrThrow(name, j, where, error);
+  } catch (const nlohmann::json::exception& e) {
+    // A value of the wrong kind ("mesh": 5): say so rather than stop the game.
+    std::string what = e.what();
+    if (const size_t colon = what.rfind("] "); colon != std::string::npos)
+      what = what.substr(colon + 2);
+    error = where + ": " + what;
+    return std::nullopt;
+  }
+}
+
+namespace {
 
 std::map<std::string, Model> LoadModels(Engine& engine) {
   std::map<std::string, Model> models;

@@ -56,6 +56,79 @@ std::optional<Vec2> Vec2Of(const nlohmann::json& j) {
   return Vec2(j[0].get<float>(), j[1].get<float>());
 }
 
+// One chapter's world from its entry; throws on a value of the wrong kind.
+ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engine& engine) {
+  ChapterWorld w;
+  const auto sky = c.value("sky", nlohmann::json::object());
+  w.air.skyTop = ColorOr(sky, "top", w.air.skyTop);
+  w.air.skyBottom = ColorOr(sky, "bottom", w.air.skyBottom);
+  const auto fog = c.value("fog", nlohmann::json::object());
+  w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
+  w.air.fogStart = fog.value("start", w.air.fogStart);
+  w.air.fogEnd = fog.value("end", w.air.fogEnd);
+  const auto sun = c.value("sun", nlohmann::json::object());
+  w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
+  if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
+    w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
+  }
+  w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
+  const nlohmann::json colors = c.value("colors", nlohmann::json::object());
+  for (const auto& [role, hex] : colors.items()) {
+    if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
+      w.colors[role] = *color;
+    } else {
+      engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
+    }
+  }
+  bool good = true;
+  for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
+    Placed p;
+    const auto at = Vec2Of(b.value("at", nlohmann::json()));
+    const auto size = b.value("size", nlohmann::json());
+    if (!at || !size.is_array() || size.size() != 3) {
+      good = false;
+      continue;
+    }
+    p.kind = b.value("kind", "building");
+    p.at = *at;
+    p.size = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
+    p.yaw = b.value("yaw", 0.0f);
+    const std::string mesh = b.value("mesh", "box");
+    p.mesh = mesh == "prism" ? MeshKind::kPrism
+                             : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
+    p.color = ColorOr(b, "color", Color::Hex(0x888888));
+    w.buildings.push_back(p);
+  }
+  for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
+    const auto at = Vec2Of(k);
+    if (!at) {
+      good = false;
+      continue;
+    }
+    Placed p;
+    p.kind = "crate";
+    p.at = *at;
+    p.size = Vec3(1.2f);
+    p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
+    p.color = Color::Hex(0x8A6A3E);
+    w.crates.push_back(p);
+  }
+  if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
+    w.radar = Vec2Of(radar.value("at", nlohmann::json()));
+    w.radarOn = radar.value("on", 0.0f);
+  }
+  if (const auto car = c.value("vehicle", nlohmann::json()); car.is_object()) {
+    w.vehicleAt = Vec2Of(car.value("at", nlohmann::json())).value_or(w.vehicleAt);
+    w.vehicleYaw = car.value("yaw", 0.0f);
+    w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
+  }
+  if (!good) {
+    engine.Log(where + ": every building needs \"at\" [right, ahead] and a \"size\" of three "
+                       "numbers, every crate [right, ahead]");
+  }
+  return w;
+}
+
 // The five chapter worlds from worlds.json. A broken file or entry is reported and that chapter
 // keeps plain defaults (a grey world with no buildings), so a mission still plays.
 const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
@@ -79,75 +152,12 @@ const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
       engine.Log(where + ": \"chapter\" must be a number from 1 to 5");
       continue;
     }
-    ChapterWorld w;
-    const auto sky = c.value("sky", nlohmann::json::object());
-    w.air.skyTop = ColorOr(sky, "top", w.air.skyTop);
-    w.air.skyBottom = ColorOr(sky, "bottom", w.air.skyBottom);
-    const auto fog = c.value("fog", nlohmann::json::object());
-    w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
-    w.air.fogStart = fog.value("start", w.air.fogStart);
-    w.air.fogEnd = fog.value("end", w.air.fogEnd);
-    const auto sun = c.value("sun", nlohmann::json::object());
-    w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
-    if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
-      w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
+    try {
+      worlds[static_cast<size_t>(chapter - 1)] = ReadChapter(c, where, engine);
+    } catch (const nlohmann::json::exception& e) {
+      // A value of the wrong kind: the chapter keeps its plain defaults.
+      engine.Log(where + ": " + e.what());
     }
-    w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
-    const nlohmann::json colors = c.value("colors", nlohmann::json::object());
-    for (const auto& [role, hex] : colors.items()) {
-      if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
-        w.colors[role] = *color;
-      } else {
-        engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
-      }
-    }
-    bool good = true;
-    for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
-      Placed p;
-      const auto at = Vec2Of(b.value("at", nlohmann::json()));
-      const auto size = b.value("size", nlohmann::json());
-      if (!at || !size.is_array() || size.size() != 3) {
-        good = false;
-        continue;
-      }
-      p.kind = b.value("kind", "building");
-      p.at = *at;
-      p.size = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
-      p.yaw = b.value("yaw", 0.0f);
-      const std::string mesh = b.value("mesh", "box");
-      p.mesh = mesh == "prism" ? MeshKind::kPrism
-                               : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
-      p.color = ColorOr(b, "color", Color::Hex(0x888888));
-      w.buildings.push_back(p);
-    }
-    for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
-      const auto at = Vec2Of(k);
-      if (!at) {
-        good = false;
-        continue;
-      }
-      Placed p;
-      p.kind = "crate";
-      p.at = *at;
-      p.size = Vec3(1.2f);
-      p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
-      p.color = Color::Hex(0x8A6A3E);
-      w.crates.push_back(p);
-    }
-    if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
-      w.radar = Vec2Of(radar.value("at", nlohmann::json()));
-      w.radarOn = radar.value("on", 0.0f);
-    }
-    if (const auto car = c.value("vehicle", nlohmann::json()); car.is_object()) {
-      w.vehicleAt = Vec2Of(car.value("at", nlohmann::json())).value_or(w.vehicleAt);
-      w.vehicleYaw = car.value("yaw", 0.0f);
-      w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
-    }
-    if (!good) {
-      engine.Log(where + ": every building needs \"at\" [right, ahead] and a \"size\" of three "
-                         "numbers, every crate [right, ahead]");
-    }
-    worlds[static_cast<size_t>(chapter - 1)] = std::move(w);
   }
   return worlds;
 }
