@@ -5,11 +5,10 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
@@ -32,7 +31,7 @@ struct Model {
   std::vector<ModelPart> parts;
   std::string muzzleOn;  // where the muzzle sits: the limb (empty for the model) and the place
   Vec3 muzzle{0.0f};
-  std::string accent;    // a rifle's accent colour
+  std::string accent;  // a rifle's accent colour
 };
 
 // One model from its data; `where` names it in the error ("models/FILE, rifles.NAME"). Gives

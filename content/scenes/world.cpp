@@ -21,7 +21,7 @@ namespace scopeline::content {
 namespace {
 
 constexpr int kChapters = 5;
-constexpr float kDeck = 3.0f;         // the tower's deck, square, centred on the spawn
+constexpr float kDeck = 3.0f;          // the tower's deck, square, centred on the spawn
 constexpr float kGroundSize = 700.0f;  // the ground of a mission, square, around its spawn
 
 struct Placed {
@@ -123,8 +123,9 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
   }
   if (!good) {
-    engine.Log(where + ": every building needs \"at\" [right, ahead] and a \"size\" of three "
-                       "numbers, every crate [right, ahead]");
+    engine.Log(where +
+               ": every building needs \"at\" [right, ahead] and a \"size\" of three "
+               "numbers, every crate [right, ahead]");
   }
   return w;
 }
@@ -192,8 +193,8 @@ GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centr
 
 // A look only: a part within the body it belongs to (a wheel), whose collider blocks for it,
 // or a light (a flash, a burst) that is not matter.
-MeshRenderer* Look(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
-                   MeshKind mesh, Color color) {
+MeshRenderer* LookOnly(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
+                       MeshKind mesh, Color color) {
   GameObject* o = scene.CreateObject(std::move(name), parent);
   o->transform.localPosition = local;
   auto* look = o->AddComponent<MeshRenderer>();
@@ -233,7 +234,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   // The deck lies the kit's ground clearance under the player's feet, so the player stands on it.
   const float deckTop = site.spawn.y - 0.25f;
   const float towerHeight = deckTop - site.groundY;
-  Solid(scene, world, "PlayerTower", {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
+  Solid(scene, world, "PlayerTower",
+        {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
         {kDeck, towerHeight, kDeck}, site.yaw, MeshKind::kBox,
         Role(w, "tower", Color::Hex(0x665544)));
 
@@ -252,8 +254,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
     dish->transform.SetPosition(place(*w.radar, w.radarOn + 0.6f));
     dish->AddComponent<CameraRotator>()->speedRotatory = 30.0f;
     // The dish turns with its collider, so it blocks where it is seen.
-    MeshRenderer* look = Look(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
-                              MeshKind::kBox, Color::Hex(0xD8DCE0));
+    MeshRenderer* look = LookOnly(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
+                                  MeshKind::kBox, Color::Hex(0xD8DCE0));
     look->gameObject().AddComponent<BoxCollider>()->size = look->size;
   }
 
@@ -265,8 +267,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   for (int i = 0; i < 4; ++i) {
     const float x = i % 2 == 0 ? -0.95f : 0.95f;
     const float z = i < 2 ? 1.4f : -1.4f;
-    MeshRenderer* wheel = Look(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
-                               {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
+    MeshRenderer* wheel = LookOnly(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
+                                   {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
     wheel->gameObject().transform.localRotation = EulerDegrees({0.0f, 0.0f, 90.0f});
     auto* spin = wheel->gameObject().AddComponent<WheelMover>();
     spin->turnSpeed = 6.0f;
@@ -329,14 +331,13 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   pose->rightArm = body.limbs["rightArm"];
   pose->leftLeg = body.limbs["leftLeg"];
   pose->rightLeg = body.limbs["rightLeg"];
-  MeshRenderer* burst = Look(scene, body.root, "HeadBurst", {0.0f, 1.75f, 0.0f}, Vec3(0.45f),
-                             MeshKind::kSphere, Color::Hex(0xC0202A, 0.7f));
+  MeshRenderer* burst = LookOnly(scene, body.root, "HeadBurst", {0.0f, 1.75f, 0.0f}, Vec3(0.45f),
+                                 MeshKind::kSphere, Color::Hex(0xC0202A, 0.7f));
   burst->material.emissive = Color::Hex(0x801018);
   burst->gameObject().SetActive(false);
   pose->headBurst = &burst->gameObject();
-  MeshRenderer* flash =
-      Look(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f), MeshKind::kSphere,
-           Color::Hex(0xFFD070, 0.9f));
+  MeshRenderer* flash = LookOnly(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f),
+                                 MeshKind::kSphere, Color::Hex(0xFFD070, 0.9f));
   flash->material.emissive = Color::Hex(0xFFB030);
   flash->gameObject().SetActive(false);
   return &flash->gameObject();
@@ -379,8 +380,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   controls->camera = camera;
   controls->hud = hud;
   for (size_t c = 0; c < kControlCount; ++c) {
-    controls->controls[c] =
-        controlCanvas->FindChild(KeysOf(static_cast<ControlId>(c)).name);
+    controls->controls[c] = controlCanvas->FindChild(KeysOf(static_cast<ControlId>(c)).name);
   }
   if (GameObject* pickup = controls->controls[static_cast<size_t>(ControlId::kGunPickup)]) {
     pickup->SetActive(false);  // shown while the player stands at a rifle on the ground

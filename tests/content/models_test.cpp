@@ -45,12 +45,10 @@ TEST(Models, ABrokenModelSaysWhatIsWrongAndWhere) {
     EXPECT_EQ(error, c.error);
   }
   std::string error;
-  const auto good = ReadModel(
-      "x",
-      nlohmann::json::parse(R"({"limbs": {"arm": [0, 1, 0]},
+  const auto good = ReadModel("x", nlohmann::json::parse(R"({"limbs": {"arm": [0, 1, 0]},
         "parts": [{"name": "hand", "on": "arm", "mesh": "sphere", "center": [0, -0.5, 0],
                    "size": [0.1, 0.1, 0.1], "color": "#FF0000"}]})"),
-      "models/x.json", error);
+                              "models/x.json", error);
   ASSERT_TRUE(good) << error;
   ASSERT_EQ(good->parts.size(), 1u);
   EXPECT_EQ(good->parts[0].mesh, MeshKind::kSphere);

@@ -95,8 +95,7 @@ TEST_F(MissionControlsTest, MissionOneIsPlayedByTouchesAlone) {
   const Vec2 want = YawPitch(HeadOf(*target) - eye);
   const Vec2 turn = want - ViewYawPitch();
   const MissionControls& c = controls();
-  const float perPixel =
-      c.lookDegreesPerPixel * c.camera->fieldOfView / c.baseFieldOfView;
+  const float perPixel = c.lookDegreesPerPixel * c.camera->fieldOfView / c.baseFieldOfView;
   engine.input().TouchMove(1, kFree + turn / perPixel);
   engine.Frame();
   engine.input().TouchUp(1, kFree + turn / perPixel);

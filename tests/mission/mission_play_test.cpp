@@ -8,8 +8,8 @@
 
 #include "mission/final_shot_camera.h"
 #include "mission/score_script.h"
-#include "platform/engine/world.h"
 #include "mission_fixture.h"
+#include "platform/engine/world.h"
 
 namespace scopeline {
 namespace {
