@@ -11,6 +11,7 @@
 
 #include "content/content.h"
 #include "platform/engine/ui.h"
+#include "platform/files/kept_files.h"
 #include "platform/games/sandbox_game_services.h"
 #include "platform/kit/kit.h"
 #include "platform/store/settings_store.h"
@@ -27,6 +28,14 @@ bool ParseInt(const std::string& text, int& out) {
   return ec == std::errc() && ptr == last && first != last;
 }
 
+bool ParseUnsigned(const std::string& text, uint32_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
 bool ParseFloat(const std::string& text, float& out) {
   const char* first = text.data();
   const char* last = first + text.size();
@@ -34,6 +43,9 @@ bool ParseFloat(const std::string& text, float& out) {
   auto [ptr, ec] = std::from_chars(first, last, out);
   return ec == std::errc() && ptr == last && first != last && std::isfinite(out);
 }
+
+// The longest `run`: a day of frames at 60 per second, far beyond any scenario.
+constexpr long kMaxRunFrames = 60L * 60 * 60 * 24 * 60;
 
 std::optional<int> KeyCode(const std::string& name) {
   if (name.size() == 1 &&
@@ -143,6 +155,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--save") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--save wants a folder, not ''";
+        return std::nullopt;
+      }
       o.save = v;
     } else if (a == "--fps") {
       if (!value(v)) return std::nullopt;
@@ -152,12 +168,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      int seed = 0;
-      if (!ParseInt(v, seed) || seed < 0) {
-        error = "--seed wants a whole number, not '" + v + "'";
+      if (!ParseUnsigned(v, o.seed)) {
+        error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
         return std::nullopt;
       }
-      o.seed = static_cast<uint32_t>(seed);
     } else if (a == "--clock") {
       if (!value(v)) return std::nullopt;
       o.clock = LocalDateTime::Parse(v);
@@ -375,6 +389,11 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     float seconds = 0;
     if (!ParseFloat(w[1], seconds) || seconds < 0) return Failure{2, "run wants seconds"};
     const double exact = static_cast<double>(seconds) * engine_->fps();
+    if (exact > kMaxRunFrames) {
+      return Failure{2, "run takes at most " + std::to_string(kMaxRunFrames / engine_->fps()) +
+                            " seconds at " + std::to_string(engine_->fps()) +
+                            " frames per second, not " + w[1]};
+    }
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
       engine_->Frame();
@@ -390,7 +409,11 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         seconds < 0) {
       return Failure{2, "clock wants +SECONDS or -SECONDS"};
     }
-    engine_->clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
+    const double move = s[0] == '-' ? -static_cast<double>(seconds) : seconds;
+    if (!engine_->clock().CanAdvance(move)) {
+      return Failure{2, "clock " + s + " would move the clock out of the years 1 to 9999"};
+    }
+    engine_->clock().Advance(move);
     return std::nullopt;
   }
   if (cmd == "tap") {
@@ -869,6 +892,11 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   std::ifstream file;
   std::istream* script = &in;
   if (options->script != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options->script, ec)) {
+      err << "scopeline sim: cannot read the script " << options->script << " (it is a folder)\n";
+      return 2;
+    }
     file.open(options->script);
     if (!file) {
       err << "scopeline sim: cannot read the script " << options->script << '\n';
@@ -876,8 +904,36 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
     script = &file;
   }
+  // One running game owns a save folder: a second one on the same folder would write over the
+  // first one's progress, so it stops before it opens anything there.
+  files::FolderLock lock;
+  if (options->save) {
+    std::string why;
+    if (!files::CreatePrivateFolder(*options->save, why)) {
+      err << "scopeline sim: cannot create the save folder " << options->save->string() << " ("
+          << why << ")\n";
+      return kExitFolderInUse;
+    }
+    switch (files::FolderLock::Acquire(*options->save, kFolderWaitMs, lock, why)) {
+      case files::FolderLock::Outcome::kAcquired:
+        break;
+      case files::FolderLock::Outcome::kInUse:
+        err << "scopeline sim: save folder " << options->save->string()
+            << " is in use by another running game\n";
+        return kExitFolderInUse;
+      case files::FolderLock::Outcome::kFailed:
+        err << "scopeline sim: cannot take the save folder " << options->save->string() << ": "
+            << why << "\n";
+        return kExitFolderInUse;
+    }
+  }
   Console console(*options, out, err);
-  return console.Run(*script);
+  const int status = console.Run(*script);
+  if (script->bad()) {
+    err << "scopeline sim: reading the script " << options->script << " failed\n";
+    return status == 0 ? 2 : status;
+  }
+  return status;
 }
 
 }  // namespace scopeline::sim

@@ -110,6 +110,12 @@ class Console : private EngineObserver,
   bool creatingRunObjects_ = false;
 };
 
+// The exit status when the save folder cannot be had: another running game holds it, or it
+// cannot be created.
+inline constexpr int kExitFolderInUse = 3;
+// How long a launch waits for a game that is closing to let go of the save folder.
+inline constexpr int kFolderWaitMs = 1000;
+
 // The whole `scopeline sim` command: options, script, exit status.
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
          std::ostream& err);
