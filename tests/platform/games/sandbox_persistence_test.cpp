@@ -178,6 +178,41 @@ TEST_F(PersistenceTest, KeptCopiesNeverOverwriteEarlierOnes) {
   EXPECT_THAT(log.With("kept it as"), SizeIs(2));
 }
 
+// A member this build does not know, nesting deep enough to overflow a stack, and a value far
+// too long for a log line: each file is kept aside whole, named by a short excerpt, and the
+// sandbox starts.
+TEST_F(PersistenceTest, StrangeFilesAreKeptWholeAndNamedShortly) {
+  const std::string head = R"({"version":1,"achievements":{"a":)";
+  struct Case {
+    std::string bytes;
+    std::string why;
+  };
+  const Case cases[] = {
+      {R"({"version":1,"achievements":{"a":5},"friends":{"b":1}})",
+       "the file has an unknown member \"friends\""},
+      {head + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "values nest deeper than 64 levels at byte " + std::to_string(head.size() + 62)},
+      {head + "\"" + std::string(50 << 20, 'x') + "\"}}",
+       "achievements 'a' has the value \"" + std::string(40, 'x') + "...\""},
+      {R"({"version":1,"achievements":{")" + std::string(300, 'y') + R"(":1}})",
+       "achievements id '" + std::string(64, 'y') + "...': an id is at most 128 characters long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    TempFolder save;
+    WriteFile(save / kFile, c.bytes);
+    log.lines.clear();
+    SandboxGameServices sandbox(engine, save.path());
+    const fs::path kept = save / (std::string(kFile) + ".damaged-1");
+    ASSERT_THAT(log.lines, SizeIs(1));
+    EXPECT_EQ(log.lines[0], "GameServices: " + (save / kFile).string() + " is damaged (" + c.why +
+                                "); kept it as " + kept.string() +
+                                " and started with no achievements or scores");
+    EXPECT_TRUE(ReadFile(kept) == c.bytes);
+    EXPECT_TRUE(sandbox.IsPersistent());
+  }
+}
+
 TEST_F(PersistenceTest, UnreadableFileIsKeptAsideToo) {
   // A folder where the file should be: it cannot be read as one.
   fs::create_directory(folder / kFile);
