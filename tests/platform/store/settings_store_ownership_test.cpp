@@ -210,6 +210,32 @@ TEST(Ownership, AnIntactSaveThatCannotBeWrittenIsReadAndPlayedInMemory) {
   }
 }
 
+// The player's saves are theirs alone, whatever the process's umask.
+TEST(Ownership, TheSaveFolderAndTheStoresFilesArePrivate) {
+  TempFolder root;
+  const mode_t old = umask(0);
+  const fs::path folder = root / "made" / "here";
+  {
+    LogCapture log;
+    auto store = SettingsStore::Open(folder, log.Sink());
+    EXPECT_TRUE(log.lines().empty()) << log.Joined();
+    store->SetInt("score", 1);
+    store->CommitFrame();
+    auto mode = [](const fs::path& p) {
+      struct stat st{};
+      EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
+      return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(root / "made"), 0700u);
+    EXPECT_EQ(mode(folder), 0700u);
+    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm",
+                             "settings.db.lastgood"}) {
+      EXPECT_EQ(mode(folder / name), 0600u) << name;
+    }
+  }
+  umask(old);
+}
+
 // ---- a damaged log after a kill ----
 
 pid_t SpawnWriter(const fs::path& folder, int& out) {
