@@ -568,6 +568,12 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
               std::string(kMemoryOnly));
     return impl;
   }
+  // Something other than a file in the copy's place would stop every later copy.
+  if (const auto why = files::NotARegularFile(lastGood)) {
+    const auto aside = store_internal::SetAside(lastGood, "damaged", error);
+    impl->Log("save: settings.db.lastgood is damaged (" + *why + "); " +
+              (aside ? "kept it as " + aside->string() : "could not keep it aside (" + error + ")"));
+  }
   if (!store_internal::CopyDatabase(impl->db.get(), lastGood, error)) {
     impl->Log("save: could not write the last good copy " + lastGood.string() + " (" + error + ")");
   }
