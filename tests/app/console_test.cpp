@@ -221,6 +221,12 @@ TEST(ConsoleRunTest, ValuesPastTheirRangeAreRefusedOrHeld) {
   const ScriptRun end = RunScript("run 5\nprint clock\n", {"--clock", "9999-12-31T23:59:58"});
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_THAT(end.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
+  // A reminder due past the calendar's end is due at its last second, and shown there.
+  const ScriptRun reminder =
+      RunScript("boot\nrun 6\nprint clock\nprint notifications\n", {"--clock", "9999-12-31T23:59:57"});
+  EXPECT_EQ(reminder.status, 0) << reminder.err;
+  EXPECT_THAT(reminder.out, HasSubstr("\" 9999-12-31T23:59:59\n"));
+  EXPECT_THAT(reminder.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
 
   // A visit count and a carousel at the ends of the int range stay there.
   const ScriptRun menu = RunScript(
