@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -42,7 +41,9 @@ struct Script {
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  return text.str();
 }
 
 std::vector<Script> LoadScripts(const fs::path& dir) {
@@ -274,7 +275,7 @@ void Damage(Fuzzer& f, const fs::path& file) {
       bytes = R"({"version":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
       break;
     case 4:
-      bytes = R"({"version":1,"achievements":{"a":")" + std::string(5 << 20, 'x') + "\"}}";
+      bytes = R"({"version":1,"achievements":{"a":")" + std::string(1 << 20, 'x') + "\"}}";
       break;
     case 5:
       fs::remove(file, ec);

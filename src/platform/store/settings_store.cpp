@@ -203,29 +203,41 @@ struct Attempt {
   std::string reason;
 };
 
-// Checks and reads a file opened for reading only. kReadOnly with its rows when it is intact.
-Attempt ReadOnly(Db db, Attempt attempt) {
+// Inspects the file behind `db`: false with the outcome set when it is busy, damaged or from a
+// newer version (whose rows are read as far as they can be); true when it can be used, with
+// `empty` telling whether it still needs its schema.
+bool Judge(const Db& db, Attempt& attempt, bool& empty) {
   std::string error;
   const Inspection inspection = store_internal::Inspect(db);
   attempt.version = inspection.version;
+  attempt.reason = inspection.reason;
   switch (inspection.state) {
     case Inspection::State::kBusy:
       attempt.outcome = Attempt::Outcome::kBusy;
-      attempt.reason = inspection.reason;
-      return attempt;
+      return false;
     case Inspection::State::kDamaged:
       attempt.outcome = Attempt::Outcome::kDamaged;
-      attempt.reason = inspection.reason;
-      return attempt;
+      return false;
     case Inspection::State::kNewer:
+      // Best effort: a later version may have kept the same table.
       if (!store_internal::LoadRows(db, attempt.rows, error)) attempt.rows.clear();
       attempt.outcome = Attempt::Outcome::kNewer;
-      return attempt;
+      return false;
     case Inspection::State::kEmpty:
-      attempt.outcome = Attempt::Outcome::kReadOnly;
-      return attempt;
     case Inspection::State::kCurrent:
       break;
+  }
+  empty = inspection.state == Inspection::State::kEmpty;
+  return true;
+}
+
+// Checks and reads a file opened for reading only. kReadOnly with its rows when it is intact.
+Attempt ReadOnly(Db db, Attempt attempt) {
+  bool empty = false;
+  if (!Judge(db, attempt, empty)) return attempt;
+  if (empty) {
+    attempt.outcome = Attempt::Outcome::kReadOnly;
+    return attempt;
   }
   if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
     attempt.rows.clear();
@@ -284,29 +296,11 @@ Attempt TryOpen(const fs::path& file, bool create) {
   // checkpoint leaves a damaged file and its log exactly as they were.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db.Exec("PRAGMA query_only = 1", error);
-  const Inspection inspection = store_internal::Inspect(db);
-  attempt.version = inspection.version;
-  switch (inspection.state) {
-    case Inspection::State::kBusy:
-      attempt.outcome = Attempt::Outcome::kBusy;
-      attempt.reason = inspection.reason;
-      return attempt;
-    case Inspection::State::kDamaged:
-      attempt.outcome = Attempt::Outcome::kDamaged;
-      attempt.reason = inspection.reason;
-      return attempt;
-    case Inspection::State::kNewer:
-      // Best effort: a later version may have kept the same table.
-      if (!store_internal::LoadRows(db, attempt.rows, error)) attempt.rows.clear();
-      attempt.outcome = Attempt::Outcome::kNewer;
-      return attempt;
-    case Inspection::State::kEmpty:
-    case Inspection::State::kCurrent:
-      break;
-  }
+  bool empty = false;
+  if (!Judge(db, attempt, empty)) return attempt;
   if (!db.Exec("PRAGMA query_only = 0", error) ||
-      (inspection.version < store_internal::kSchemaVersion &&
-       !store_internal::Migrate(db, inspection.version, error))) {
+      (attempt.version < store_internal::kSchemaVersion &&
+       !store_internal::Migrate(db, attempt.version, error))) {
     attempt.outcome =
         store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kFailed;
     attempt.reason = error;
