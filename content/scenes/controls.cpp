@@ -120,7 +120,7 @@ void AddDrag(GameObject* o, ControlId id) {
 }  // namespace
 
 GameObject* AddControlCanvas(Scene& scene) {
-  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", kCanvasCentre, kCanvasSize);
   for (const ControlPlace& place : kPlaces)
     AddRestore(AddControl(scene, canvas, place), place.id);
   return canvas;

@@ -168,6 +168,26 @@ TEST(ConsoleRunTest, CallReachesOperationsWithTheirArgument) {
   }
 }
 
+TEST(ConsoleRunTest, CallKnowsEveryComponentTypeEvenOnesNoSceneHolds) {
+  // Types no scene builds are registered all the same: the console finds the type and says
+  // there is none active, rather than that the type does not exist.
+  struct Case {
+    const char* call;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"call CameraRotator.Update", "error 2: no active CameraRotator in the scene\n"},
+      {"call WheelMover.Update", "error 2: no active WheelMover in the scene\n"},
+      {"call Ponit.Start", "error 2: Ponit has no operation Start\n"},
+      {"call Rotator.Update", "error 2: no component type Rotator\n"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunScript(std::string("load MainMenu\n") + c.call + "\n");
+    EXPECT_EQ(r.status, 2) << c.call;
+    EXPECT_EQ(r.err, c.error) << c.call;
+  }
+}
+
 TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
   const ScriptRun r = RunScript(
       "set string greeting \"hello there\"\n"

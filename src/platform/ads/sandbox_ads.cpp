@@ -51,7 +51,7 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({960, 540, 0});
+  label->transform.SetPosition({kReferenceWidth / 2.0f, kReferenceHeight / 2.0f, 0.0f});
   label->AddComponent<Text>()->text = "Test advert";
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/ui.h"
 #include "platform/store/settings_store.h"
 
 namespace scopeline {
@@ -70,6 +71,13 @@ void Engine::RegisterScene(std::string name, SceneBuilder builder) {
 
 bool Engine::HasScene(std::string_view name) const {
   return registry_.contains(name);
+}
+
+std::vector<std::string> Engine::SceneNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : registry_)
+    names.push_back(name);
+  return names;
 }
 
 void Engine::SetScreenSize(int width, int height) {
@@ -323,6 +331,12 @@ void Engine::LoadBuilt(const std::string& name, const SceneBuilder& builder) {
     roots.push_back(r.get());
   for (uint64_t id : wakeWithScene_) {
     if (GameObject* r = ResolveObject(id)) roots.push_back(r);
+  }
+  // A press or an animation event that names nothing would do nothing, silently: say so once,
+  // as the scene that holds it is built.
+  for (const GameObject* r : roots) {
+    for (const std::string& problem : UnresolvedBindings(*r))
+      Log("Scene '" + name + "': " + problem);
   }
   wakeWithScene_.clear();
   for (GameObject* r : roots) {

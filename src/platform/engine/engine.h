@@ -22,6 +22,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/screen.h"
 #include "platform/store/settings_store.h"
 
 namespace scopeline {
@@ -67,8 +68,8 @@ enum class BusyIndicatorStyle { kLarge, kSmall };
 struct EngineConfig {
   int fps = 60;
   uint32_t seed = 1;
-  int screenWidth = 1920;
-  int screenHeight = 1080;
+  int screenWidth = kReferenceWidth;
+  int screenHeight = kReferenceHeight;
   // The store the game's keys live in; an in-memory store when empty.
   std::unique_ptr<SettingsStore> store;
   // The device's local clock at the start of the run; the real clock when empty.
@@ -85,6 +86,8 @@ class Engine {
   // ---- scenes ----
   void RegisterScene(std::string name, SceneBuilder builder);
   bool HasScene(std::string_view name) const;
+  // The names of every registered scene, in name order.
+  std::vector<std::string> SceneNames() const;
   // Asks for a scene change; it takes effect at this frame's flush point. An unknown name is
   // logged and ignored.
   void LoadScene(std::string_view name);
