@@ -74,14 +74,10 @@ bool HasDatabaseHeader(const fs::path& path) {
 }
 
 bool ProbeWritable(const fs::path& folder, std::string& error) {
-  const fs::path probe = folder / ".settings.db.probe";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
+  // A name of its own, so two launches probing at once never trip over each other.
+  const auto probe = files::MakeScratch(folder / ".settings.db.probe", error);
+  if (!probe) return false;
+  ::unlink(probe->c_str());
   return true;
 }
 
