@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -11,7 +10,6 @@
 
 #include "content/content.h"
 #include "platform/engine/ui.h"
-#include "platform/files/kept_files.h"
 #include "platform/games/sandbox_game_services.h"
 #include "platform/kit/kit.h"
 #include "platform/store/settings_store.h"
@@ -66,15 +64,6 @@ std::string StoreLine(const std::string& key, const SettingsStore::Value* value)
   if (const auto* i = std::get_if<int32_t>(value)) return line + "int " + std::to_string(*i);
   if (const auto* f = std::get_if<float>(value)) return line + "float " + FormatNumber(*f);
   return line + "string " + Quote(std::get<std::string>(*value));
-}
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "scopeline-sim-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
 }
 
 }  // namespace
@@ -205,64 +194,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 // ---- the console ----
 
-Console::Console(Options options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {
-  if (options_.save) {
-    saveFolder_ = *options_.save;
-  } else {
-    saveFolder_ = MakeTemporaryFolder();
-    temporaryFolder_ = !saveFolder_.empty();
-  }
-  // What the store has to say on opening (a damaged save, say) is told once the log is up.
-  std::vector<std::string> storeLines;
-  EngineConfig config;
-  config.fps = options_.fps;
-  config.seed = options_.seed;
-  config.screenWidth = options_.screenWidth;
-  config.screenHeight = options_.screenHeight;
-  config.clockStart = options_.clock;
-  config.store = saveFolder_.empty() ? SettingsStore::InMemory()
-                                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
-                                         storeLines.emplace_back(line);
-                                       });
-  engine_ = std::make_unique<Engine>(std::move(config));
-  engine_->AddObserver(this);
-  for (const std::string& line : storeLines)
-    engine_->Log(line);
-  if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+HostOptions HostOptionsOf(const Options& o) {
+  HostOptions h;
+  h.save = o.save;
+  h.fps = o.fps;
+  h.seed = o.seed;
+  h.clock = o.clock;
+  h.offline = o.offline;
+  h.screenWidth = o.screenWidth;
+  h.screenHeight = o.screenHeight;
+  // Replays must repeat exactly, frame for frame.
+  h.handOver = HandOver::kAtDueFrame;
+  return h;
+}
 
-  // The service stand-ins keep their files in the save folder and report to this console.
-  auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
-  ads_ = ads.get();
-  ads_->SetObserver(this);
-  engine_->Provide<AdNetwork>(std::move(ads));
-  engine_->Provide<AdMediator>(std::make_unique<SandboxAdMediator>(*engine_, ads_->policy()));
-  auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
-  games->SetObserver(this);
-  engine_->Provide<GameServicesClient>(std::move(games));
-  auto notifications = std::make_unique<SandboxNotificationScheduler>(*engine_, saveFolder_);
-  notifications_ = notifications.get();
-  notifications_->SetObserver(this);
-  engine_->Provide<NotificationScheduler>(std::move(notifications));
-  auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
-  push_ = push.get();
-  engine_->Provide<PushMessaging>(std::move(push));
-  Popup::observer = this;
-  content::ConfigureServices(*engine_);
-  content::RegisterScenes(*engine_);
-  out_.flush();
+Console::Console(Host& host, std::ostream& out, std::ostream& err)
+    : host_(host), out_(out), err_(err) {
+  host_.SetObservers({this, this, this, this, this});
 }
 
 Console::~Console() {
-  engine_->RemoveObserver(this);
-  ads_->SetObserver(nullptr);
-  notifications_->SetObserver(nullptr);
-  Popup::observer = nullptr;
-  engine_.reset();  // stores everything written, then closes the save
-  if (temporaryFolder_) {
-    std::error_code ec;
-    std::filesystem::remove_all(saveFolder_, ec);
-  }
+  host_.SetObservers({});
 }
 
 void Console::Emit(const std::string& line) {
@@ -307,6 +259,14 @@ void Console::OnNotificationSent(int32_t id, const Notification& n) {
 }
 
 int Console::Run(std::istream& script) {
+  if (!host_.Open()) {
+    // Another running game holds the save folder: nothing there was touched.
+    err_ << "scopeline sim: " << host_.openError() << '\n';
+    err_.flush();
+    return kExitFolderInUse;
+  }
+  engine_ = &host_.engine();
+  out_.flush();
   std::string line;
   int number = 0;
   while (std::getline(script, line)) {
@@ -362,8 +322,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "boot") {
     if (auto f = wantArgs(0, "boot")) return f;
     booted_ = true;
-    engine_->LoadScene(content::kFirstScene);
-    engine_->ApplyPendingLoad();
+    host_.Boot();
     return std::nullopt;
   }
   if (cmd == "load") {
@@ -379,7 +338,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     int frames = 0;
     if (!ParseInt(w[1], frames) || frames < 0) return Failure{2, "step wants a number of frames"};
     for (int i = 0; i < frames; ++i) {
-      engine_->Frame();
+      host_.Step();
       out_.flush();
     }
     return std::nullopt;
@@ -396,7 +355,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
-      engine_->Frame();
+      host_.Step();
       out_.flush();
     }
     return std::nullopt;
@@ -488,6 +447,41 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     return std::nullopt;
   }
+  if (cmd == "click" || cmd == "press" || cmd == "move" || cmd == "release") {
+    // Real touches through the engine's event system; each runs the frame that delivers it.
+    const std::string usage = "usage: " + cmd + " X Y [FINGER]";
+    if (w.size() != 3 && w.size() != 4) return Failure{2, usage};
+    float x = 0, y = 0;
+    int finger = 0;
+    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y) ||
+        (w.size() == 4 && (!ParseInt(w[3], finger) || finger < 0))) {
+      return Failure{2, usage};
+    }
+    const auto& touches = engine_->input().touches();
+    const bool down = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
+      return t.fingerId == finger && t.phase != TouchPhase::kEnded;
+    });
+    const bool lands = cmd == "click" || cmd == "press";
+    if (lands && down) return Failure{2, "finger " + std::to_string(finger) + " is already down"};
+    if (!lands && !down) return Failure{2, "finger " + std::to_string(finger) + " is not down"};
+    Input& in = engine_->input();
+    auto deliver = [&] {
+      host_.Step();
+      out_.flush();
+    };
+    if (lands) {
+      in.TouchDown(finger, {x, y});
+      deliver();
+    } else if (cmd == "move") {
+      in.TouchMove(finger, {x, y});
+      deliver();
+    }
+    if (cmd == "click" || cmd == "release") {
+      in.TouchUp(finger, {x, y});
+      deliver();
+    }
+    return std::nullopt;
+  }
   if (cmd == "drag") {
     if (auto f = wantArgs(3, "drag NAME X Y")) return f;
     float x = 0, y = 0;
@@ -531,9 +525,9 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "ad") {
     if (auto f = wantArgs(2, "ad fill on|off | ad watch full|skip")) return f;
     if (w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
-      ads_->policy().fill = w[2] == "on";
+      host_.ads().policy().fill = w[2] == "on";
     } else if (w[1] == "watch" && (w[2] == "full" || w[2] == "skip")) {
-      ads_->policy().watchFull = w[2] == "full";
+      host_.ads().policy().watchFull = w[2] == "full";
     } else {
       return Failure{2, "usage: ad fill on|off | ad watch full|skip"};
     }
@@ -587,7 +581,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "push") {
     if (auto f = wantArgs(1, "push SENDER")) return f;
-    if (!push_->Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
+    if (!host_.push().Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
     return std::nullopt;
   }
   return Failure{2, "unknown command " + cmd};
@@ -694,7 +688,7 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   }
   if (kind == "notifications" && what.size() == 1) {
-    for (const NotificationRecord& r : notifications_->Notifications()) {
+    for (const NotificationRecord& r : host_.notifications().Notifications()) {
       lines.push_back("notification " + std::to_string(r.id) + " " +
                       std::string(NotificationStateName(r.state)) + " " +
                       Quote(r.notification.title) + " " + Quote(r.notification.text) + " " +
@@ -904,30 +898,8 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
     script = &file;
   }
-  // One running game owns a save folder: a second one on the same folder would write over the
-  // first one's progress, so it stops before it opens anything there.
-  files::FolderLock lock;
-  if (options->save) {
-    std::string why;
-    if (!files::CreatePrivateFolder(*options->save, why)) {
-      err << "scopeline sim: cannot create the save folder " << options->save->string() << " ("
-          << why << ")\n";
-      return kExitFolderInUse;
-    }
-    switch (files::FolderLock::Acquire(*options->save, kFolderWaitMs, lock, why)) {
-      case files::FolderLock::Outcome::kAcquired:
-        break;
-      case files::FolderLock::Outcome::kInUse:
-        err << "scopeline sim: save folder " << options->save->string()
-            << " is in use by another running game\n";
-        return kExitFolderInUse;
-      case files::FolderLock::Outcome::kFailed:
-        err << "scopeline sim: cannot take the save folder " << options->save->string() << ": "
-            << why << "\n";
-        return kExitFolderInUse;
-    }
-  }
-  Console console(*options, out, err);
+  Host host(HostOptionsOf(*options));
+  Console console(host, out, err);
   const int status = console.Run(*script);
   if (script->bad()) {
     err << "scopeline sim: reading the script " << options->script << " failed\n";

@@ -353,6 +353,7 @@ void BuildGamePlay(Scene& scene) {
   GameObject* music = scene.CreateObject("music");
   auto* track = music->AddComponent<AudioSource>();
   track->clip = {"GameMusic"};
+  track->loop = true;
   gm->music = music;
   scene.CreateObject("Minimap")->AddComponent<Minimap>();
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();

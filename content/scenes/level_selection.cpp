@@ -30,6 +30,8 @@ void BuildLevelSelection(Scene& scene) {
   }
 
   GameObject* dialog = Panel(scene, canvas, "startmission", false);
+  // Drawn over the whole screen, the pop-up keeps fingers off the missions under it.
+  dialog->GetComponent<Image>()->color = Color::Hex(0x1B232B, 0.92f);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
   Label(scene, dialog, "Briefing", "READY?", {960, 600});
   OpButton(scene, dialog, *selection, "playbutton", {960, 380});

@@ -14,6 +14,10 @@ void BuildMainMenu(Scene& scene) {
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu->MainmenuPanel = mainPanel;
   OpButton(scene, mainPanel, *menu, "btn_Play", {960, 200});

@@ -362,9 +362,11 @@ std::string Describe(const nlohmann::json& value) {
 FolderLock::Outcome FolderLock::Acquire(const fs::path& folder, int waitMs, FolderLock& lock,
                                         std::string& error) {
   const fs::path file = folder / kFileName;
-  // O_NONBLOCK: whatever is in the lock file's place must not hold up the launch.
-  const int fd =
-      ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+  // O_NONBLOCK: whatever is in the lock file's place must not hold up the launch. A lock file
+  // that cannot be written (a read-only folder) still takes a lock when opened for reading.
+  constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | kFlags);
   if (fd < 0) {
     error = "cannot open its lock file " + file.string() + " (" + ErrnoMessage(errno) + ")";
     return Outcome::kFailed;
