@@ -231,6 +231,19 @@ bool Judge(const Db& db, Attempt& attempt, bool& empty) {
   return true;
 }
 
+// Reads every row into `attempt`: `outcome` when they are well formed; otherwise busy (another
+// program holds the file) or damaged, with no rows.
+bool ReadRows(const Db& db, Attempt& attempt, Attempt::Outcome outcome) {
+  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
+    attempt.rows.clear();
+    attempt.outcome =
+        store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kDamaged;
+    return false;
+  }
+  attempt.outcome = outcome;
+  return true;
+}
+
 // Checks and reads a file opened for reading only. kReadOnly with its rows when it is intact.
 Attempt ReadOnly(Db db, Attempt attempt) {
   bool empty = false;
@@ -239,13 +252,7 @@ Attempt ReadOnly(Db db, Attempt attempt) {
     attempt.outcome = Attempt::Outcome::kReadOnly;
     return attempt;
   }
-  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
-    attempt.rows.clear();
-    attempt.outcome =
-        store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kDamaged;
-    return attempt;
-  }
-  attempt.outcome = Attempt::Outcome::kReadOnly;
+  ReadRows(db, attempt, Attempt::Outcome::kReadOnly);
   return attempt;
 }
 
@@ -306,14 +313,7 @@ Attempt TryOpen(const fs::path& file, bool create) {
     attempt.reason = error;
     return attempt;
   }
-  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
-    attempt.rows.clear();
-    attempt.outcome =
-        store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kDamaged;
-    return attempt;
-  }
-  attempt.outcome = Attempt::Outcome::kOk;
-  attempt.db = std::move(db);
+  if (ReadRows(db, attempt, Attempt::Outcome::kOk)) attempt.db = std::move(db);
   return attempt;
 }
 
