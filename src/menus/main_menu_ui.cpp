@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "screens/popup.h"
 #include "platform/games/game_services.h"
 #include "platform/i18n/localizer.h"
+#include "screens/popup.h"
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "state/keys.h"

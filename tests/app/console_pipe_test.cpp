@@ -33,7 +33,8 @@ class Driven {
       std::vector<std::string> all = {SCOPELINE_BINARY, "sim"};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
-      for (std::string& a : all) argv.push_back(a.data());
+      for (std::string& a : all)
+        argv.push_back(a.data());
       argv.push_back(nullptr);
       execv(SCOPELINE_BINARY, argv.data());
       _exit(127);
@@ -136,8 +137,7 @@ TEST(ConsolePipeTest, ASecondGameOnTheSameSaveFolderStopsAndLosesNothing) {
     EXPECT_EQ(first.Finish(), 0);
   }
   for (const auto& entry : std::filesystem::directory_iterator(save)) {
-    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
-        << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
   }
   // Once the first has ended, the folder is free and holds its progress.
   Driven again({"--save", save});

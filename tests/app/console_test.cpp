@@ -253,9 +253,11 @@ TEST(ConsoleRunTest, ValuesPastTheirRangeAreRefusedOrHeld) {
     const char* err;
   };
   const Case cases[] = {
-      {"clock +900000000000\n", 2, "error 1: clock +900000000000 would move the clock out of "
-                                   "the years 1 to 9999\n"},
-      {"clock +1e15\n", 2, "error 1: clock +1e15 would move the clock out of the years 1 to 9999\n"},
+      {"clock +900000000000\n", 2,
+       "error 1: clock +900000000000 would move the clock out of "
+       "the years 1 to 9999\n"},
+      {"clock +1e15\n", 2,
+       "error 1: clock +1e15 would move the clock out of the years 1 to 9999\n"},
       {"clock -900000000000\n", 2,
        "error 1: clock -900000000000 would move the clock out of the years 1 to 9999\n"},
       {"run 3e38\n", 2,
@@ -271,8 +273,8 @@ TEST(ConsoleRunTest, ValuesPastTheirRangeAreRefusedOrHeld) {
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_THAT(end.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
   // A reminder due past the calendar's end is due at its last second, and shown there.
-  const ScriptRun reminder =
-      RunScript("boot\nrun 6\nprint clock\nprint notifications\n", {"--clock", "9999-12-31T23:59:57"});
+  const ScriptRun reminder = RunScript("boot\nrun 6\nprint clock\nprint notifications\n",
+                                       {"--clock", "9999-12-31T23:59:57"});
   EXPECT_EQ(reminder.status, 0) << reminder.err;
   EXPECT_THAT(reminder.out, HasSubstr("\" 9999-12-31T23:59:59\n"));
   EXPECT_THAT(reminder.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
@@ -296,7 +298,8 @@ TEST(ConsoleRunTest, AScriptThatIsAFolderIsRefused) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path();
   const ScriptRun r = RunScript("", {folder.string()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "scopeline sim: cannot read the script " + folder.string() + " (it is a folder)\n");
+  EXPECT_EQ(r.err,
+            "scopeline sim: cannot read the script " + folder.string() + " (it is a folder)\n");
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ std::vector<Script> LoadScripts(const fs::path& dir) {
     while (std::getline(in, line)) {
       if (line.starts_with("# args: ")) {
         std::istringstream words(line.substr(8));
-        for (std::string w; words >> w;) s.args.push_back(w);
+        for (std::string w; words >> w;)
+          s.args.push_back(w);
       }
       s.lines.push_back(line);
     }
@@ -109,24 +110,53 @@ Outcome RunConsole(std::vector<std::string> args, const std::string& script) {
 
 class Fuzzer {
  public:
-  Fuzzer(uint32_t seed, std::vector<Script> scripts) : random_(seed), scripts_(std::move(scripts)) {}
+  Fuzzer(uint32_t seed, std::vector<Script> scripts)
+      : random_(seed), scripts_(std::move(scripts)) {}
 
   size_t Pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
   bool Chance(int percent) { return static_cast<int>(Pick(100)) < percent; }
 
   std::string Word() {
-    static const char* const kExtremes[] = {
-        "0",   "-1",     "1",         "2147483647", "-2147483648", "2147483648", "4294967295",
-        "4294967296", "9223372036854775807", "-9223372036854775808", "18446744073709551616",
-        "1e15", "+1e15", "-1e15", "3e38", "-3e38", "1e-45", "nan", "inf", "-inf", "+", "-",
-        "+900000000000", "-900000000000", "\"\"", "\"", "\\", "''", "/", "..", "a/b/c",
-        "9999-12-31T23:59:59", "0001-01-01T00:00:00"};
+    static const char* const kExtremes[] = {"0",
+                                            "-1",
+                                            "1",
+                                            "2147483647",
+                                            "-2147483648",
+                                            "2147483648",
+                                            "4294967295",
+                                            "4294967296",
+                                            "9223372036854775807",
+                                            "-9223372036854775808",
+                                            "18446744073709551616",
+                                            "1e15",
+                                            "+1e15",
+                                            "-1e15",
+                                            "3e38",
+                                            "-3e38",
+                                            "1e-45",
+                                            "nan",
+                                            "inf",
+                                            "-inf",
+                                            "+",
+                                            "-",
+                                            "+900000000000",
+                                            "-900000000000",
+                                            "\"\"",
+                                            "\"",
+                                            "\\",
+                                            "''",
+                                            "/",
+                                            "..",
+                                            "a/b/c",
+                                            "9999-12-31T23:59:59",
+                                            "0001-01-01T00:00:00"};
     switch (Pick(4)) {
       case 0:
         return kExtremes[Pick(std::size(kExtremes))];
       case 1: {
         std::string garbage(1 + Pick(12), ' ');
-        for (char& c : garbage) c = static_cast<char>(32 + Pick(95));
+        for (char& c : garbage)
+          c = static_cast<char>(32 + Pick(95));
         return garbage;
       }
       case 2:
@@ -137,7 +167,8 @@ class Fuzzer {
         if (other.lines.empty()) return "x";
         std::istringstream words(other.lines[Pick(other.lines.size())]);
         std::vector<std::string> all;
-        for (std::string w; words >> w;) all.push_back(w);
+        for (std::string w; words >> w;)
+          all.push_back(w);
         return all.empty() ? "x" : all[Pick(all.size())];
       }
     }
@@ -146,7 +177,8 @@ class Fuzzer {
   void MutateLine(std::string& line) {
     std::vector<std::string> words;
     std::istringstream in(line);
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+      words.push_back(w);
     switch (Pick(5)) {
       case 0:
         if (!words.empty()) words[Pick(words.size())] = Word();
@@ -167,7 +199,8 @@ class Fuzzer {
         break;
     }
     line.clear();
-    for (const std::string& w : words) line += (line.empty() ? "" : " ") + w;
+    for (const std::string& w : words)
+      line += (line.empty() ? "" : " ") + w;
   }
 
   // Keeps a case short: long waits become short ones (a refused value stays as it is).
@@ -242,7 +275,8 @@ bool CheckOutcome(const Outcome& o, const std::string& what) {
 
 std::vector<std::string> WithSave(const std::vector<std::string>& args, const fs::path& save) {
   std::vector<std::string> out;
-  for (const std::string& a : args) out.push_back(a == "@SAVE@" ? save.string() : a);
+  for (const std::string& a : args)
+    out.push_back(a == "@SAVE@" ? save.string() : a);
   return out;
 }
 
@@ -269,7 +303,8 @@ void Damage(Fuzzer& f, const fs::path& file) {
         bytes[f.Pick(bytes.size())] ^= static_cast<char>(1 + f.Pick(255));
       break;
     case 2:
-      for (char& c : bytes) c = static_cast<char>(f.Pick(256));
+      for (char& c : bytes)
+        c = static_cast<char>(f.Pick(256));
       break;
     case 3:
       bytes = R"({"version":1,"x":)" + std::string(100000, '[') + std::string(100000, ']') + "}";

@@ -238,12 +238,14 @@ TEST_F(ChestsTest, TurningTheClockBackAfterAClaimNeverPaysAgain) {
   ASSERT_EQ(paid, before + 2000 + Day(1)->CoinsGive + Day(2)->CoinsGive);
   for (int turn = 0; turn < 5; ++turn) {
     engine.clock().Advance(-1.0);
-    for (int frame = 0; frame < 3; ++frame) engine.Frame();
+    for (int frame = 0; frame < 3; ++frame)
+      engine.Frame();
     StartMenu();
     ShowDaily();
     ShowSevenDays();
     EXPECT_FALSE(Daily()->ChestButton->Press()) << turn;
-    for (int day = 1; day <= 7; ++day) EXPECT_FALSE(Day(day)->ChestButton->Press()) << day;
+    for (int day = 1; day <= 7; ++day)
+      EXPECT_FALSE(Day(day)->ChestButton->Press()) << day;
   }
   EXPECT_EQ(Coins(), paid);
 }

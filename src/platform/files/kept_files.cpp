@@ -79,7 +79,7 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
 }  // namespace
 
 std::optional<std::string> NotARegularFile(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;  // missing: nothing in the way
   if (S_ISREG(st.st_mode)) return std::nullopt;
   return KindName(st);
@@ -96,7 +96,7 @@ bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
     why = ErrnoMessage(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) {
     why = ErrnoMessage(errno);
     ::close(fd);
@@ -181,8 +181,8 @@ void RemoveLeftoverScratch(const fs::path& target,
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool scratch = name == fixed || (name.size() == fixed.size() + 7 &&
-                                           name.starts_with(fixed + "-"));
+    const bool scratch =
+        name == fixed || (name.size() == fixed.size() + 7 && name.starts_with(fixed + "-"));
     if (scratch) leftovers.push_back(it->path());
   }
   for (const fs::path& leftover : leftovers) {
@@ -371,7 +371,7 @@ FolderLock::Outcome FolderLock::Acquire(const fs::path& folder, int waitMs, Fold
     error = "cannot open its lock file " + file.string() + " (" + ErrnoMessage(errno) + ")";
     return Outcome::kFailed;
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "its lock file " + file.string() + " is not a regular file";
     ::close(fd);

@@ -98,7 +98,8 @@ std::optional<LogDamage> CheckLog(const fs::path& wal) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t magic = BigEndian32(bytes);
   const uint32_t pageSize = BigEndian32(bytes + 8);
-  const bool pageSizeValid = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+  const bool pageSizeValid =
+      pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
   if ((magic & 0xFFFFFFFEu) != 0x377F0682u || !pageSizeValid) {
     // Not a log SQLite would read at all; if it holds frames, they are lost with it.
     if (text.size() < kHeader + kFrameHeader) return std::nullopt;

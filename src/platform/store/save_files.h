@@ -36,9 +36,9 @@ void RemoveScratch(const std::filesystem::path& file);
 
 // What a write-ahead log holds that the database will not take.
 struct LogDamage {
-  std::string reason;        // for the log line: which frame is broken
-  uintmax_t trustedBytes;    // the log's length up to the first frame that cannot be trusted
-  int trustedFrames;         // the frames before it
+  std::string reason;      // for the log line: which frame is broken
+  uintmax_t trustedBytes;  // the log's length up to the first frame that cannot be trusted
+  int trustedFrames;       // the frames before it
 };
 // Checks the frames of the write-ahead log `wal` the way SQLite reads them back. A log whose
 // frames are valid up to its end, or up to a torn tail (the frames of one last write cut short,

@@ -381,7 +381,8 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
   // An intact save that cannot be written: its progress is read and played on in memory.
   auto readOnly = [&](Attempt& read, const std::string& why) {
     keepRows(read.rows);
-    return memoryOnly("save: " + why + "; read the saved progress from settings.db and left it as "
+    return memoryOnly("save: " + why +
+                      "; read the saved progress from settings.db and left it as "
                       "it is; changes from now on are kept in memory only and will not be saved");
   };
   auto busy = [&](const std::string& why) {
@@ -395,7 +396,8 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
                       "); " + std::string(kMemoryOnly));
   }
   if (!store_internal::ProbeWritable(folder, error)) {
-    const std::string why = "cannot write to the save folder " + folder.string() + " (" + error + ")";
+    const std::string why =
+        "cannot write to the save folder " + folder.string() + " (" + error + ")";
     if (Exists(file) && !NotRegular(file)) {
       Attempt read = TryReadOnly(file);
       if (read.outcome == Attempt::Outcome::kReadOnly) return readOnly(read, why);
@@ -452,7 +454,7 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
         store_internal::CopyFilePrefix(*aside, file, fs::file_size(*aside), copyError) &&
         (logDamage->trustedBytes == 0 ||
          store_internal::CopyFilePrefix(WithSuffix(*aside, "-wal"), WithSuffix(file, "-wal"),
-                        logDamage->trustedBytes, copyError));
+                                        logDamage->trustedBytes, copyError));
     if (!copied) {
       store_internal::RemoveScratch(file);
       std::error_code ignored;
@@ -565,8 +567,9 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
   // Something other than a file in the copy's place would stop every later copy.
   if (const auto why = files::NotARegularFile(lastGood)) {
     const auto aside = store_internal::SetAside(lastGood, "damaged", error);
-    impl->Log("save: settings.db.lastgood is damaged (" + *why + "); " +
-              (aside ? "kept it as " + aside->string() : "could not keep it aside (" + error + ")"));
+    impl->Log(
+        "save: settings.db.lastgood is damaged (" + *why + "); " +
+        (aside ? "kept it as " + aside->string() : "could not keep it aside (" + error + ")"));
   }
   if (!store_internal::CopyDatabase(impl->db.get(), lastGood, error)) {
     impl->Log("save: could not write the last good copy " + lastGood.string() + " (" + error + ")");

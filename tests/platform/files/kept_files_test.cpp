@@ -49,7 +49,7 @@ TEST(KeptFiles, AtomicWritesOfTwoProcessesNeverClash) {
   const std::string last = ReadFile(file);
   EXPECT_TRUE(last == text(0) || last == text(1)) << "the file mixes two writes";
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"game_services.json"});
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -131,7 +131,7 @@ TEST(KeptFiles, AFolderCreatedForSavesIsPrivate) {
   ASSERT_TRUE(CreatePrivateFolder(folder / "a" / "b", error)) << error;
   umask(old);
   for (const fs::path& made : {folder / "a", folder / "a" / "b"}) {
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(made.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u) << made;
   }

@@ -170,22 +170,24 @@ bool ReadsTheProgressInMemory(const fs::path& folder, std::string_view line) {
 
 TEST(Ownership, AnIntactSaveThatCannotBeWrittenIsReadAndPlayedInMemory) {
   TempFolder root;
-  fs::permissions(root.path(), fs::perms::owner_all | fs::perms::group_exec |
-                                   fs::perms::others_exec);
+  fs::permissions(root.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   {
     SCOPED_TRACE("a read-only settings.db in a folder that can be written");
     const fs::path folder = root / "file";
     MakeSave(folder);
     const std::string before = ReadFile(folder / "settings.db");
-    fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::group_read |
-                                                fs::perms::others_read);
+    fs::permissions(folder / "settings.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     // The folder is the unprivileged player's; the file stays read-only to them.
     if (geteuid() == 0) {
       ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
     }
-    EXPECT_EQ(AsUnprivileged(folder, [&] {
-                return ReadsTheProgressInMemory(folder, "save: settings.db cannot be written");
-              }),
+    EXPECT_EQ(AsUnprivileged(folder,
+                             [&] {
+                               return ReadsTheProgressInMemory(
+                                   folder, "save: settings.db cannot be written");
+                             }),
               0);
     EXPECT_TRUE(ReadFile(folder / "settings.db") == before);
     EXPECT_TRUE(Asides(folder).empty());
@@ -195,14 +197,16 @@ TEST(Ownership, AnIntactSaveThatCannotBeWrittenIsReadAndPlayedInMemory) {
     const fs::path folder = root / "folder";
     MakeSave(folder);
     const std::string before = ReadFile(folder / "settings.db");
-    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
-                                fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::group_read |
-                                                fs::perms::others_read);
-    EXPECT_EQ(AsUnprivileged(folder, [&] {
-                return ReadsTheProgressInMemory(folder, "save: cannot write to the save folder");
-              }),
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    fs::permissions(folder / "settings.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(AsUnprivileged(folder,
+                             [&] {
+                               return ReadsTheProgressInMemory(
+                                   folder, "save: cannot write to the save folder");
+                             }),
               0);
     fs::permissions(folder, fs::perms::owner_all);
     EXPECT_TRUE(ReadFile(folder / "settings.db") == before);
@@ -222,14 +226,14 @@ TEST(Ownership, TheSaveFolderAndTheStoresFilesArePrivate) {
     store->SetInt("score", 1);
     store->CommitFrame();
     auto mode = [](const fs::path& p) {
-      struct stat st{};
+      struct stat st {};
       EXPECT_EQ(stat(p.c_str(), &st), 0) << p;
       return st.st_mode & 0777;
     };
     EXPECT_EQ(mode(root / "made"), 0700u);
     EXPECT_EQ(mode(folder), 0700u);
-    for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm",
-                             "settings.db.lastgood"}) {
+    for (const char* name :
+         {"settings.db", "settings.db-wal", "settings.db-shm", "settings.db.lastgood"}) {
       EXPECT_EQ(mode(folder / name), 0600u) << name;
     }
   }
@@ -283,7 +287,8 @@ TEST(Ownership, ALogDamagedAfterAKillIsKeptAsideAndWhatCanBeTrustedGoesOn) {
     ASSERT_GT(last, 0);
     const fs::path wal = folder / "settings.db-wal";
     std::string log = ReadFile(wal);
-    const uint32_t pageSize = (uint32_t(uint8_t(log[8])) << 24) | (uint32_t(uint8_t(log[9])) << 16) |
+    const uint32_t pageSize = (uint32_t(uint8_t(log[8])) << 24) |
+                              (uint32_t(uint8_t(log[9])) << 16) |
                               (uint32_t(uint8_t(log[10])) << 8) | uint32_t(uint8_t(log[11]));
     const size_t frames = (log.size() - 32) / (24 + pageSize);
     ASSERT_GE(frames, 4u) << "the writer's commits should still be in the log";
