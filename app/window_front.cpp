@@ -197,7 +197,10 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   run.handOver = HandOver::kWhenReady;
   PlayReports reports(out);
   Host host(run, {&reports});
-  host.Open();
+  if (!host.Open()) {
+    err << "scopeline play: " << host.openError() << '\n';
+    return sim::kExitFolderInUse;
+  }
   Engine& engine = host.engine();
   WindowOptions w;
   w.width = options.width;

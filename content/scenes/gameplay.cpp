@@ -3,6 +3,7 @@
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
+#include "content/scenes/world.h"
 #include "content/scenes/rifles.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
@@ -114,7 +115,8 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
 }
 
 // A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
-void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt) {
+void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt,
+                int chapter) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->transform.SetPosition(layout.patrol.front());
   root->transform.SetRotation(EulerDegrees(
@@ -147,12 +149,15 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   headZone->headShotSound = {"HeadShotSound"};
   headZone->slowMotionChance = 0.35f;
   headZone->slowMotionTime = 1.0f;
+  headZone->head = true;
 
   receiver->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  DressSoldier(*root, chapter);
 }
 
 // A lighter soldier: one body on an enemy layer, walking by navigation, firing when it sees.
-void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter) {
+void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter,
+                const MissionLayout& site) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->tag = "Enemy";
   root->layer = layers::kEnemy1 + (chapter - 1) % 4;
@@ -173,13 +178,43 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   sight->FOV = 200.0f;
   sight->detectionRange = 150.0f;
   soldier->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  soldier->muzzleFlash = DressSoldier(*root, chapter);
+  std::vector<Wall> walls;
+  for (const CoverLayout& c : site.cover)
+    walls.push_back({c.center, c.size});
+  soldier->coverPoints = CoverBehind(walls, layout.patrol, site.spawn);
 }
 
-void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c) {
+void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
   GameObject* wall = scene.CreateObject("Cover", mission);
   wall->transform.SetPosition(c.center);
   wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
   wall->AddComponent<BoxCollider>()->size = c.size;
+  DressCover(*wall, chapter);
+}
+
+// Each rifle's trigger (seconds between shots, rounds, seconds to reload) and scope steps (the
+// field of view at each), by its mission name.
+struct RifleTrigger {
+  std::string_view name;
+  float fireInterval;
+  int magazine;
+  float reload;
+  std::vector<float> zoom;
+};
+const RifleTrigger kTriggers[] = {
+    {"StartRifle", 1.0f, 5, 2.0f, {24.0f, 12.0f}},
+    {"m24", 1.2f, 5, 2.2f, {20.0f, 10.0f}},
+    {"vss142", 0.5f, 10, 2.0f, {26.0f, 14.0f}},
+    {"Sks", 0.7f, 10, 2.4f, {22.0f, 11.0f}},
+    {"minisniper", 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
+    {"awmr182", 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
+    {"vss199", 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
+
+const RifleTrigger& TriggerOf(std::string_view rifle) {
+  for (const RifleTrigger& t : kTriggers)
+    if (t.name == rifle) return t;
+  return kTriggers[0];
 }
 
 // The visible bullet of the final shot, carrying the volume that makes the kill.
@@ -193,6 +228,12 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   auto* detect = bullet->AddComponent<DetectEnemy>();
   detect->mypos = rotation * Vec3(0, 0, 1);
   detect->Bullets = bullet;
+  auto* look = bullet->AddComponent<MeshRenderer>();
+  look->mesh = MeshKind::kCapsule;
+  look->size = {0.03f, 0.09f, 0.03f};
+  look->material.color = Color::Hex(0xC9A227);
+  look->material.emissive = Color::Hex(0x705010);
+  bullet->AddComponent<Trail>();
   return bullet;
 }
 
@@ -247,6 +288,7 @@ void BuildGamePlay(Scene& scene) {
   camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
   kitPlayer->cameraObject = camera;
   std::vector<GameObject*> rifles;
+  std::vector<MissionWeapon*> weapons;
   // The last one held fires.
   for (const RifleModel& model : kRifleModels) {
     GameObject* rifle = scene.CreateObject(std::string(model.name), camera);
@@ -256,6 +298,12 @@ void BuildGamePlay(Scene& scene) {
     weapon->damage = model.damage;
     weapon->haveWeapon = model.name == "StartRifle";
     weapon->bulletTemplate = MakeBullet;
+    const RifleTrigger& trigger = TriggerOf(model.name);
+    weapon->fireInterval = trigger.fireInterval;
+    weapon->magazineSize = trigger.magazine;
+    weapon->reloadTime = trigger.reload;
+    weapon->zoomSteps = trigger.zoom;
+    weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
     weapon->BulletSpawnPoint = muzzle;
@@ -278,17 +326,21 @@ void BuildGamePlay(Scene& scene) {
     manager->Levels.push_back(mission);
     // The counter of this mission: its total is the enemies placed below, each of which
     // lowers it when it dies.
-    // The sky of the chapter's place, for the world behind the HUD.
-    mission->AddComponent<Sky>()->color = style::kChapterSky[static_cast<size_t>(chapter - 1)];
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
+    MissionSite site{m, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
+    for (const EnemyLayout& e : layout.enemies) {
+      for (const Vec3& p : e.patrol)
+        site.groundY = std::min(site.groundY, p.y);
+    }
+    AddMissionWorld(scene, mission, site);
     for (const CoverLayout& c : layout.cover)
-      AddCover(scene, mission, c);
+      AddCover(scene, mission, c, chapter);
     for (const EnemyLayout& e : layout.enemies) {
       if (e.ragdoll) {
-        AddRagdoll(scene, mission, e, layout.spawn);
+        AddRagdoll(scene, mission, e, layout.spawn, chapter);
       } else {
-        AddSoldier(scene, mission, e, chapter);
+        AddSoldier(scene, mission, e, chapter, layout);
       }
     }
     GameObject* spawn = scene.CreateObject("Spawn" + std::to_string(m), spawnPoints);
@@ -359,7 +411,7 @@ void BuildGamePlay(Scene& scene) {
 
   // The controls in play. The pop-ups and the customisation panel come after them, at the root,
   // so they are drawn over the controls and take the fingers meant for them.
-  AddControlCanvas(scene);
+  GameObject* controlCanvas = AddControlCanvas(scene);
   GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", false);
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
   TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body", {960, 650}, {760, 200});
@@ -449,6 +501,7 @@ void BuildGamePlay(Scene& scene) {
   Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f)->raycastTarget = false;
   minimap->AddComponent<Minimap>();
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
+  AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
 }
 
 }  // namespace scopeline::content

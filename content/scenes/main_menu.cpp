@@ -1,3 +1,4 @@
+#include "content/models.h"
 #include "content/scenes/builders.h"
 #include "screens/popup.h"
 #include "content/scenes/chests.h"
@@ -118,6 +119,8 @@ void BuildMainMenu(Scene& scene) {
     AddRifleInfo(scene, *infoPanels[i], infoNames[i]);
     Button* pick = OpButton(scene, rifles, *menu, infoOps[i], ShowroomPickAt(i));
     ShowroomPick(scene, pick, infoNames[i]);
+    // The rifle itself turning slowly on its plinth, where its picture is.
+    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {420, 655}, 500.0f, true);
   }
   struct Marks {
     const char* rifle;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/data_files.h"
+#include "content/models.h"
 #include "content/scenes/rifles.h"
 #include "content/ui_builder.h"
 #include "menus/deduction_money.h"
@@ -190,6 +191,7 @@ void AddShop(Scene& scene, GameObject* canvas) {
     GameObject* card = Card(scene, gunPanel, name + "Card", c, {kCardWidth, kCardHeight});
     Picture(scene, card, "Picture", Sprite(RifleByShowroomName(name).picture), {c.x, c.y + 100},
             {270, 110});
+    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100}, 220.0f, false);
     TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
               style::kText, true);
     Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});

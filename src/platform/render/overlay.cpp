@@ -83,12 +83,14 @@ std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
   return items;
 }
 
-std::optional<Color> SkyColor(const Engine& engine) {
-  std::optional<Color> sky;
+std::optional<SkyGradient> SkyColors(const Engine& engine) {
+  std::optional<SkyGradient> sky;
   engine.ForEachObject([&](GameObject& o) {
-    if (const Sky* s = o.GetComponent<Sky>(); s && s->enabled() && o.activeInHierarchy())
-      sky = s->color;
-    return true;
+    if (const Environment* e = o.GetComponent<Environment>();
+        e && e->enabled() && o.activeInHierarchy()) {
+      sky = SkyGradient{e->air.skyTop, e->air.skyBottom};
+    }
+    return !sky;
   });
   return sky;
 }

@@ -41,7 +41,11 @@ inline constexpr Color kDisabledTint{0.5f, 0.5f, 0.5f, 0.6f};
 // The items to draw, back to front.
 std::vector<OverlayItem> CollectOverlay(const Engine& engine);
 
-// The colour behind everything: the active sky's, or none (the canvas stays black).
-std::optional<Color> SkyColor(const Engine& engine);
+// The sky behind everything, top and bottom: the first active Environment's, or none (the
+// canvas stays black).
+struct SkyGradient {
+  Color top, bottom;
+};
+std::optional<SkyGradient> SkyColors(const Engine& engine);
 
 }  // namespace scopeline::render

@@ -225,14 +225,24 @@ void Renderer::EnsureTarget(int width, int height) {
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
                     Color color, Color border, float radius, float borderWidth) {
+  QuadShaded(texture, r, u0, v0, u1, v1, color, color, border, radius, borderWidth);
+}
+
+void Renderer::Gradient(const Rect& r, Color top, Color bottom) {
+  QuadShaded(white_, r, 0, 0, 1, 1, top, bottom, {}, 0.0f, 0.0f);
+}
+
+void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
+                          Color top, Color bottom, Color border, float radius, float borderWidth) {
   if (texture != batchTexture_) {
     Flush();
     batchTexture_ = texture;
   }
   const float hw = r.w / 2.0f, hh = r.h / 2.0f;
   auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
-    const float values[kFloatsPerVertex] = {x,        y,        u,       v,        color.r,  color.g,
-                                            color.b,  color.a,  border.r, border.g, border.b, border.a,
+    const Color& c = ly < 0.0f ? top : bottom;  // window y grows downwards
+    const float values[kFloatsPerVertex] = {x,        y,        u,       v,        c.r,      c.g,
+                                            c.b,      c.a,      border.r, border.g, border.b, border.a,
                                             lx,       ly,       hw,      hh,       radius,   borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
@@ -308,9 +318,10 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   batchTexture_ = 0;
 
   const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
-  // The world pass: for now the sky of the place being played, over the whole canvas.
-  if (const std::optional<Color> sky = SkyColor(engine)) {
-    Quad(white_, fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), 0, 0, 1, 1, *sky);
+  // The world pass: for now the sky of the place being played, over the whole canvas; the
+  // world's meshes go here.
+  if (const std::optional<SkyGradient> sky = SkyColors(engine)) {
+    Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
   }
   // The overlay canvas.
   for (const OverlayItem& item : CollectOverlay(engine)) {

@@ -65,6 +65,10 @@ class Renderer {
   void EnsureTarget(int width, int height);
   void Quad(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1, Color color,
             Color border = {}, float radius = 0.0f, float borderWidth = 0.0f);
+  // `top` along the top edge, `bottom` along the bottom one.
+  void Gradient(const Rect& window, Color top, Color bottom);
+  void QuadShaded(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1,
+                  Color top, Color bottom, Color border, float radius, float borderWidth);
   void Flush();
   void DrawPicture(const OverlayItem& item, const CanvasFit& fit);
   void DrawText(const OverlayItem& item, const CanvasFit& fit);

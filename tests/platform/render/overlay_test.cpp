@@ -105,16 +105,24 @@ TEST_F(OverlayTest, ButtonsAreTintedWhenPressedAndWhenLocked) {
   EXPECT_EQ(items[2].color.r, amber.r * kDisabledTint.r);
 }
 
-TEST_F(OverlayTest, TheSkyIsTheLastActiveOne) {
-  GameObject* second = nullptr;
+TEST_F(OverlayTest, TheSkyIsTheFirstActiveEnvironments) {
+  GameObject* first = nullptr;
   Build([&](Scene& s) {
-    s.CreateObject("First")->AddComponent<Sky>()->color = Color::Hex(0x112233);
-    second = s.CreateObject("Second");
-    second->AddComponent<Sky>()->color = Color::Hex(0x445566);
+    first = s.CreateObject("First");
+    Atmosphere a;
+    a.skyTop = Color::Hex(0x112233);
+    a.skyBottom = Color::Hex(0x223344);
+    first->AddComponent<Environment>()->air = a;
+    a.skyTop = Color::Hex(0x445566);
+    s.CreateObject("Second")->AddComponent<Environment>()->air = a;
   });
-  EXPECT_EQ(SkyColor(engine), Color::Hex(0x445566));
-  second->SetActive(false);
-  EXPECT_EQ(SkyColor(engine), Color::Hex(0x112233));
+  ASSERT_TRUE(SkyColors(engine));
+  EXPECT_EQ(SkyColors(engine)->top, Color::Hex(0x112233));
+  EXPECT_EQ(SkyColors(engine)->bottom, Color::Hex(0x223344));
+  first->SetActive(false);
+  EXPECT_EQ(SkyColors(engine)->top, Color::Hex(0x445566));
+  engine.Find("Second")->SetActive(false);
+  EXPECT_FALSE(SkyColors(engine));
 }
 
 TEST(CanvasFit, TheCanvasIsScaledToFitAndCentred) {
