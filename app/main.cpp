@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
     }
     return scopeline::Play(*options, std::cout, std::cerr);
 #else
-    std::cerr << "scopeline play: this build has no window (SDL2 was not found when it was built)\n";
+    std::cerr
+        << "scopeline play: this build has no window (SDL2 was not found when it was built)\n";
     return 2;
 #endif
   }

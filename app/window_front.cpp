@@ -99,7 +99,8 @@ std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
   const auto recipes = content::SoundFile("recipes.json");
   auto book = recipes ? audio::SoundBook::Parse(*recipes, error) : std::nullopt;
   if (!book) {
-    engine.Log("sound: " + (recipes ? error : std::string("no recipes.json")) + "; the game is silent");
+    engine.Log("sound: " + (recipes ? error : std::string("no recipes.json")) +
+               "; the game is silent");
     return nullptr;
   }
   return std::make_unique<MixerAudio>(engine, std::move(*book));
@@ -126,8 +127,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   std::unique_ptr<GameWindow> g(new GameWindow());
   g->window_ = Window::Open(options, error);
   if (!g->window_) return nullptr;
-  g->renderer_ = render::Renderer::Create([&engine](std::string_view line) { engine.Log(line); },
-                                          error);
+  g->renderer_ =
+      render::Renderer::Create([&engine](std::string_view line) { engine.Log(line); }, error);
   if (!g->renderer_) return nullptr;
   std::string atlasError;
   if (auto atlas = render::PictureAtlas::Load(AtlasFolder(), atlasError)) {

@@ -32,7 +32,8 @@ std::string Shell(const std::string& command) {
   while (fgets(buf, sizeof buf, p))
     out += buf;
   pclose(p);
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+    out.pop_back();
   return out;
 }
 
@@ -118,8 +119,7 @@ std::pair<int, int> ButtonInWindow(const std::string& scene, const std::string& 
   GameObject* o = host.engine().Find(name);
   EXPECT_TRUE(o) << name;
   if (!o) return {0, 0};
-  const render::Rect r =
-      render::CanvasFit::For(kWidth, kHeight).ToWindow(*render::ElementRect(*o));
+  const render::Rect r = render::CanvasFit::For(kWidth, kHeight).ToWindow(*render::ElementRect(*o));
   return {static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)};
 }
 
@@ -170,7 +170,7 @@ TEST_F(PlayWindow, TheMouseAcceptsTheConsentAndStartsTheGameThenSigtermKeepsTheS
   Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
   Click(window, ButtonInWindow("GameTitle", "loadSplashScreen"));
   EXPECT_TRUE(game.WaitFor("scene splashScene", 10)) << "the click did not start the game\n"
-                                                      << game.output();
+                                                     << game.output();
   kill(game.pid(), SIGTERM);
   EXPECT_EQ(game.Wait(), 0) << "SIGTERM did not end the game cleanly";
   EXPECT_EQ(StoredKey(save.path(), "accept"), "store accept int 1");

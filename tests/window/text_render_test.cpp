@@ -43,9 +43,8 @@ TEST_F(TextRender, EveryTermOfBothTablesHasEveryGlyphInItsChosenFont) {
         for (char32_t c : DecodeUtf8(shown)) {
           if (c == '\n' || c == '\t') continue;
           const int chosen = fonts->Choose(c, bold);
-          const bool provided =
-              chosen < 0 ? fonts->Provides(Face::kLatin, bold, c)
-                         : fonts->Provides(static_cast<Face>(chosen), bold, c);
+          const bool provided = chosen < 0 ? fonts->Provides(Face::kLatin, bold, c)
+                                           : fonts->Provides(static_cast<Face>(chosen), bold, c);
           EXPECT_TRUE(provided) << table << " " << key << ": U+" << std::hex
                                 << static_cast<uint32_t>(c) << (bold ? " bold" : "");
           if (IsArabicScript(c)) {

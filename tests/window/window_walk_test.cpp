@@ -249,8 +249,7 @@ TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
   host->engine().ForEachObject([&](GameObject& o) {
     const Text* t = o.GetComponent<Text>();
     if (t && o.activeInHierarchy() && render::IsRightToLeft(t->text) &&
-        t->alignment != TextAlign::kCenter &&
-        (!persian || t->text.size() > persian->text.size())) {
+        t->alignment != TextAlign::kCenter && (!persian || t->text.size() > persian->text.size())) {
       persian = t;
     }
     return true;

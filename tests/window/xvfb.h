@@ -3,9 +3,9 @@
 // itself (-displayfd), so tests running side by side never meet.
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <string>
-#include <sys/types.h>
 
 namespace scopeline::test {
 
@@ -26,9 +26,9 @@ class Xvfb {
 // skip (saying why) when there is none.
 const Xvfb* SharedXvfb(std::string& why);
 
-#define SCOPELINE_NEED_DISPLAY()                                          \
-  do {                                                                    \
-    std::string why_;                                                     \
+#define SCOPELINE_NEED_DISPLAY()                                                       \
+  do {                                                                                 \
+    std::string why_;                                                                  \
     if (!::scopeline::test::SharedXvfb(why_)) GTEST_SKIP() << "no X server: " << why_; \
   } while (false)
 

@@ -25,7 +25,8 @@ bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out
 }
 
 bool IsNeutral(char32_t c) {
-  return c == ' ' || (c >= '0' && c <= '9') || (c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
+  return c == ' ' || (c >= '0' && c <= '9') ||
+         (c < 0x80 && !((c | 0x20) >= 'a' && (c | 0x20) <= 'z'));
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ class FontSet {
     int size = 0;
   };
   FontSet() = default;
-  Loaded& Slot(Face face, bool bold) { return fonts_[static_cast<size_t>(face) * 2 + (bold ? 1 : 0)]; }
+  Loaded& Slot(Face face, bool bold) {
+    return fonts_[static_cast<size_t>(face) * 2 + (bold ? 1 : 0)];
+  }
   std::array<Loaded, 4> fonts_;
 };
 

@@ -121,7 +121,8 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
   const auto imageFile = folder / "ui.png";
   SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
   SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
-  SDL_Surface* image = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Surface* image =
+      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
   if (loaded) SDL_FreeSurface(loaded);
   if (!image) {
     error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
@@ -177,15 +178,17 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   int offset = 0;
   for (GLuint i = 0; i < 7; ++i) {
     glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+    glVertexAttribPointer(
+        i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+        reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
     offset += sizes[i];
   }
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
   r->white_ = MakeTexture(1, 1, white, GL_NEAREST, GL_CLAMP_TO_EDGE);
-  const uint8_t checker[16] = {255, 0, 255, 255, 20, 20, 20, 255, 20, 20, 20, 255, 255, 0, 255, 255};
+  const uint8_t checker[16] = {255, 0,  255, 255, 20,  20, 20,  255,
+                               20,  20, 20,  255, 255, 0,  255, 255};
   r->placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
   return r;
 }
@@ -241,9 +244,9 @@ void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, flo
   const float hw = r.w / 2.0f, hh = r.h / 2.0f;
   auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
     const Color& c = ly < 0.0f ? top : bottom;  // window y grows downwards
-    const float values[kFloatsPerVertex] = {x,        y,        u,       v,        c.r,      c.g,
-                                            c.b,      c.a,      border.r, border.g, border.b, border.a,
-                                            lx,       ly,       hw,      hh,       radius,   borderWidth};
+    const float values[kFloatsPerVertex] = {x,   y,   u,        v,        c.r,      c.g,
+                                            c.b, c.a, border.r, border.g, border.b, border.a,
+                                            lx,  ly,  hw,       hh,       radius,   borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;

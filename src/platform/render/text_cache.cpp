@@ -12,8 +12,8 @@ namespace {
 constexpr uint64_t kUnusedFrames = 120;
 
 SDL_Surface* NewSurface(int w, int h) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
-                                                  SDL_PIXELFORMAT_RGBA32);
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_RGBA32);
   if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
   return s;
 }
@@ -28,8 +28,9 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
                                float maxWidth, TextAlign alignment) {
   const std::string plain = StripTags(text);
   if (plain.empty()) return nullptr;
-  const std::vector<std::string> lines = WrapLines(
-      plain, maxWidth, [&](std::string_view piece) { return fonts.Measure(piece, bold, pixelSize); });
+  const std::vector<std::string> lines = WrapLines(plain, maxWidth, [&](std::string_view piece) {
+    return fonts.Measure(piece, bold, pixelSize);
+  });
   const int skip = fonts.LineSkip(bold, pixelSize);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
@@ -39,7 +40,8 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
     for (const TextRun& run : SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); })) {
       if (run.text.empty()) continue;
       TTF_Font* font = fonts.Get(static_cast<Face>(run.font), bold, pixelSize);
-      SDL_Surface* piece = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* piece =
+          TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
       if (!piece) continue;
       lineWidth += piece->w;
       lineHeight = std::max(lineHeight, piece->h);
@@ -79,8 +81,8 @@ TextCache::~TextCache() {
     glDeleteTextures(1, &entry.texture.texture);
 }
 
-const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelSize,
-                                  float maxWidth, TextAlign alignment) {
+const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelSize, float maxWidth,
+                                  TextAlign alignment) {
   std::string key = text;
   key += '\0';
   key += std::to_string(pixelSize) + (bold ? "b" : "r") +

@@ -54,14 +54,21 @@ int EngineKey(SDL_Keycode key) {
   if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
     return static_cast<int>(key);
   switch (key) {
-    case SDLK_SPACE: return keycode::kSpace;
+    case SDLK_SPACE:
+      return keycode::kSpace;
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return keycode::kEscape;
-    case SDLK_UP: return keycode::kUp;
-    case SDLK_DOWN: return keycode::kDown;
-    case SDLK_LEFT: return keycode::kLeft;
-    case SDLK_RIGHT: return keycode::kRight;
-    default: return 0;
+    case SDLK_AC_BACK:
+      return keycode::kEscape;
+    case SDLK_UP:
+      return keycode::kUp;
+    case SDLK_DOWN:
+      return keycode::kDown;
+    case SDLK_LEFT:
+      return keycode::kLeft;
+    case SDLK_RIGHT:
+      return keycode::kRight;
+    default:
+      return 0;
   }
 }
 
@@ -132,7 +139,8 @@ void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result)
     case SDL_FINGERUP: {
       int w = 0, h = 0;
       SDL_GetWindowSize(window_->sdl(), &w, &h);
-      const Vec2 at = FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+      const Vec2 at =
+          FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
       if (e.type == SDL_FINGERDOWN) {
         // The smallest engine finger not in use; 0 is the mouse's.
         int id = 1;

@@ -50,7 +50,7 @@ int EngineKey(SDL_Keycode key);
 
 // What the window's events asked for, besides input.
 struct PumpResult {
-  bool quit = false;            // the window was closed, or the system asked to quit
+  bool quit = false;  // the window was closed, or the system asked to quit
   bool focusChanged = false;
   bool focused = true;
 };

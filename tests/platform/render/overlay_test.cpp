@@ -28,8 +28,8 @@ class OverlayTest : public ::testing::Test {
                          : i.kind == OverlayItem::Kind::kPicture ? "picture "
                                                                  : "text ";
       names.push_back(kind + (i.kind == OverlayItem::Kind::kPicture ? i.sprite
-                              : i.text                               ? i.text->text
-                                                                     : std::string()));
+                              : i.text                              ? i.text->text
+                                                                    : std::string()));
     }
     return names;
   }

@@ -12,8 +12,8 @@ namespace scopeline::render {
 namespace {
 
 TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
-  const char* scenes[] = {"StudioSplash", "GameTitle",  "splashScene", "MainMenu",
-                          "LevelSelection", "LoadingScene", "GamePlay", "ControlLayout"};
+  const char* scenes[] = {"StudioSplash",   "GameTitle",    "splashScene", "MainMenu",
+                          "LevelSelection", "LoadingScene", "GamePlay",    "ControlLayout"};
   const int screens[][2] = {{1920, 1080}, {1280, 720}, {2400, 1080}, {1024, 768}};
   for (const auto& screen : screens) {
     int buttons = 0;

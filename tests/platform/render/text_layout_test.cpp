@@ -36,8 +36,8 @@ TEST(IsRightToLeft, PersianLettersAndPresentationFormsButNotDigitsAlone) {
   struct Case {
     const char* text;
     bool rtl;
-  } cases[] = {{"hello 12", false}, {"سلام", true}, {"ﺳﻼﻡ", true}, {"۱۲۳", false}, {"", false},
-               {"Level ﺳﻼﻡ 3", true}};
+  } cases[] = {{"hello 12", false}, {"سلام", true}, {"ﺳﻼﻡ", true},
+               {"۱۲۳", false},      {"", false},    {"Level ﺳﻼﻡ 3", true}};
   for (const Case& c : cases)
     EXPECT_EQ(IsRightToLeft(c.text), c.rtl) << c.text;
 }
@@ -71,7 +71,9 @@ TEST(StripTags, KnownTagsGoUnknownAnglesStay) {
 
 TEST(DecodeUtf8, InvalidBytesBecomeReplacementCharacters) {
   EXPECT_EQ(DecodeUtf8("a\xC3"), (std::u32string{U'a', U'\uFFFD'}));
-  EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::u32string{U'\uFFFD', U'b'}));
+  EXPECT_EQ(DecodeUtf8("\xFF"
+                       "b"),
+            (std::u32string{U'\uFFFD', U'b'}));
   EXPECT_EQ(DecodeUtf8("é"), std::u32string{U'é'});
   std::string back;
   for (char32_t c : DecodeUtf8("x ﺳ 😀"))
