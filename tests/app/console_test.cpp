@@ -170,6 +170,33 @@ TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
   EXPECT_EQ(r.err, "expect failed 5: wanted active startmission got no such active object\n");
 }
 
+TEST(ConsoleRunTest, ReadsDecimalNumbersAndRefusesEveryOtherForm) {
+  struct Case {
+    const char* text;
+    const char* stored;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"2.1", "2.1"},     {"+3", "3"},         {"-4.5", "-4.5"},    {"1.", "1"},
+      {".5", "0.5"},      {"-.25", "-0.25"},   {"1e3", "1000"},     {"1E+3", "1000"},
+      {"2.5e-1", "0.25"}, {"00012", "12"},     {"-0", "0"},         {"1e-39", "1e-39"},
+      {"1e", nullptr},    {"e3", nullptr},     {".", nullptr},      {"-", nullptr},
+      {"+", nullptr},     {"--1", nullptr},    {"-+1", nullptr},    {"0x10", nullptr},
+      {"inf", nullptr},   {"nan", nullptr},    {"1e39", nullptr},   {"1e-50", nullptr},
+      {"1,5", nullptr},   {"0.1f", nullptr},   {"1.5.2", nullptr},  {"\"\"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r =
+        RunScript(std::string("set float k ") + c.text + "\nprint key k\n");
+    if (c.stored) {
+      EXPECT_EQ(r.status, 0) << c.text << ": " << r.err;
+      EXPECT_EQ(r.out, std::string("store k float ") + c.stored + "\n") << c.text;
+    } else {
+      EXPECT_EQ(r.status, 2) << c.text;
+      EXPECT_THAT(r.err, HasSubstr("set float wants a number")) << c.text;
+    }
+  }
+}
+
 TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {
   const ScriptRun r =
       RunScript("run 0.01\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
