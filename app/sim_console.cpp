@@ -1,8 +1,8 @@
 #include "sim_console.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +35,8 @@ bool IsDecimalNumber(std::string_view text) {
   size_t i = 0;
   auto digits = [&] {
     const size_t start = i;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
     return i - start;
   };
   if (i < text.size() && text[i] == '-') ++i;
