@@ -11,13 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/sandbox_ads.h"
-#include "platform/engine/device_clock.h"
-#include "platform/engine/engine.h"
-#include "platform/games/game_services.h"
-#include "platform/notify/sandbox_notification_scheduler.h"
-#include "platform/push/sandbox_push_messaging.h"
-#include "screens/popup.h"
+#include "host.h"
 
 namespace scopeline::sim {
 
@@ -39,22 +33,29 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 // quotes (with \" and \\ inside). Gives nothing and sets `error` for an unterminated quote.
 std::optional<std::vector<std::string>> SplitWords(const std::string& line, std::string& error);
 
+// The run the options ask for, with worker results handed over at their due frame.
+HostOptions HostOptionsOf(const Options& options);
+
 // Numbers in their shortest exact decimal form: 1, 0.2, -38.
 std::string FormatNumber(float value);
 // A text between double quotes, with " and \ (and line breaks) escaped.
 std::string Quote(const std::string& text);
 
+// A front end on `host`: it hears everything the run reports, prints it, and acts on the run
+// line by line. The run lasts as long as the host keeps it open.
 class Console : private EngineObserver,
                 private AdObserver,
                 private GameServicesObserver,
                 private Popup::Observer,
                 private NotificationObserver {
  public:
-  Console(Options options, std::ostream& out, std::ostream& err);
+  // Attaches the console's observers to `host`, which must outlive the console.
+  Console(Host& host, std::ostream& out, std::ostream& err);
   ~Console() override;
 
-  // Runs the script to its end or to the first bad line. Returns the exit status: 0 when every
-  // line ran, 1 when an expect failed, 2 for a malformed line or an unknown name.
+  // Runs the script to its end or to the first bad line, opening the host's run first when it
+  // is closed. Returns the exit status: 0 when every line ran, 1 when an expect failed, 2 for a
+  // malformed line or an unknown name.
   int Run(std::istream& script);
 
  private:
@@ -96,15 +97,10 @@ class Console : private EngineObserver,
   void OnToast(Popup::ToastLength length, const std::string& shown) override;
   void OnNotificationSent(int32_t id, const Notification& notification) override;
 
-  Options options_;
+  Host& host_;
+  Engine* engine_ = nullptr;  // the host's, from the moment Run opens it
   std::ostream& out_;
   std::ostream& err_;
-  std::filesystem::path saveFolder_;
-  bool temporaryFolder_ = false;
-  std::unique_ptr<Engine> engine_;
-  SandboxAdNetwork* ads_ = nullptr;  // these three are owned by the engine's services
-  SandboxNotificationScheduler* notifications_ = nullptr;
-  SandboxPushMessaging* push_ = nullptr;
   bool booted_ = false;
   bool runObjects_ = false;
   bool creatingRunObjects_ = false;

@@ -13,6 +13,11 @@ namespace scopeline::content {
 // The scene a launch starts with: the studio splash.
 inline constexpr std::string_view kFirstScene = "StudioSplash";
 
+// Registers every component type of the game and of the platform with the console's
+// registry, so `call TYPE.OPERATION` reaches any of them. ConfigureServices and RegisterScenes
+// both call it (registering again is harmless), so a host that calls either has every type.
+void RegisterAllTypes();
+
 // Gives the platform services the game's content: the translations, the game's entries on the
 // game-services platform. Call once, after the app has provided its stand-ins.
 void ConfigureServices(Engine& engine);

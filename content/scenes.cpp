@@ -5,6 +5,7 @@
 namespace scopeline::content {
 
 void RegisterScenes(Engine& engine) {
+  RegisterAllTypes();
   engine.RegisterScene(std::string(kFirstScene), BuildStudioSplash);
   engine.RegisterScene("GameTitle", BuildGameTitle);
   engine.RegisterScene("splashScene", BuildSplashScene);

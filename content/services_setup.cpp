@@ -52,6 +52,7 @@ void LoadCatalogue(Engine& engine) {
 }  // namespace
 
 void ConfigureServices(Engine& engine) {
+  RegisterAllTypes();
   LoadTranslations(engine);
   LoadCatalogue(engine);
 }

@@ -10,7 +10,7 @@ GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at,
 }
 
 GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active) {
-  GameObject* o = Element(scene, parent, std::move(name), {960.0f, 540.0f}, {1920.0f, 1080.0f});
+  GameObject* o = Element(scene, parent, std::move(name), kCanvasCentre, kCanvasSize);
   o->AddComponent<Image>();
   o->SetActive(active);
   return o;

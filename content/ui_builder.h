@@ -1,13 +1,19 @@
 #pragma once
 // Small helpers the scene builders share to lay out interface elements. Positions are screen
-// pixels from the bottom-left corner of a 1920x1080 reference screen.
+// pixels from the bottom-left corner of the reference canvas (platform/engine/screen.h).
 
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline::content {
+
+// The whole reference canvas as an element's rectangle: its centre and its size.
+inline constexpr Vec2 kCanvasCentre{kReferenceWidth / 2.0f, kReferenceHeight / 2.0f};
+inline constexpr Vec2 kCanvasSize{static_cast<float>(kReferenceWidth),
+                                  static_cast<float>(kReferenceHeight)};
 
 // An element with a rectangle at `at` of `size`, under `parent`.
 GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);

@@ -52,7 +52,7 @@ constexpr std::array<AddChest, 7> kSevenDays = {
 
 void AddDailyChest(Scene& scene, GameObject* parent) {
   GameObject* panel = Panel(scene, parent, "DaiyBonusPanel", false);
-  Button* button = MakeButton(scene, panel, "DailyReward", {960, 540}, {420, 420}, "DailyChest");
+  Button* button = MakeButton(scene, panel, "DailyReward", {960, 540}, {420, 420}, "chest");
   auto* chest = button->gameObject().AddComponent<DailyReward>();
   button->Bind(*chest, "ChestClick");
   chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {960, 260});
@@ -78,7 +78,7 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     const std::string name = "DailyRewardPanelsDay" + std::to_string(i + 1);
     // Seven chests in a row across the panel.
     const float x = 240.0f + 240.0f * static_cast<float>(i);
-    Button* button = MakeButton(scene, panel, name, {x, 560}, {200, 200}, name);
+    Button* button = MakeButton(scene, panel, name, {x, 560}, {200, 200}, "chest");
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
     chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {x, 400});

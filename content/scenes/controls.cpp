@@ -20,17 +20,17 @@ struct ControlPlace {
   const char* picture;
 };
 constexpr std::array<ControlPlace, kControlCount> kPlaces = {{
-    {ControlId::kFire, {1690, 290}, {240, 240}, "btn_fire"},
-    {ControlId::kZoom, {1720, 560}, {160, 160}, "btn_scope"},
-    {ControlId::kGunChange, {1700, 980}, {220, 100}, "btn_gun_change"},
-    {ControlId::kGunPickup, {960, 380}, {220, 100}, "btn_gun_pickup"},
-    {ControlId::kGunDrop, {1460, 980}, {160, 100}, "btn_gun_drop"},
-    {ControlId::kJump, {1800, 780}, {140, 140}, "btn_jump"},
-    {ControlId::kMovement, {300, 280}, {360, 360}, "joystick"},
-    {ControlId::kReload, {1490, 470}, {140, 140}, "btn_reload"},
-    {ControlId::kRun, {300, 600}, {140, 140}, "btn_run"},
-    {ControlId::kCrouch, {1490, 110}, {140, 140}, "btn_crouch"},
-    {ControlId::kGernade, {1420, 290}, {130, 130}, "btn_grenade"},
+    {ControlId::kFire, {1690, 290}, {240, 240}, "glyph_fire"},
+    {ControlId::kZoom, {1720, 560}, {160, 160}, "glyph_zoom"},
+    {ControlId::kGunChange, {1700, 980}, {220, 100}, "glyph_gunchange"},
+    {ControlId::kGunPickup, {960, 380}, {220, 100}, "glyph_pickup"},
+    {ControlId::kGunDrop, {1460, 980}, {160, 100}, "glyph_drop"},
+    {ControlId::kJump, {1800, 780}, {140, 140}, "glyph_jump"},
+    {ControlId::kMovement, {300, 280}, {360, 360}, "glyph_movement"},
+    {ControlId::kReload, {1490, 470}, {140, 140}, "glyph_reload"},
+    {ControlId::kRun, {300, 600}, {140, 140}, "glyph_run"},
+    {ControlId::kCrouch, {1490, 110}, {140, 140}, "glyph_crouch"},
+    {ControlId::kGernade, {1420, 290}, {130, 130}, "glyph_grenade"},
 }};
 
 GameObject* AddControl(Scene& scene, GameObject* parent, const ControlPlace& place) {
@@ -120,7 +120,7 @@ void AddDrag(GameObject* o, ControlId id) {
 }  // namespace
 
 GameObject* AddControlCanvas(Scene& scene) {
-  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", kCanvasCentre, kCanvasSize);
   for (const ControlPlace& place : kPlaces)
     AddRestore(AddControl(scene, canvas, place), place.id);
   return canvas;

@@ -78,7 +78,7 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
 
 void BuildStudioSplash(Scene& scene) {
   AddProgressRecord(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   GameObject* splashObject = scene.CreateObject("Splash");
   splashObject->AddComponent<Animator>()->clips.push_back(SplashClip());
   splashObject->AddComponent<AudioSource>();
@@ -110,7 +110,7 @@ void BuildGameTitle(Scene& scene) {
   scene.CreateObject("PersistAcrossScenes")->AddComponent<PersistAcrossScenes>();
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Element(scene, canvas, "Logo", {960, 700}, {900, 300})->AddComponent<Image>()->sprite = "title";
   OpButton(scene, canvas, *controller, "loadSplashScreen", {960, 260});
   AddPrivacyPolicy(scene, canvas);
@@ -118,14 +118,14 @@ void BuildGameTitle(Scene& scene) {
 
 void BuildSplashScene(Scene& scene) {
   scene.CreateObject("SplashScene")->AddComponent<SplashScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
-  Element(scene, canvas, "Background", {960, 540}, {1920, 1080})->AddComponent<Image>()->sprite =
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  Element(scene, canvas, "Background", kCanvasCentre, kCanvasSize)->AddComponent<Image>()->sprite =
       "hold";
 }
 
 void BuildLoadingScene(Scene& scene) {
   scene.CreateObject("LoadingScene")->AddComponent<LoadingScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   Label(scene, canvas, "Loading", "LOADING", {960, 140});
 }
 

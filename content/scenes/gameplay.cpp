@@ -9,12 +9,11 @@
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
 #include "screens/front_screens.h"
+#include "state/chapters.h"
 #include "state/level_manager.h"
 
 namespace scopeline::content {
 namespace {
-
-constexpr int kMissions = 40;
 
 struct EnemyLayout {
   std::string name;
@@ -47,7 +46,7 @@ bool ReadVec3(const nlohmann::json& j, Vec3& out) {
 // Every mission's layout from missions.json. A broken file or entry is reported and leaves that
 // mission empty (it is then won at once), so the game still runs.
 std::vector<MissionLayout> LoadMissions(Engine& engine) {
-  std::vector<MissionLayout> missions(kMissions);
+  std::vector<MissionLayout> missions(kMissionCount);
   std::string error;
   const auto doc = LoadJson("missions.json", error);
   if (!doc) {
@@ -63,8 +62,9 @@ std::vector<MissionLayout> LoadMissions(Engine& engine) {
     const nlohmann::json& entry = (*list)[i];
     const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]";
     const int number = entry.is_object() ? entry.value("mission", 0) : 0;
-    if (number < 1 || number > kMissions) {
-      engine.Log(where + ": \"mission\" must be a number from 1 to 40");
+    if (!IsMission(number)) {
+      engine.Log(where + ": \"mission\" must be a number from 1 to " +
+                 std::to_string(kMissionCount));
       continue;
     }
     MissionLayout layout;
@@ -244,9 +244,9 @@ void BuildGamePlay(Scene& scene) {
   manager->respawnPlayer = true;
   GameObject* missions = scene.CreateObject("Missions");
   GameObject* spawnPoints = scene.CreateObject("Spawns");
-  for (int m = 1; m <= kMissions; ++m) {
+  for (int m = 1; m <= kMissionCount; ++m) {
     const MissionLayout& layout = layouts[static_cast<size_t>(m - 1)];
-    const int chapter = (m - 1) / 8 + 1;
+    const int chapter = ChapterOf(m);
     GameObject* mission = scene.CreateObject("Mission" + std::to_string(m), missions);
     mission->SetActive(false);
     manager->Levels.push_back(mission);
@@ -270,7 +270,7 @@ void BuildGamePlay(Scene& scene) {
   }
 
   // ---- the interface ----
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
   kitPlayer->ZoomScope = scope;
@@ -353,6 +353,7 @@ void BuildGamePlay(Scene& scene) {
   GameObject* music = scene.CreateObject("music");
   auto* track = music->AddComponent<AudioSource>();
   track->clip = {"GameMusic"};
+  track->loop = true;
   gm->music = music;
   scene.CreateObject("Minimap")->AddComponent<Minimap>();
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();

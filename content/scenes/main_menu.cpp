@@ -11,14 +11,19 @@ namespace scopeline::content {
 
 void BuildMainMenu(Scene& scene) {
   AddToast(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", {960, 540}, {1920, 1080});
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu->MainmenuPanel = mainPanel;
   OpButton(scene, mainPanel, *menu, "btn_Play", {960, 200});
   menu->Play = Element(scene, mainPanel, "Play", {960, 420}, {600, 200});
-  GameObject* upper = Element(scene, canvas, "upperPanel", {960, 1020}, {1920, 120});
+  GameObject* upper =
+      Element(scene, canvas, "upperPanel", {kCanvasCentre.x, 1020}, {kCanvasSize.x, 120});
   menu->upperPanel = upper;
   menu->TotalCoins = Label(scene, upper, "TotalCoins", "0", {1300, 1020});
   GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1550, 1020}, {200, 80});
@@ -126,7 +131,7 @@ void BuildMainMenu(Scene& scene) {
   }
 
   // The settings canvas holds the control layout's customisation panel, as in a mission.
-  GameObject* settings = Element(scene, nullptr, "Canvas2", {960, 540}, {1920, 1080});
+  GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
   menu->Canvas2 = settings;
   menu->customizationPanel = AddCustomizationPanel(scene, settings);
   OpButton(scene, settings, *menu, "SetingBack", {1800, 980});

@@ -46,16 +46,6 @@ std::vector<TypeInfo> MakeTypes(std::string_view ending, const std::string& op,
   return types;
 }
 
-// Every named class in the console's registry; an object file that holds only registrations
-// would be left out of a static link, so they sit beside the operations they name.
-[[maybe_unused]] const bool kRegisteredControls = [] {
-  for (size_t i = 0; i < kControlCount; ++i) {
-    TypeRegistry::Register(DragTypeOf(static_cast<ControlId>(i)));
-    TypeRegistry::Register(DropTypeOf(static_cast<ControlId>(i)));
-  }
-  return true;
-}();
-
 }  // namespace
 
 const ControlKeys& KeysOf(ControlId control) {

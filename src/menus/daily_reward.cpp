@@ -116,7 +116,6 @@ const TypeInfo& DailyReward::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(DailyReward);
 
 void DailyReward::Start() {
   ChestButton = gameObject().GetComponent<Button>();
@@ -214,16 +213,15 @@ void SevenDayChest::PopupOff() {
   const TypeInfo& T::Type() {                                 \
     static const TypeInfo type = SevenDayChest::MakeType(#T); \
     return type;                                              \
-  }                                                           \
-  SCOPELINE_REGISTER(T)
+  }
 
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay1);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay2);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay3);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay4);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay5);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay6);
-SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay7);
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay1)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay2)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay3)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay4)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay5)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay6)
+SCOPELINE_SEVEN_DAY_TYPE(DailyRewardPanelsDay7)
 
 #undef SCOPELINE_SEVEN_DAY_TYPE
 

@@ -80,7 +80,6 @@ const TypeInfo& DeductionMoney::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(DeductionMoney);
 
 void DeductionMoney::Start() {
   instance = this;
@@ -206,7 +205,6 @@ const TypeInfo& WeaponPrice::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(WeaponPrice);
 
 void WeaponPrice::OnEnable() {
   // The shop's prices are read a moment after the label appears, once the scene has settled.

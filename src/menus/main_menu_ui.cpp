@@ -69,7 +69,6 @@ const TypeInfo& MainMenuUI::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(MainMenuUI);
 
 namespace {
 void Show(GameObject* o, bool shown) {

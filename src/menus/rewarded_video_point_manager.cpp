@@ -17,7 +17,6 @@ const TypeInfo& RewardedVideoPointManager::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(RewardedVideoPointManager);
 
 void RewardedVideoPointManager::OnSetRewardedText() {
   GoogleAds* ads = GoogleAds::instance;

@@ -18,7 +18,6 @@ const TypeInfo& EnemyLeft::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(EnemyLeft);
 
 void EnemyLeft::Awake() {
   instance = this;
@@ -68,7 +67,6 @@ const TypeInfo& DetectEnemy::Type() {
   static const TypeInfo type("DetectEnemy");
   return type;
 }
-SCOPELINE_REGISTER(DetectEnemy);
 
 void DetectEnemy::OnTriggerEnter(Collider& other) {
   GameObject& hit = other.gameObject();

@@ -6,6 +6,7 @@
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"
+#include "state/chapters.h"
 #include "state/keys.h"
 #include "state/preferences.h"
 
@@ -39,7 +40,6 @@ const TypeInfo& GameManager::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GameManager);
 
 namespace {
 void Show(GameObject* o, bool shown) {
@@ -51,8 +51,8 @@ void ShowInterstitial() {
 }  // namespace
 
 std::string_view ChapterFlag(int mission) {
-  if (mission < 1 || mission > 40) return {};
-  return keys::kChapterFlags[static_cast<size_t>((mission - 1) / 8)];
+  if (!IsMission(mission)) return {};
+  return keys::kChapterFlags[static_cast<size_t>(ChapterOf(mission) - 1)];
 }
 
 void GameManager::Start() {

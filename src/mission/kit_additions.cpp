@@ -46,7 +46,6 @@ const TypeInfo& MissionPlayer::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(MissionPlayer);
 
 void MissionPlayer::Update() {
   FpsPlayer::Update();
@@ -89,7 +88,6 @@ const TypeInfo& MissionWeapon::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(MissionWeapon);
 
 void MissionWeapon::HandleHit(const RaycastHit& hit) {
   GameObject& target = hit.gameObject();
@@ -159,7 +157,6 @@ const TypeInfo& MissionRagdoll::Type() {
   static const TypeInfo type("MissionRagdoll");
   return type;
 }
-SCOPELINE_REGISTER(MissionRagdoll);
 
 void MissionRagdoll::Start() {
   CreateKillCount(engine());
@@ -181,7 +178,6 @@ const TypeInfo& MissionHitZone::Type() {
   static const TypeInfo type("MissionHitZone");
   return type;
 }
-SCOPELINE_REGISTER(MissionHitZone);
 
 void MissionHitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition,
                              GameObject* attacker, bool fromPlayer) {
@@ -200,7 +196,6 @@ const TypeInfo& MissionSoldier::Type() {
   static const TypeInfo type("MissionSoldier");
   return type;
 }
-SCOPELINE_REGISTER(MissionSoldier);
 
 void MissionSoldier::Start() {
   CreateKillCount(engine());

@@ -5,10 +5,14 @@
 namespace scopeline {
 
 const TypeInfo& CameraRotator::Type() {
-  static const TypeInfo type("CameraRotator");
+  // One turn on demand, as a frame would make it (the console's `call CameraRotator.Update`).
+  static const TypeInfo type = [] {
+    TypeInfo t("CameraRotator");
+    t.Op("Update", &CameraRotator::Update);
+    return t;
+  }();
   return type;
 }
-SCOPELINE_REGISTER(CameraRotator);
 
 void CameraRotator::Update() {
   const float dt = engine().deltaTime();
@@ -16,10 +20,14 @@ void CameraRotator::Update() {
 }
 
 const TypeInfo& WheelMover::Type() {
-  static const TypeInfo type("WheelMover");
+  // One turn on demand, as a frame would make it (the console's `call WheelMover.Update`).
+  static const TypeInfo type = [] {
+    TypeInfo t("WheelMover");
+    t.Op("Update", &WheelMover::Update);
+    return t;
+  }();
   return type;
 }
-SCOPELINE_REGISTER(WheelMover);
 
 void WheelMover::Update() {
   const float angle = direction * turnSpeed;
@@ -32,6 +40,5 @@ const TypeInfo& Ponit::Type() {
   static const TypeInfo type("Ponit");
   return type;
 }
-SCOPELINE_REGISTER(Ponit);
 
 }  // namespace scopeline

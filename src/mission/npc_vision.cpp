@@ -8,7 +8,6 @@ const TypeInfo& NPCVision::Type() {
   static const TypeInfo type("NPCVision");
   return type;
 }
-SCOPELINE_REGISTER(NPCVision);
 
 void NPCVision::Start() {
   player = engine().FindWithTag("Player");

@@ -22,7 +22,6 @@ const TypeInfo& ScoreScript::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(ScoreScript);
 
 void ScoreScript::Start() {
   instance = this;
@@ -88,7 +87,6 @@ const TypeInfo& Statistics::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(Statistics);
 
 namespace {
 void ShowAll(std::initializer_list<Text*> labels, int value) {

@@ -23,7 +23,6 @@ const TypeInfo& Splash::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(Splash);
 
 void Splash::Start() {
   if (auto* anim = gameObject().GetComponent<Animator>()) anim->Play("Splash");
@@ -93,7 +92,6 @@ const TypeInfo& GameTitle::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GameTitle);
 
 void GameTitle::loadSplashScreen() {
   if (GoogleAds::instance) GoogleAds::instance->ShowInterstitial();
@@ -114,7 +112,6 @@ const TypeInfo& PrivacyPolicy::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(PrivacyPolicy);
 
 void PrivacyPolicy::Start() {
   if (PrivacyPolicyPan) PrivacyPolicyPan->SetActive(engine().store().GetInt(keys::kAccept) != 1);
@@ -135,7 +132,6 @@ const TypeInfo& SplashScene::Type() {
   static const TypeInfo type("SplashScene");
   return type;
 }
-SCOPELINE_REGISTER(SplashScene);
 
 void SplashScene::Start() {
   engine().store().SetInt(keys::kDailyBonusMultiplePanel, 1);
@@ -148,7 +144,6 @@ const TypeInfo& LoadingScene::Type() {
   static const TypeInfo type("LoadingScene");
   return type;
 }
-SCOPELINE_REGISTER(LoadingScene);
 
 void LoadingScene::Start() {
   engine().SetTimeScale(1.0f);
@@ -161,7 +156,6 @@ const TypeInfo& KeyPressPaused::Type() {
   static const TypeInfo type("KeyPressPaused");
   return type;
 }
-SCOPELINE_REGISTER(KeyPressPaused);
 
 void KeyPressPaused::Update() {
   const Input& input = engine().input();
@@ -184,7 +178,6 @@ const TypeInfo& PersistAcrossScenes::Type() {
   static const TypeInfo type("PersistAcrossScenes");
   return type;
 }
-SCOPELINE_REGISTER(PersistAcrossScenes);
 
 void PersistAcrossScenes::Awake() {
   engine().Log("Dont destroy : " + gameObject().name);

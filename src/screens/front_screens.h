@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/engine/input.h"
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
@@ -116,10 +117,10 @@ class KeyPressPaused : public Component {
   SCOPELINE_COMPONENT(KeyPressPaused)
 
   // Key codes (input.h); the digits 7, 8, 9 and 0 of the main row by default.
-  int motionSlow0 = 55;   // time scale 0
-  int motionSlow1 = 56;   // 0.05
-  int motionMedium = 57;  // 0.3
-  int motionFast = 48;    // 1
+  int motionSlow0 = keycode::kAlpha7;   // time scale 0
+  int motionSlow1 = keycode::kAlpha8;   // 0.05
+  int motionMedium = keycode::kAlpha9;  // 0.3
+  int motionFast = keycode::kAlpha0;    // 1
 
   // Sets the time scale for the first of the four keys, in the order above, that went down in
   // this frame; at most one change a frame, none when no key went down.

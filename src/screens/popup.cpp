@@ -17,7 +17,6 @@ const TypeInfo& Popup::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(Popup);
 
 void Popup::Awake() {
   if (instance && instance != this) {
@@ -26,11 +25,14 @@ void Popup::Awake() {
     return;
   }
   instance = this;
+  current = this;
   engine().DontDestroyOnLoad(gameObject());
 }
 
 void Popup::OnDestroy() {
-  if (instance == this) instance = nullptr;
+  if (instance != this) return;
+  instance = nullptr;
+  current = nullptr;
 }
 
 void Popup::ShowToastMessage(std::string content, ToastLength length) {
@@ -106,7 +108,6 @@ const TypeInfo& textscript::Type() {
   static const TypeInfo type("textscript");
   return type;
 }
-SCOPELINE_REGISTER(textscript);
 
 void textscript::OnEnable() {
   // The wait starts anew each time the component becomes active; tasks of an earlier activation
@@ -141,7 +142,6 @@ const TypeInfo& textoffscript::Type() {
   static const TypeInfo type("textoffscript");
   return type;
 }
-SCOPELINE_REGISTER(textoffscript);
 
 void textoffscript::Awake() { instance = this; }
 
@@ -165,7 +165,6 @@ const TypeInfo& offcanvas::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(offcanvas);
 
 void offcanvas::CanvasSettingOff() {
   if (Canvas2) Canvas2->SetActive(false);
@@ -183,7 +182,6 @@ const TypeInfo& MissionUI::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(MissionUI);
 
 void MissionUI::btnOpenBriefing() {
   engine().SetTimeScale(0.0f);

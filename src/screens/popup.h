@@ -7,16 +7,15 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "services/toast.h"
 
 namespace scopeline {
 
 // The one toast of the run: a message line drawn by the game's own interface, shown and taken
-// away by its animation clips.
-class Popup : public Component {
+// away by its animation clips. It is also the services' Toast::current while it lives.
+class Popup : public Component, public Toast {
  public:
   SCOPELINE_COMPONENT(Popup)
-
-  enum class ToastLength { Normal = 0, Long = 1 };
 
   // Told of every toast as it is shown (the console prints it).
   class Observer {
@@ -34,7 +33,7 @@ class Popup : public Component {
   // Shows `content` in upper case (letters without case, such as Persian, and digits stay as
   // they are) and plays the clip of `length`. An empty text shows nothing useful, so callers
   // pass the term key when a translation is missing.
-  void ShowToastMessage(std::string content, ToastLength length);
+  void ShowToastMessage(std::string content, ToastLength length) override;
 
   void Awake() override;
   void OnDestroy() override;

@@ -8,7 +8,6 @@ const TypeInfo& FirebasePushNotification::Type() {
   static const TypeInfo type("FirebasePushNotification");
   return type;
 }
-SCOPELINE_REGISTER(FirebasePushNotification);
 
 void FirebasePushNotification::Start() {
   // The engine owns the client, so it outlives every handler the client keeps.

@@ -2,9 +2,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/i18n/localizer.h"
-#include "screens/popup.h"
 #include "services/achievement_ids.h"
 #include "services/google_play_service.h"
+#include "services/toast.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -25,7 +25,6 @@ const TypeInfo& GoogleAds::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GoogleAds);
 
 void GoogleAds::Awake() {
   if (engine().store().HasKey(keys::kRewardedVideoPoints)) {
@@ -165,9 +164,9 @@ Task GoogleAds::OnGetRewarded(std::string name) {
 }
 
 void GoogleAds::ToastCheckInternet() {
-  if (!Popup::instance) return;
-  Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
-                                    Popup::ToastLength::Long);
+  if (!Toast::current) return;
+  Toast::current->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
+                                   Toast::ToastLength::Long);
 }
 
 }  // namespace scopeline

@@ -13,7 +13,6 @@ const TypeInfo& GooglePlayService::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GooglePlayService);
 
 void GooglePlayService::Start() {
   GameServicesClient& client = engine().Service<GameServicesClient>();

@@ -11,7 +11,6 @@ const TypeInfo& MobileNotification::Type() {
   static const TypeInfo type("MobileNotification");
   return type;
 }
-SCOPELINE_REGISTER(MobileNotification);
 
 NotificationChannel MobileNotification::ReminderChannel() {
   NotificationChannel c;

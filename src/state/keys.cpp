@@ -5,11 +5,12 @@
 namespace scopeline::keys {
 
 std::string_view MissionKey(int mission) {
-  // Chapters 2-5 start at 9, 17, 25 and 33; their first mission has no key.
-  if (mission < 10 || mission > 40 || (mission - 1) % 8 == 0) return {};
-  const int chapter = (mission - 1) / 8;     // 1 to 4 for chapters 2 to 5
-  const int within = (mission - 1) % 8 - 1;  // 0 to 6
-  return kMissionKeys[static_cast<size_t>((chapter - 1) * 7 + within)];
+  if (!IsMission(mission)) return {};
+  const int chapter = ChapterOf(mission);
+  const int within = mission - FirstMissionOf(chapter);  // 0 for the chapter's first mission
+  // Chapter 1 has no keys, nor has the first mission of any later chapter.
+  if (chapter == 1 || within == 0) return {};
+  return kMissionKeys[static_cast<size_t>((chapter - 2) * (kMissionsPerChapter - 1) + within - 1)];
 }
 
 std::string ControlPositionKey(std::string_view control, char axis) {

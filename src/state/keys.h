@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "state/chapters.h"
+
 namespace scopeline::keys {
 
 // ---- the progress record (written only through Preferences) ----
@@ -34,7 +36,7 @@ inline constexpr std::string_view kRewardedVideoPoints = "RewardedVideoPoints";
 
 // ---- missions and navigation ----
 // Return-to-chapter flags, chapters 1 to 5 in order.
-inline constexpr std::array<std::string_view, 5> kChapterFlags = {
+inline constexpr std::array<std::string_view, kChapterCount> kChapterFlags = {
     "EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2", "RoyaleBattlePanel",
     "CombatFieldPanel"};
 inline constexpr std::string_view kDailyBonusMultiplePanel = "DailyBonusMultiplePanel";
@@ -46,11 +48,11 @@ inline constexpr std::string_view kAccept = "accept";
 
 // The mission keys "level10" ... "level40": every mission of chapters 2 to 5 but the first of
 // its chapter. A key holding 1 opens its chapter from the chapter's first mission up to it.
-inline constexpr std::array<std::string_view, 28> kMissionKeys = {
-    "level10", "level11", "level12", "level13", "level14", "level15", "level16",
-    "level18", "level19", "level20", "level21", "level22", "level23", "level24",
-    "level26", "level27", "level28", "level29", "level30", "level31", "level32",
-    "level34", "level35", "level36", "level37", "level38", "level39", "level40"};
+inline constexpr std::array<std::string_view, (kChapterCount - 1) * (kMissionsPerChapter - 1)>
+    kMissionKeys = {"level10", "level11", "level12", "level13", "level14", "level15", "level16",
+                    "level18", "level19", "level20", "level21", "level22", "level23", "level24",
+                    "level26", "level27", "level28", "level29", "level30", "level31", "level32",
+                    "level34", "level35", "level36", "level37", "level38", "level39", "level40"};
 // The key of mission `mission`, or an empty view for missions that have none (1-9, 17, 25, 33
 // and anything outside 1-40).
 std::string_view MissionKey(int mission);

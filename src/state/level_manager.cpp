@@ -11,7 +11,6 @@ const TypeInfo& LevelManager::Type() {
   static const TypeInfo type("LevelManager");
   return type;
 }
-SCOPELINE_REGISTER(LevelManager);
 
 void LevelManager::Start() {
   Preferences* prefs = Preferences::Instance;

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/media.h"
 #include "platform/store/settings_store.h"
+#include "state/chapters.h"
 #include "state/keys.h"
 #include "state/preferences.h"
 
@@ -19,7 +20,6 @@ const TypeInfo& LevelSelection::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(LevelSelection);
 
 void LevelSelection::OpenMission(int mission) {
   if (mission < 1 || mission > static_cast<int>(levels.size())) return;
@@ -43,12 +43,11 @@ bool LevelSelection::HasLockPicture(int mission) const {
 // is set, and the chapter of the current mission opens up to it. It is applied after every
 // locked button, so what it opens stays open whatever the loop did before.
 void LevelSelection::ApplyChapterRule(int level) {
-  if (HasLockPicture(9)) OpenMission(9);
-  if (level >= 10 && level <= 16) OpenMissions(9, level);
-  if (HasLockPicture(17)) OpenMission(17);
-  if (level >= 18 && level <= 24) OpenMissions(17, level);
-  if (HasLockPicture(25)) OpenMission(25);
-  if (level >= 26 && level <= 32) OpenMissions(25, level);
+  for (int chapter = 2; chapter < kChapterCount; ++chapter) {
+    const int first = FirstMissionOf(chapter);
+    if (HasLockPicture(first)) OpenMission(first);
+    if (level > first && level < first + kMissionsPerChapter) OpenMissions(first, level);
+  }
 }
 
 void LevelSelection::Start() {
@@ -79,11 +78,10 @@ void LevelSelection::Start() {
 
   // Missions reached with Next open their chapter up to them; keys never close a mission.
   const SettingsStore& store = engine().store();
-  for (int mission = 10; mission <= 40; ++mission) {
+  for (int mission = 1; mission <= kMissionCount; ++mission) {
     const std::string_view key = keys::MissionKey(mission);
     if (key.empty() || store.GetInt(key) != 1) continue;
-    const int chapterFirst = (mission - 1) / 8 * 8 + 1;
-    OpenMissions(chapterFirst, mission);
+    OpenMissions(FirstMissionOf(ChapterOf(mission)), mission);
   }
 }
 

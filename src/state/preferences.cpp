@@ -19,7 +19,6 @@ const TypeInfo& Preferences::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(Preferences);
 
 SettingsStore& Preferences::store() const {
   return engine().store();

@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "content/content.h"
 #include "content/scenes/controls.h"
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
@@ -58,6 +59,7 @@ class ControlLayoutTest : public ::testing::Test, public EngineObserver {
     config.store = std::move(store);
     engine = std::make_unique<Engine>(std::move(config));
     engine->AddObserver(this);
+    content::RegisterAllTypes();  // the console's registry, as every run of the game has it
     engine->RegisterScene("Layout", [this](Scene& s) {
       GameObject* canvas = content::AddControlCanvas(s);
       // Where the designer put each control, before any component ran.

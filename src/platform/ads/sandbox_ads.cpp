@@ -50,8 +50,14 @@ class TestAdvertOverlay : public Component {
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
+  // The whole reference canvas, drawn: like a real advert's screen it takes every finger, so
+  // nothing of the game under it can be pressed while it shows.
+  const Vec2 size{static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+  overlay->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
+  overlay->AddComponent<RectTransform>()->size = size;
+  overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({960, 540, 0});
+  label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   label->AddComponent<Text>()->text = "Test advert";
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;

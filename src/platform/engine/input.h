@@ -21,6 +21,17 @@ struct Touch {
 
 // Key codes: the ASCII code for digits and lower-case letters, and these for the rest.
 namespace keycode {
+// The digits of the main row.
+inline constexpr int kAlpha0 = '0';
+inline constexpr int kAlpha1 = '1';
+inline constexpr int kAlpha2 = '2';
+inline constexpr int kAlpha3 = '3';
+inline constexpr int kAlpha4 = '4';
+inline constexpr int kAlpha5 = '5';
+inline constexpr int kAlpha6 = '6';
+inline constexpr int kAlpha7 = '7';
+inline constexpr int kAlpha8 = '8';
+inline constexpr int kAlpha9 = '9';
 inline constexpr int kSpace = 32;
 inline constexpr int kEscape = 27;
 inline constexpr int kUp = 273;

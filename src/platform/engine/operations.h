@@ -1,9 +1,11 @@
 #pragma once
 // Public operations of component types, by name.
 //
-// Every component type that buttons, delayed calls by name or the console can reach registers
+// Every component type that buttons, delayed calls by name or the console can reach declares
 // its operations once, in a TypeInfo. A button binding, Invoke("name", delay) and the console's
-// `call TYPE.OPERATION` all go through the same table.
+// `call TYPE.OPERATION` all go through the same table. The console finds a type by its name only
+// once it is in the TypeRegistry: each library registers its types in one explicit function
+// (never from a static initialiser, which a static link may leave out).
 
 #include <functional>
 #include <map>
@@ -53,13 +55,19 @@ class TypeInfo {
   std::function<Component*()> instance_;
 };
 
-// Every TypeInfo, by type name, for the console.
+// Every registered TypeInfo, by type name, for the console. Registering a type again is harmless.
 class TypeRegistry {
  public:
   static bool Register(const TypeInfo& type);
   static const TypeInfo* Find(std::string_view name);
   static std::vector<const TypeInfo*> All();
 };
+
+// Registers the TypeInfo of each of `T...` (types that declare SCOPELINE_COMPONENT).
+template <class... T>
+void RegisterTypes() {
+  (TypeRegistry::Register(T::Type()), ...);
+}
 
 namespace detail {
 template <class A>
@@ -114,7 +122,3 @@ TypeInfo& TypeInfo::Op(std::string op, void (T::*f)(A...)) {
   const ::scopeline::TypeInfo* typeInfo() const override { \
     return &Type();                                        \
   }
-
-// Registers the type with the console's registry; put once in the type's .cpp, after Type().
-#define SCOPELINE_REGISTER(T) \
-  [[maybe_unused]] static const bool kRegistered##T = ::scopeline::TypeRegistry::Register(T::Type())

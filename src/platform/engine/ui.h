@@ -75,7 +75,17 @@ class Button : public Component {
   // The player presses the button: the bound operations run, in order, only if the button is
   // active in the hierarchy and interactable. Returns whether they ran.
   bool Press();
+  // Whether a finger that landed on the button is down and over it now, and the button could be
+  // pressed: what a renderer tints. Read only; the engine's event system follows the fingers.
+  bool pressed() const;
 };
+
+// Every button binding and animation event on `root` and its descendants (inactive ones too)
+// that cannot run: a button's target is gone or its type has no operation of that name, no
+// component of an animated object has the event's operation, or the argument given is not the
+// kind the operation takes. One sentence each, naming the object by its path and the operation;
+// empty when everything resolves. The engine logs these as a scene is built.
+std::vector<std::string> UnresolvedBindings(const GameObject& root);
 
 struct PointerEventData {
   Vec2 position{0.0f};

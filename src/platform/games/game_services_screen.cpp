@@ -16,7 +16,10 @@ const TypeInfo& GameServicesScreen::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(GameServicesScreen);
+
+void RegisterGameServicesTypes() {
+  RegisterTypes<GameServicesScreen>();
+}
 
 void GameServicesScreen::Close() {
   if (gameObject().isDestroyed()) return;

@@ -38,6 +38,9 @@ class GameServicesScreen : public Component {
   std::function<void()> onClose;
 };
 
+// Registers GameServicesScreen with the TypeRegistry, so the console's `call` reaches it.
+void RegisterGameServicesTypes();
+
 namespace games_internal {
 
 struct ScreenRow {

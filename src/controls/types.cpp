@@ -1,0 +1,14 @@
+#include "controls/types.h"
+
+#include "controls/control_layout.h"
+
+namespace scopeline {
+
+void RegisterControlsTypes() {
+  for (size_t i = 0; i < kControlCount; ++i) {
+    TypeRegistry::Register(DragTypeOf(static_cast<ControlId>(i)));
+    TypeRegistry::Register(DropTypeOf(static_cast<ControlId>(i)));
+  }
+}
+
+}  // namespace scopeline

@@ -1,0 +1,18 @@
+#include "mission/types.h"
+
+#include "mission/enemy_left.h"
+#include "mission/game_manager.h"
+#include "mission/kit_additions.h"
+#include "mission/motion.h"
+#include "mission/npc_vision.h"
+#include "mission/score_script.h"
+
+namespace scopeline {
+
+void RegisterMissionTypes() {
+  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, GameManager,
+                MissionHitZone, MissionPlayer, MissionRagdoll, MissionSoldier, MissionWeapon,
+                NPCVision, ScoreScript, Statistics>();
+}
+
+}  // namespace scopeline
