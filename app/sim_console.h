@@ -106,6 +106,9 @@ class Console : private EngineObserver,
   bool creatingRunObjects_ = false;
 };
 
+// The exit status when another running game holds the save folder.
+inline constexpr int kExitFolderInUse = 3;
+
 // The whole `scopeline sim` command: options, script, exit status.
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
          std::ostream& err);

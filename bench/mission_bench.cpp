@@ -1,5 +1,6 @@
 // The frame cost of a mission: sight checks, walking, enemy fire, physics and the game's own
-// per-frame work, for missions of 50, 200 and 800 enemies of both kinds.
+// per-frame work, for missions of 50, 200 and 800 enemies of both kinds; and the same with what
+// a player sees and touches added: each soldier's pose (limb swing) and the acting controls.
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"
+#include "mission/mission_controls.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"
@@ -17,9 +19,9 @@ namespace {
 
 // A mission of `enemies` soldiers spread over a 400 m square in front of the player, half of
 // them walking ragdolls and half watching, firing soldiers, each with a wall beside its route.
-std::unique_ptr<Engine> MakeMission(int enemies) {
+std::unique_ptr<Engine> MakeMission(int enemies, bool looks) {
   auto engine = std::make_unique<Engine>();
-  engine->RegisterScene("Bench", [enemies](Scene& s) {
+  engine->RegisterScene("Bench", [enemies, looks](Scene& s) {
     GameObject* player = s.CreateObject("Player");
     player->tag = "Player";
     player->layer = layers::kPlayer;
@@ -30,6 +32,11 @@ std::unique_ptr<Engine> MakeMission(int enemies) {
     p->cameraObject = s.CreateObject("MainCamera", player);
     player->transform.SetPosition({0, 4, -20});
     player->AddComponent<GameManager>();
+    if (looks) {
+      auto* controls = s.CreateObject("MissionControls")->AddComponent<MissionControls>();
+      controls->player = p;
+      controls->camera = p->cameraObject->AddComponent<Camera>();
+    }
     auto* score = s.CreateObject("ScoreScript")->AddComponent<ScoreScript>();
     score->scoreobjects.push_back(s.CreateObject("Reward"));
     GameObject* mission = s.CreateObject("Mission");
@@ -65,6 +72,15 @@ std::unique_ptr<Engine> MakeMission(int enemies) {
         sight->FOV = 200.0f;
         sight->detectionRange = 150.0f;
       }
+      if (looks) {
+        // The body's limbs, as the soldier model builds them.
+        auto* pose = e->AddComponent<SoldierPose>();
+        GameObject* model = s.CreateObject("Model", e);
+        pose->leftArm = s.CreateObject("leftArm", model);
+        pose->rightArm = s.CreateObject("rightArm", model);
+        pose->leftLeg = s.CreateObject("leftLeg", model);
+        pose->rightLeg = s.CreateObject("rightLeg", model);
+      }
       GameObject* wall = s.CreateObject("Cover", mission);
       wall->transform.SetPosition({x - 3, 1.5f, z - 2});
       wall->AddComponent<BoxCollider>()->size = {3, 3, 0.5f};
@@ -73,20 +89,24 @@ std::unique_ptr<Engine> MakeMission(int enemies) {
   engine->LoadScene("Bench");
   engine->ApplyPendingLoad();
   // Past the first checks, so every enemy is in its steady rhythm.
-  for (int i = 0; i < 30; ++i) engine->Frame();
+  for (int i = 0; i < 30; ++i)
+    engine->Frame();
   return engine;
 }
 
 void BM_MissionFrame(benchmark::State& state) {
-  auto engine = MakeMission(static_cast<int>(state.range(0)));
+  auto engine = MakeMission(static_cast<int>(state.range(0)), state.range(1) != 0);
   for (auto _ : state) {
     // Keep the player alive so the mission keeps playing.
     FpsPlayer::instance->hitPoints = 100.0f;
     engine->Frame();
   }
-  state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_MissionFrame)->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond)->Complexity();
+// The second argument: 1 with the soldiers' poses and the acting controls.
+BENCHMARK(BM_MissionFrame)
+    ->ArgsProduct({{50, 200, 800}, {0, 1}})
+    ->ArgNames({"enemies", "looks"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace scopeline

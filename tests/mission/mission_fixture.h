@@ -87,6 +87,55 @@ class MissionTest : public ::testing::Test,
     return t ? t->text : "(no text " + std::string(name) + ")";
   }
 
+  // The enemies of the mission being played, alive or dead.
+  std::vector<GameObject*> Enemies() const {
+    std::vector<GameObject*> enemies;
+    const auto* levels = engine.FindObjectOfType<LevelManager>();
+    GameObject* mission = levels->Levels[static_cast<size_t>(levels->curLevel - 1)];
+    for (const auto& c : mission->children()) {
+      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>())
+        enemies.push_back(c.get());
+    }
+    return enemies;
+  }
+  static bool Dead(const GameObject& e) {
+    if (const auto* r = e.GetComponent<DamageReceiver>()) return r->isDead();
+    return e.GetComponent<SimpleEnemy>()->isDead();
+  }
+  static Vec3 BodyOf(const GameObject& e) {
+    for (const auto& part : e.children()) {
+      if (part->name == "Body") {
+        return part->transform.position() +
+               part->transform.rotation() * part->GetComponent<Collider>()->center;
+      }
+    }
+    return e.transform.position() + e.transform.rotation() * e.GetComponent<Collider>()->center;
+  }
+  // Whether a shot from the player's eye at the enemy's body would reach it now.
+  bool InLineOfFire(const GameObject& e) {
+    const Vec3 eye = FpsPlayer::instance->cameraObject->transform.position();
+    const auto hit = engine.physics().Raycast(
+        eye, BodyOf(e) - eye, 1000.0f, layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
+    if (!hit) return false;
+    for (const GameObject* o = &hit->gameObject(); o; o = o->parent()) {
+      if (o == &e) return true;
+    }
+    return false;
+  }
+  void FireAt(const GameObject& e) {
+    GameObject& eye = *FpsPlayer::instance->cameraObject;
+    const Vec3 d = glm::normalize(BodyOf(e) - eye.transform.position());
+    eye.transform.SetRotation(
+        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+    FpsPlayer::instance->CurrentWeapon()->Fire();
+  }
+  bool BulletInFlight() const {
+    for (FpsWeapon* w : FpsPlayer::instance->weapons) {
+      if (static_cast<MissionWeapon*>(w)->isbulletmove) return true;
+    }
+    return false;
+  }
+
   SandboxAdNetwork* ads = nullptr;
   std::vector<std::string> log;
   std::vector<std::string> achievements;

@@ -3,10 +3,13 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
+#include "mission/final_shot_camera.h"
 #include "mission/score_script.h"
 #include "mission_fixture.h"
+#include "platform/engine/world.h"
 
 namespace scopeline {
 namespace {
@@ -15,53 +18,6 @@ using testing::MissionTest;
 
 class MissionPlayTest : public MissionTest {
  public:
-  std::vector<GameObject*> Enemies() const {
-    std::vector<GameObject*> enemies;
-    const auto* levels = engine.FindObjectOfType<LevelManager>();
-    GameObject* mission = levels->Levels[static_cast<size_t>(levels->curLevel - 1)];
-    for (const auto& c : mission->children()) {
-      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>())
-        enemies.push_back(c.get());
-    }
-    return enemies;
-  }
-  static bool Dead(const GameObject& e) {
-    if (const auto* r = e.GetComponent<DamageReceiver>()) return r->isDead();
-    return e.GetComponent<SimpleEnemy>()->isDead();
-  }
-  static Vec3 BodyOf(const GameObject& e) {
-    for (const auto& part : e.children()) {
-      if (part->name == "Body") {
-        return part->transform.position() +
-               part->transform.rotation() * part->GetComponent<Collider>()->center;
-      }
-    }
-    return e.transform.position() + e.transform.rotation() * e.GetComponent<Collider>()->center;
-  }
-  // Whether a shot from the player's eye at the enemy's body would reach it now.
-  bool InLineOfFire(const GameObject& e) {
-    const Vec3 eye = FpsPlayer::instance->cameraObject->transform.position();
-    const auto hit = engine.physics().Raycast(
-        eye, BodyOf(e) - eye, 1000.0f, layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
-    if (!hit) return false;
-    for (const GameObject* o = &hit->gameObject(); o; o = o->parent()) {
-      if (o == &e) return true;
-    }
-    return false;
-  }
-  void FireAt(const GameObject& e) {
-    GameObject& eye = *FpsPlayer::instance->cameraObject;
-    const Vec3 d = glm::normalize(BodyOf(e) - eye.transform.position());
-    eye.transform.SetRotation(
-        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-    FpsPlayer::instance->CurrentWeapon()->Fire();
-  }
-  bool BulletInFlight() const {
-    for (FpsWeapon* w : FpsPlayer::instance->weapons) {
-      if (static_cast<MissionWeapon*>(w)->isbulletmove) return true;
-    }
-    return false;
-  }
   // Plays mission `m` as a player who fires at whatever enemy is in the open; true once won.
   bool Win(int m, double maxSeconds = 240.0) {
     Play(m, m);
@@ -184,6 +140,57 @@ TEST_F(MissionPlayTest, TheLastEnemyFallsToTheSlowMotionFinalShot) {
   EXPECT_EQ(FindText("finalEnemyShowText"), "0/" + std::to_string(enemies.size()));
 }
 
+// The final shot as a person sees it: on every mission the bullet's slow flight to the last
+// enemy lasts between two and four seconds of real time, with the view riding behind it, and
+// the view comes back to the player when the won panel shows.
+TEST_F(MissionPlayTest, OnEveryMissionTheFinalBulletFliesForTwoToFourSeconds) {
+  for (int m = 1; m <= 40; ++m) {
+    Play(m, m);
+    std::vector<GameObject*> enemies = Enemies();
+    for (size_t i = 0; i + 1 < enemies.size(); ++i) {
+      if (auto* r = enemies[i]->GetComponent<DamageReceiver>()) {
+        r->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr, 0);
+      } else {
+        enemies[i]->GetComponent<SimpleEnemy>()->TakeHit(1000);
+      }
+    }
+    engine.Frame();
+    GameObject* last = enemies.back();
+    for (int i = 0; i < 3000 && !InLineOfFire(*last); ++i) {
+      FpsPlayer::instance->hitPoints = 100.0f;
+      engine.Frame();
+    }
+    ASSERT_TRUE(InLineOfFire(*last)) << "mission " << m;
+    FireAt(*last);
+    ASSERT_TRUE(BulletInFlight()) << "mission " << m;
+    const auto* view = engine.FindObjectOfType<FinalShotCamera>();
+    int frames = 0;
+    bool followed = true;
+    size_t trail = 0;
+    while (!Dead(*last) && frames < 60 * 10) {
+      engine.Frame();
+      ++frames;
+      if (!Dead(*last)) followed = followed && view->isFollowing();
+      if (GameObject* bullet = engine.Find("FinalBullet")) {
+        trail = std::max(trail, bullet->GetComponent<Trail>()->points().size());
+      }
+    }
+    EXPECT_GT(trail, 10u) << "mission " << m << ": a trail behind the bullet";
+    const double seconds = frames / 60.0;
+    EXPECT_GE(seconds, 2.0) << "mission " << m;
+    EXPECT_LE(seconds, 4.0) << "mission " << m;
+    EXPECT_TRUE(followed) << "mission " << m << ": the view rides behind the bullet";
+    Run(0.5);
+    EXPECT_TRUE(view->isFollowing()) << "mission " << m << ": it stays on the fallen enemy";
+    Run(3.0);
+    ASSERT_TRUE(Shown("pnLevelComplete")) << "mission " << m;
+    engine.Frame();
+    EXPECT_FALSE(view->isFollowing()) << "mission " << m;
+    EXPECT_EQ(view->transform().position(),
+              FpsPlayer::instance->cameraObject->transform.position());
+  }
+}
+
 TEST_F(MissionPlayTest, TheCounterShowsRemainingOverTotalAndNeverGoesBelowZero) {
   Play(2, 2);
   auto* count = EnemyLeft::instance;
@@ -207,6 +214,66 @@ TEST_F(MissionPlayTest, EnemyFireLowersThePlayersHitPointsAndDeathLosesTheMissio
   Run(0.2);
   EXPECT_TRUE(gm().isOver);
   EXPECT_TRUE(Shown("pnGameOver"));
+}
+
+// Soldiers play fair: a soldier's first shot at the player flashes and goes wide, so no hit
+// comes without a flash seen before it; wounded, it gets behind the wall beside its route.
+TEST_F(MissionPlayTest, SoldiersWarnBeforeTheirFirstHitAndTakeCoverWhenWounded) {
+  Play(3, 3);
+  std::vector<SimpleEnemy*> soldiers;
+  for (GameObject* e : Enemies()) {
+    if (auto* s = e->GetComponent<SimpleEnemy>()) soldiers.push_back(s);
+  }
+  ASSERT_FALSE(soldiers.empty());
+  std::map<SimpleEnemy*, int> shots;
+  std::map<SimpleEnemy*, bool> flashing;
+  int hits = 0;
+  for (int frame = 0; frame < 60 * 90 && hits < 3; ++frame) {
+    const float hp = FpsPlayer::instance->hitPoints;
+    engine.Frame();
+    std::vector<SimpleEnemy*> firedNow;
+    for (SimpleEnemy* s : soldiers) {
+      ASSERT_NE(s->muzzleFlash, nullptr);
+      const bool on = s->muzzleFlash->activeSelf();
+      if (on && !flashing[s]) {
+        ++shots[s];
+        firedNow.push_back(s);
+      }
+      flashing[s] = on;
+    }
+    if (FpsPlayer::instance->hitPoints < hp) {
+      ++hits;
+      ASSERT_FALSE(firedNow.empty()) << "a hit comes with a shot's flash";
+      for (SimpleEnemy* s : firedNow)
+        EXPECT_GE(shots[s], 2) << s->gameObject().name << " hit without a warning shot";
+    }
+    FpsPlayer::instance->hitPoints = 100.0f;
+  }
+  EXPECT_GT(hits, 0) << "the soldiers do shoot back";
+
+  SimpleEnemy* wounded = nullptr;
+  for (int i = 0; i < 3000 && !wounded; ++i) {
+    engine.Frame();
+    for (SimpleEnemy* s : soldiers) {
+      if (!s->coverPoints.empty() && InLineOfFire(s->gameObject())) wounded = s;
+    }
+  }
+  ASSERT_NE(wounded, nullptr);
+  const Vec3 hitAt = wounded->transform().position();
+  FireAt(wounded->gameObject());
+  ASSERT_FALSE(Dead(wounded->gameObject()));
+  EXPECT_TRUE(wounded->isTakingCover());
+  bool hidden = false;
+  for (int i = 0; i < 60 * 20 && wounded->isTakingCover(); ++i) {
+    FpsPlayer::instance->hitPoints = 100.0f;
+    engine.Frame();
+    hidden = hidden || !InLineOfFire(wounded->gameObject());
+  }
+  EXPECT_TRUE(hidden) << "behind its wall the player cannot hit it";
+  EXPECT_FALSE(wounded->isTakingCover());
+  Run(6.0);
+  EXPECT_LT(glm::length(wounded->transform().position() - hitAt), 3.0f)
+      << "it comes back out to where it was hit";
 }
 
 TEST_F(MissionPlayTest, TheHealthItemRestoresFullHealthForOneStoredItem) {

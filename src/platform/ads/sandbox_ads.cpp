@@ -1,6 +1,7 @@
 #include "platform/ads/sandbox_ads.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -58,7 +59,11 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
   label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
-  label->AddComponent<Text>()->text = "Test advert";
+  label->AddComponent<RectTransform>()->size = {1200, 120};
+  Text* text = label->AddComponent<Text>();
+  text->text = "Test advert";
+  text->fontSize = 64;
+  text->bold = true;
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;
   o->finish = std::move(finish);

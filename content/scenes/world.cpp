@@ -1,0 +1,395 @@
+#include "content/scenes/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+#include "content/data_files.h"
+#include "content/models.h"
+#include "content/ui_builder.h"
+#include "controls/control_layout.h"
+#include "mission/final_shot_camera.h"
+#include "mission/kit_additions.h"
+#include "mission/mission_controls.h"
+#include "mission/motion.h"
+#include "platform/engine/physics.h"
+#include "platform/engine/world.h"
+#include "platform/kit/kit.h"
+
+namespace scopeline::content {
+namespace {
+
+constexpr int kChapters = 5;
+constexpr float kDeck = 3.0f;          // the tower's deck, square, centred on the spawn
+constexpr float kGroundSize = 700.0f;  // the ground of a mission, square, around its spawn
+
+struct Placed {
+  std::string kind;
+  Vec2 at{0.0f};  // right, ahead of the spawn
+  Vec3 size{1.0f};
+  float yaw = 0.0f;
+  float raise = 0.0f;  // stacked this far above the ground
+  MeshKind mesh = MeshKind::kBox;
+  Color color;
+};
+
+struct ChapterWorld {
+  Atmosphere air;
+  std::map<std::string, Color, std::less<>> colors;
+  std::vector<Placed> buildings;
+  std::vector<Placed> crates;
+  std::optional<Vec2> radar;
+  float radarOn = 0.0f;
+  Vec2 vehicleAt{-7.0f, -9.0f};
+  float vehicleYaw = 0.0f;
+  Color vehicleColor = Color::Hex(0x556655);
+};
+
+Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
+  if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return fallback;
+  return ParseColor(j[key].get<std::string>()).value_or(fallback);
+}
+
+std::optional<Vec2> Vec2Of(const nlohmann::json& j) {
+  if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
+  return Vec2(j[0].get<float>(), j[1].get<float>());
+}
+
+// One chapter's world from its entry; throws on a value of the wrong kind.
+ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engine& engine) {
+  ChapterWorld w;
+  const auto sky = c.value("sky", nlohmann::json::object());
+  w.air.skyTop = ColorOr(sky, "top", w.air.skyTop);
+  w.air.skyBottom = ColorOr(sky, "bottom", w.air.skyBottom);
+  const auto fog = c.value("fog", nlohmann::json::object());
+  w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
+  w.air.fogStart = fog.value("start", w.air.fogStart);
+  w.air.fogEnd = fog.value("end", w.air.fogEnd);
+  const auto sun = c.value("sun", nlohmann::json::object());
+  w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
+  if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
+    w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
+  }
+  w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
+  const nlohmann::json colors = c.value("colors", nlohmann::json::object());
+  for (const auto& [role, hex] : colors.items()) {
+    if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
+      w.colors[role] = *color;
+    } else {
+      engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
+    }
+  }
+  bool good = true;
+  for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
+    Placed p;
+    const auto at = Vec2Of(b.value("at", nlohmann::json()));
+    const auto size = b.value("size", nlohmann::json());
+    if (!at || !size.is_array() || size.size() != 3) {
+      good = false;
+      continue;
+    }
+    p.kind = b.value("kind", "building");
+    p.at = *at;
+    p.size = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
+    p.yaw = b.value("yaw", 0.0f);
+    const std::string mesh = b.value("mesh", "box");
+    p.mesh = mesh == "prism" ? MeshKind::kPrism
+                             : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
+    p.color = ColorOr(b, "color", Color::Hex(0x888888));
+    w.buildings.push_back(p);
+  }
+  for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
+    const auto at = Vec2Of(k);
+    if (!at) {
+      good = false;
+      continue;
+    }
+    Placed p;
+    p.kind = "crate";
+    p.at = *at;
+    p.size = Vec3(1.2f);
+    p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
+    p.color = Color::Hex(0x8A6A3E);
+    w.crates.push_back(p);
+  }
+  if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
+    w.radar = Vec2Of(radar.value("at", nlohmann::json()));
+    w.radarOn = radar.value("on", 0.0f);
+  }
+  if (const auto car = c.value("vehicle", nlohmann::json()); car.is_object()) {
+    w.vehicleAt = Vec2Of(car.value("at", nlohmann::json())).value_or(w.vehicleAt);
+    w.vehicleYaw = car.value("yaw", 0.0f);
+    w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
+  }
+  if (!good) {
+    engine.Log(where +
+               ": every building needs \"at\" [right, ahead] and a \"size\" of three "
+               "numbers, every crate [right, ahead]");
+  }
+  return w;
+}
+
+// The five chapter worlds from worlds.json. A broken file or entry is reported and that chapter
+// keeps plain defaults (a grey world with no buildings), so a mission still plays.
+const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
+  static const Engine* loadedFor = nullptr;
+  static std::array<ChapterWorld, kChapters> worlds;
+  if (loadedFor == &engine) return worlds;
+  loadedFor = &engine;
+  worlds = {};
+  std::string error;
+  const auto doc = LoadJson("worlds.json", error);
+  if (!doc) {
+    engine.Log("content: " + error);
+    return worlds;
+  }
+  const auto list = doc->value("chapters", nlohmann::json::array());
+  for (size_t i = 0; i < list.size(); ++i) {
+    const nlohmann::json& c = list[i];
+    const std::string where = "content: worlds.json, chapters[" + std::to_string(i) + "]";
+    const int chapter = c.is_object() ? c.value("chapter", 0) : 0;
+    if (chapter < 1 || chapter > kChapters) {
+      engine.Log(where + ": \"chapter\" must be a number from 1 to 5");
+      continue;
+    }
+    try {
+      worlds[static_cast<size_t>(chapter - 1)] = ReadChapter(c, where, engine);
+    } catch (const nlohmann::json::exception& e) {
+      // A value of the wrong kind: the chapter keeps its plain defaults.
+      engine.Log(where + ": " + e.what());
+    }
+  }
+  return worlds;
+}
+
+Color Role(const ChapterWorld& w, std::string_view role, Color fallback) {
+  auto it = w.colors.find(role);
+  return it == w.colors.end() ? fallback : it->second;
+}
+
+// A solid shape: a collider and, on the same object, its look of exactly that shape.
+GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centre, Vec3 size,
+                  float yaw, MeshKind mesh, Color color) {
+  GameObject* o = scene.CreateObject(std::move(name), parent);
+  o->transform.SetPosition(centre);
+  o->transform.SetRotation(EulerDegrees({0.0f, yaw, 0.0f}));
+  if (mesh == MeshKind::kCylinder) {
+    auto* shape = o->AddComponent<CapsuleCollider>();
+    shape->radius = std::max(size.x, size.z) * 0.5f;
+    shape->height = size.y;
+    // A capsule's rounded ends stand for the cylinder's flat ones; its look is the capsule.
+    mesh = MeshKind::kCapsule;
+  } else {
+    // A prism (a roof, a rock) blocks as its bounding box: its look fills the same box.
+    o->AddComponent<BoxCollider>()->size = size;
+  }
+  auto* look = o->AddComponent<MeshRenderer>();
+  look->mesh = mesh;
+  look->size = size;
+  look->material.color = color;
+  return o;
+}
+
+// A look only: a part within the body it belongs to (a wheel), whose collider blocks for it,
+// or a light (a flash, a burst) that is not matter.
+MeshRenderer* LookOnly(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
+                       MeshKind mesh, Color color) {
+  GameObject* o = scene.CreateObject(std::move(name), parent);
+  o->transform.localPosition = local;
+  auto* look = o->AddComponent<MeshRenderer>();
+  look->mesh = mesh;
+  look->size = size;
+  look->material.color = color;
+  return look;
+}
+
+// A rifle's model lying on its side on the ground, under `rifle`.
+void LayRifleDown(GameObject& rifle, const std::string& name) {
+  if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
+    BuildModel(rifle, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
+  }
+}
+
+}  // namespace
+
+void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site) {
+  Engine& engine = scene.engine();
+  const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(site.chapter - 1)];
+  GameObject* world = scene.CreateObject("World", mission);
+  world->AddComponent<Environment>()->air = w.air;
+
+  const float yaw = glm::radians(site.yaw);
+  const Vec3 ahead(std::sin(yaw), 0.0f, std::cos(yaw));
+  const Vec3 right(ahead.z, 0.0f, -ahead.x);
+  auto place = [&](Vec2 at, float height) {
+    Vec3 p = site.spawn + right * at.x + ahead * at.y;
+    p.y = site.groundY + height;
+    return p;
+  };
+
+  Solid(scene, world, "Ground", {site.spawn.x, site.groundY - 0.5f, site.spawn.z},
+        {kGroundSize, 1.0f, kGroundSize}, 0.0f, MeshKind::kBox,
+        Role(w, "ground", Color::Hex(0x7A7A70)));
+  // The deck lies the kit's ground clearance under the player's feet, so the player stands on it.
+  const float deckTop = site.spawn.y - 0.25f;
+  const float towerHeight = deckTop - site.groundY;
+  Solid(scene, world, "PlayerTower",
+        {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
+        {kDeck, towerHeight, kDeck}, site.yaw, MeshKind::kBox,
+        Role(w, "tower", Color::Hex(0x665544)));
+
+  for (const Placed& b : w.buildings) {
+    Solid(scene, world, b.kind, place(b.at, b.size.y * 0.5f), b.size, site.yaw + b.yaw, b.mesh,
+          b.color);
+  }
+  for (const Placed& c : w.crates) {
+    Solid(scene, world, "Crate", place(c.at, c.raise + c.size.y * 0.5f), c.size, site.yaw + 10.0f,
+          MeshKind::kBox, c.color);
+  }
+
+  // A radar dish turning on its mast.
+  if (w.radar) {
+    GameObject* dish = scene.CreateObject("RadarDish", world);
+    dish->transform.SetPosition(place(*w.radar, w.radarOn + 0.6f));
+    dish->AddComponent<CameraRotator>()->speedRotatory = 30.0f;
+    // The dish turns with its collider, so it blocks where it is seen.
+    MeshRenderer* look = LookOnly(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
+                                  MeshKind::kBox, Color::Hex(0xD8DCE0));
+    look->gameObject().AddComponent<BoxCollider>()->size = look->size;
+  }
+
+  // A parked vehicle behind the tower, its wheels turning as if idling on a stand. The wheels
+  // sit inside the body's box but for their outer faces, so the body's collider stands for them.
+  const Vec3 carAt = place(w.vehicleAt, 0.8f);
+  GameObject* car = Solid(scene, world, "Vehicle", carAt, {2.0f, 1.6f, 4.2f},
+                          site.yaw + w.vehicleYaw, MeshKind::kBox, w.vehicleColor);
+  for (int i = 0; i < 4; ++i) {
+    const float x = i % 2 == 0 ? -0.95f : 0.95f;
+    const float z = i < 2 ? 1.4f : -1.4f;
+    MeshRenderer* wheel = LookOnly(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
+                                   {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
+    wheel->gameObject().transform.localRotation = EulerDegrees({0.0f, 0.0f, 90.0f});
+    auto* spin = wheel->gameObject().AddComponent<WheelMover>();
+    spin->turnSpeed = 6.0f;
+    spin->Y = true;  // the wheel's own axis, laid across the car
+  }
+
+  // A rifle lying in a corner of the deck, a step from the spawn, for the player to pick up.
+  static constexpr const char* kFound[] = {"m24",        "vss142",  "Sks",
+                                           "minisniper", "awmr182", "vss199"};
+  GameObject* lying = scene.CreateObject("RifleOnGround", world);
+  lying->transform.SetPosition(site.spawn + (right - ahead) * (kDeck * 0.4f) -
+                               Vec3(0.0f, 0.25f, 0.0f));
+  const std::string name = kFound[static_cast<size_t>(site.mission - 1) % 6];
+  lying->AddComponent<WeaponPickup>()->weaponName = name;
+  LayRifleDown(*lying, name);
+}
+
+std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
+                              Vec3 spawn) {
+  constexpr float kBeside = 8.0f;  // a wall this near a point of the route is beside it
+  std::vector<Vec3> places;
+  for (const Wall& w : walls) {
+    const bool beside = std::any_of(route.begin(), route.end(), [&](Vec3 p) {
+      return glm::length(Vec2(p.x - w.center.x, p.z - w.center.z)) <= kBeside;
+    });
+    if (!beside || route.empty()) continue;
+    Vec3 away(w.center.x - spawn.x, 0.0f, w.center.z - spawn.z);
+    if (glm::length(away) < 1e-3f) continue;
+    away = glm::normalize(away);
+    Vec3 at = w.center + away * (std::min(w.size.x, w.size.z) * 0.5f + 0.8f);
+    at.y = route.front().y;
+    places.push_back(at);
+  }
+  return places;
+}
+
+void DressCover(GameObject& wall, int chapter) {
+  const ChapterWorld& w = Worlds(wall.engine())[static_cast<size_t>(chapter - 1)];
+  const auto* shape = wall.GetComponent<BoxCollider>();
+  auto* look = wall.AddComponent<MeshRenderer>();
+  look->mesh = MeshKind::kBox;
+  look->center = shape ? shape->center : Vec3(0.0f);
+  look->size = shape ? shape->size : Vec3(1.0f);
+  look->material.color = Role(w, "wall", Color::Hex(0x8A8070));
+}
+
+GameObject* DressSoldier(GameObject& root, int chapter) {
+  Engine& engine = root.engine();
+  const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(chapter - 1)];
+  const Model* model = FindModel(engine, "soldier");
+  if (!model) return nullptr;
+  const Palette palette = [&w](const std::string& role) -> std::optional<Color> {
+    auto it = w.colors.find(role);
+    return it == w.colors.end() ? std::nullopt : std::optional(it->second);
+  };
+  BuiltModel body = BuildModel(root, *model, palette);
+  Scene& scene = *root.scene();
+  auto* pose = root.AddComponent<SoldierPose>();
+  pose->leftArm = body.limbs["leftArm"];
+  pose->rightArm = body.limbs["rightArm"];
+  pose->leftLeg = body.limbs["leftLeg"];
+  pose->rightLeg = body.limbs["rightLeg"];
+  MeshRenderer* burst = LookOnly(scene, body.root, "HeadBurst", {0.0f, 1.75f, 0.0f}, Vec3(0.45f),
+                                 MeshKind::kSphere, Color::Hex(0xC0202A, 0.7f));
+  burst->material.emissive = Color::Hex(0x801018);
+  burst->gameObject().SetActive(false);
+  pose->headBurst = &burst->gameObject();
+  MeshRenderer* flash = LookOnly(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f),
+                                 MeshKind::kSphere, Color::Hex(0xFFD070, 0.9f));
+  flash->material.emissive = Color::Hex(0xFFB030);
+  flash->gameObject().SetActive(false);
+  return &flash->gameObject();
+}
+
+void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
+                   GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel) {
+  Engine& engine = scene.engine();
+  GameObject* eye = player.cameraObject;
+  GameObject* view = scene.CreateObject("ViewCamera");
+  auto* camera = view->AddComponent<Camera>();
+  auto* follow = view->AddComponent<FinalShotCamera>();
+  follow->eye = eye;
+  follow->wonPanel = wonPanel;
+
+  for (MissionWeapon* rifle : rifles) {
+    follow->weapons.push_back(rifle);
+    if (const Model* model = FindModel(engine, RifleModelName(rifle->weaponName))) {
+      BuildModel(rifle->gameObject(), *model);
+    }
+    // The final shot's bullet starts a fixed flight before the hit along the line of fire, so
+    // its slow-motion flight lasts the same few seconds at any range.
+    GameObject* muzzle = rifle->BulletSpawnPoint;
+    const Vec3 atMuzzle = muzzle ? muzzle->transform.localPosition : Vec3(0.0f);
+    rifle->onAim = [muzzle, atMuzzle](FpsWeapon&, const RaycastHit& hit) {
+      if (!muzzle) return;
+      muzzle->transform.localPosition = atMuzzle;
+      const Vec3 from = muzzle->transform.position();
+      const Vec3 line = hit.point - from;
+      const float length = glm::length(line);
+      if (length > kFinalShotFlight + 1.0f) {
+        muzzle->transform.SetPosition(hit.point - line / length * kFinalShotFlight);
+      }
+    };
+  }
+
+  GameObject* controller = scene.CreateObject("MissionControls");
+  auto* controls = controller->AddComponent<MissionControls>();
+  controls->player = &player;
+  controls->camera = camera;
+  controls->hud = hud;
+  for (size_t c = 0; c < kControlCount; ++c) {
+    controls->controls[c] = controlCanvas->FindChild(KeysOf(static_cast<ControlId>(c)).name);
+  }
+  if (GameObject* pickup = controls->controls[static_cast<size_t>(ControlId::kGunPickup)]) {
+    pickup->SetActive(false);  // shown while the player stands at a rifle on the ground
+  }
+  controls->ammoLabel = Label(scene, hud, "ammoLabel", "", {1690, 450});
+  controls->reloadBar = Element(scene, hud, "reloadBar", {1690, 410}, {200, 16});
+  controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
+  controls->reloadBar->SetActive(false);
+  controls->dressDroppedRifle = LayRifleDown;
+}
+
+}  // namespace scopeline::content

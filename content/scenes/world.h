@@ -1,0 +1,62 @@
+#pragma once
+// The world a mission is played in, built from content/data/worlds.json and the project's
+// models: each chapter's air and light, the ground, the player's tower, buildings and cover
+// whose looks are their colliders, the soldiers' bodies, the rifles in first person, the
+// final shot's camera and the acting controls. The gameplay builder calls these.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace scopeline {
+class FpsPlayer;
+class MissionWeapon;
+}  // namespace scopeline
+
+namespace scopeline::content {
+
+// Where a mission stands: its spawn and facing, and the level its enemies walk on.
+struct MissionSite {
+  int mission = 1;
+  int chapter = 1;
+  Vec3 spawn{0.0f};
+  float yaw = 0.0f;
+  float groundY = 0.0f;
+};
+
+// The world of one mission under its object: the chapter's Environment, the ground, the tower
+// the player stands on (its deck just under the player's feet), the chapter's buildings behind
+// the enemies, a parked vehicle with turning wheels, a radar dish that turns, crates, and a
+// rifle lying on the deck for the player to pick up.
+void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site);
+
+// The look of a wall that already blocks: a box exactly its collider.
+void DressCover(GameObject& wall, int chapter);
+
+// A soldier's body in the chapter's colours under its root, with its pose (limb swing, raised
+// rifle, head burst) and, for the soldiers who shoot, the muzzle flash. Returns the flash.
+GameObject* DressSoldier(GameObject& root, int chapter);
+
+// The player's view and hands: the camera the world is seen through (it follows the final shot's
+// bullet), each rifle's model in first person, where the final shot's bullet starts, and the
+// acting controls of `controlCanvas` with their HUD under `hud`.
+void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
+                   GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel);
+
+// The places behind walls (centres and sizes, yawed about y) near a route, on the side away
+// from the player's spawn, on the route's ground: where a soldier of that route takes cover.
+struct Wall {
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+};
+std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
+                              Vec3 spawn);
+
+// How far before the hit the final shot's bullet starts along the line of fire (world units).
+// Its flight of this distance at 20 units a second of game time, at the final shot's time scale
+// of 0.2, lasts about three seconds of real time.
+inline constexpr float kFinalShotFlight = 12.0f;
+
+}  // namespace scopeline::content

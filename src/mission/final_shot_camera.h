@@ -1,0 +1,31 @@
+#pragma once
+// The camera the world is seen through. It sits at the player's eye, except during the final
+// shot: from the launch it leaves the player and rides behind the bullet to the hit, stays
+// there watching the fallen enemy, and returns to the player when the won panel shows.
+
+#include <vector>
+
+#include "mission/kit_additions.h"
+#include "platform/engine/world.h"
+
+namespace scopeline {
+
+class FinalShotCamera : public Component {
+ public:
+  SCOPELINE_COMPONENT(FinalShotCamera)
+
+  GameObject* eye = nullptr;            // the player's camera object
+  std::vector<MissionWeapon*> weapons;  // whose bullets it follows
+  GameObject* wonPanel = nullptr;       // its showing brings the view back
+  float behind = 1.2f;                  // metres behind the bullet
+  float above = 0.15f;
+
+  bool isFollowing() const { return following_; }
+  // Runs after the weapons have moved the bullet (it is created after them).
+  void Update() override;
+
+ private:
+  bool following_ = false;
+};
+
+}  // namespace scopeline

@@ -1,0 +1,98 @@
+#pragma once
+// The eleven on-screen controls of a mission, acting: they read the fingers on the screen each
+// frame and drive the kit's player and its rifles. Where a finger lands is the event system's
+// answer (ElementAt, in drawing order): a finger that lands on a control belongs to it until
+// lifted (wherever the player has dragged that control); one on another button is that
+// button's; one on the free part of the screen turns the view, and two of them pinch the
+// scope's steps.
+//
+// Fire and the movement stick act while held; the other controls act when touched down. Other
+// front ends (a mouse and keyboard, a gamepad) drive the same operations: SetFireHeld,
+// SetStick, Look and the named operations below, which the console also reaches by `call`.
+//
+// The saved state these touch: a grenade thrown spends one stored grenade ("grenade"); rifles
+// picked up, dropped or changed never write the stored ownership of rifles, so a bought rifle
+// dropped in a mission is back in the next one and a rifle found on the ground is not bought.
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/control_layout.h"
+#include "platform/engine/input.h"
+#include "platform/engine/world.h"
+#include "platform/kit/kit.h"
+
+namespace scopeline {
+
+class MissionControls : public Component {
+ public:
+  SCOPELINE_COMPONENT(MissionControls)
+
+  // The controls on the canvas, by ControlId (scene content).
+  std::array<GameObject*, kControlCount> controls{};
+  FpsPlayer* player = nullptr;
+  Camera* camera = nullptr;         // its field of view narrows through the scope
+  GameObject* hud = nullptr;        // the mission's interface: no finger acts while it is hidden
+  Text* ammoLabel = nullptr;        // rounds left over the magazine, "3/5"
+  GameObject* reloadBar = nullptr;  // shown while reloading, as wide as the reload is done
+  float reloadBarWidth = 200.0f;
+  // Content's look of a rifle laid on the ground, given the rifle's name.
+  std::function<void(GameObject& rifle, const std::string& name)> dressDroppedRifle;
+
+  float lookDegreesPerPixel = 0.12f;  // unzoomed; through the scope in proportion to its view
+  float baseFieldOfView = 60.0f;
+  float pinchStepPixels = 120.0f;  // fingers spread or closed this much change one scope step
+  float throwSpeed = 14.0f;        // a grenade leaves the hand at this speed, a little upward
+
+  // ---- what the controls do ----
+  void ToggleZoom();             // Zoom: the scope on (at its first step) or off
+  void ZoomStep(int direction);  // pinch or wheel: the next (+1) or previous (-1) scope step
+  void ReloadGun();              // Reload
+  void ToggleRun();              // Run
+  void ToggleCrouch();           // Crouch: the kit's prone
+  void JumpUp();                 // Jump
+  void ChangeGun();              // GunChange: the next rifle the player has
+  void ThrowGrenade();           // Gernade: one stored grenade, thrown where the view looks
+  void PickUpGun();              // GunPickup: the rifle the player stands at
+  void DropGun();                // GunDrop: the held rifle, onto the ground (never the last one)
+
+  // ---- held inputs, for any front end ----
+  void SetFireHeld(bool held) { fireHeld_ = held; }
+  void SetStick(Vec2 stick) { stick_ = stick; }
+  // Turns the view by a finger's or mouse's move in screen pixels.
+  void Look(Vec2 pixels);
+
+  int zoomStep() const { return zoomStep_; }
+  bool isRunning() const { return running_; }
+  // The rifle lying where the player stands, if any.
+  WeaponPickup* PickupInReach() const;
+
+  void Update() override;
+
+ private:
+  enum class Role { kControl, kLook, kOther };
+  struct Finger {
+    int id;
+    Role role;
+    ControlId control;
+    Vec2 last;
+  };
+  Finger Classify(const Touch& touch) const;
+  void ReadTouches();
+  void Press(ControlId control);
+  void ShowState();
+
+  std::vector<Finger> fingers_;
+  bool fireHeld_ = false;
+  bool touchFire_ = false;
+  Vec2 stick_{0.0f};
+  Vec2 touchStick_{0.0f};
+  bool stickWasActive_ = false;
+  bool running_ = false;
+  int zoomStep_ = 0;
+  float pinchSpread_ = 0.0f;
+};
+
+}  // namespace scopeline

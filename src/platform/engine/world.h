@@ -1,0 +1,83 @@
+#pragma once
+// The looks of the 3D world, as data on objects: a mesh and a material on each drawn object, the
+// camera the world is seen through, the scene's light and air, and the trail behind a moving
+// object. Nothing here draws: a renderer reads these after each frame (one light, ambient light
+// and fog, repeated meshes instanced by kind) and never changes them.
+
+#include <deque>
+#include <string>
+
+#include "platform/engine/object.h"
+#include "platform/engine/ui.h"
+
+namespace scopeline {
+
+// The primitive shapes the world is built from; a model is a named set of placed primitives.
+enum class MeshKind { kBox, kPrism, kCapsule, kSphere, kCylinder };
+
+struct Material {
+  Color color = Color::Hex(0xB0B0B0);
+  // Light of its own (a muzzle flash, a lamp): added after lighting and fog; alpha 0 is none.
+  Color emissive = Color::Hex(0x000000, 0.0f);
+};
+
+// One drawn primitive in its object's space: `size` is the full extent on each axis around
+// `center` (a capsule's and a cylinder's height along y, their diameter the larger of x and z; a
+// prism is a wedge whose ridge runs along x at the top). Sized as the object's collider where it
+// has one, so what is seen is what blocks.
+class MeshRenderer : public Component {
+ public:
+  MeshKind mesh = MeshKind::kBox;
+  Vec3 center{0.0f};
+  Vec3 size{1.0f};
+  Material material;
+  // The model part this draws ("soldier/torso", "m24/barrel"), for the renderer's batches and for
+  // tests; empty for the world's own shapes.
+  std::string part;
+};
+
+// The view into the world. The scope's zoom narrows the field of view.
+class Camera : public Component {
+ public:
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClip = 0.1f;
+  float farClip = 1000.0f;
+};
+
+// The scene's light and air: one sun, ambient light, distance fog and a sky gradient.
+struct Atmosphere {
+  Vec3 sunDirection{-0.4f, -1.0f, 0.3f};  // the way the light travels
+  Color sunColor = Color::Hex(0xFFFFFF);
+  Color ambient = Color::Hex(0x404850);
+  Color fogColor = Color::Hex(0xC8D0D8);
+  float fogStart = 60.0f;  // world units from the camera
+  float fogEnd = 400.0f;
+  Color skyTop = Color::Hex(0x5A8CC8);
+  Color skyBottom = Color::Hex(0xC8D8E8);
+};
+
+// The light and air of the world around it; the renderer takes the first active one.
+class Environment : public Component {
+ public:
+  Atmosphere air;
+};
+
+// The trail a fast object leaves: its last places, newest last, kept for `seconds` of real time.
+class Trail : public Component {
+ public:
+  Color color = Color::Hex(0xFFF2C0, 0.8f);
+  float width = 0.03f;
+  float seconds = 0.6f;
+  struct Point {
+    Vec3 at;
+    double time;
+  };
+  const std::deque<Point>& points() const { return points_; }
+  void Start() override;
+  void Update() override;
+
+ private:
+  std::deque<Point> points_;
+};
+
+}  // namespace scopeline

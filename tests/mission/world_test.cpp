@@ -1,0 +1,261 @@
+// The world a mission is seen in: what is drawn is what blocks, each chapter has its own air and
+// colours, the motion components turn what they should, and the models are the project's own.
+
+#include "platform/engine/world.h"
+
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "content/models.h"
+#include "mission/motion.h"
+#include "mission_fixture.h"
+
+namespace scopeline {
+namespace {
+
+using testing::MissionTest;
+
+class WorldTest : public MissionTest {
+ public:
+  GameObject* Mission(int m) const { return Find("Mission" + std::to_string(m)); }
+  // Every object under `root`, active or not.
+  static void Each(GameObject& root, const std::function<void(GameObject&)>& visit) {
+    visit(root);
+    for (const auto& c : root.children())
+      Each(*c, visit);
+  }
+  static bool IsBody(const GameObject& o) {
+    return o.GetComponentInParent<DamageReceiver>() || o.GetComponentInParent<SimpleEnemy>() ||
+           o.GetComponentInParent<FpsPlayer>();
+  }
+  static bool Within(const Bounds& inner, const Bounds& outer, float slack) {
+    for (int a = 0; a < 3; ++a) {
+      if (inner.min[a] < outer.min[a] - slack || inner.max[a] > outer.max[a] + slack) return false;
+    }
+    return true;
+  }
+  // The world bounds of a look, from its mesh's box turned with its object.
+  static Bounds BoundsOf(const MeshRenderer& look) {
+    const Transform& t = look.gameObject().transform;
+    Bounds b{Vec3(1e9f), Vec3(-1e9f)};
+    for (int corner = 0; corner < 8; ++corner) {
+      const Vec3 local =
+          look.center +
+          look.size * 0.5f * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
+      const Vec3 at = t.position() + t.rotation() * local;
+      b.min = glm::min(b.min, at);
+      b.max = glm::max(b.max, at);
+    }
+    return b;
+  }
+};
+
+// Every collider that blocks sight or bullets looks as it blocks, and every shape of the world
+// that is drawn blocks: on every mission.
+TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
+  Play(1, 1);
+  for (int m = 1; m <= 40; ++m) {
+    int solids = 0;
+    Each(*Mission(m), [&](GameObject& o) {
+      if (IsBody(o)) return;  // soldiers are seen as their models and hit by their zones
+      const auto* look = o.GetComponent<MeshRenderer>();
+      for (const auto& c : o.components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        if (!collider || collider->isTrigger) continue;
+        ++solids;
+        ASSERT_NE(look, nullptr) << o.Path() << " blocks unseen";
+        if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
+          EXPECT_TRUE(look->mesh == MeshKind::kBox || look->mesh == MeshKind::kPrism) << o.Path();
+          EXPECT_EQ(look->size, box->size) << o.Path();
+          EXPECT_EQ(look->center, box->center) << o.Path();
+        } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
+          EXPECT_EQ(look->mesh, MeshKind::kCapsule) << o.Path();
+          EXPECT_EQ(look->size, Vec3(capsule->radius * 2, capsule->height, capsule->radius * 2))
+              << o.Path();
+        } else {
+          ADD_FAILURE() << o.Path() << ": a shape the world does not use";
+        }
+      }
+      if (!look || !look->part.empty() || look->material.emissive.a > 0.0f) return;
+      if (o.GetComponent<Collider>()) return;
+      // A look without a collider of its own lies within a body that blocks for it.
+      const Collider* body = nullptr;
+      for (const GameObject* up = o.parent(); up && !body; up = up->parent())
+        body = up->GetComponent<Collider>();
+      ASSERT_NE(body, nullptr) << o.Path() << " is drawn but nothing there blocks";
+      EXPECT_TRUE(Within(BoundsOf(*look), body->WorldBounds(), 0.15f))
+          << o.Path() << " sticks out of " << body->gameObject().Path();
+    });
+    EXPECT_GT(solids, 5) << "mission " << m;
+  }
+}
+
+TEST_F(WorldTest, ThePlayerStandsOnTheTowersDeckAndEnemiesOnTheGround) {
+  for (int m : {1, 9, 17, 25, 33}) {
+    Play(m, m);
+    const Vec3 feet = FpsPlayer::instance->transform().position();
+    const auto below = engine.physics().Raycast(feet + Vec3(0, 0.5f, 0), {0, -1, 0}, 100.0f,
+                                                1u << layers::kDefault);
+    ASSERT_TRUE(below) << "mission " << m;
+    EXPECT_EQ(below->gameObject().name, "PlayerTower") << "mission " << m;
+    EXPECT_NEAR(feet.y - below->point.y, FpsPlayer::instance->groundClearance, 1e-4f);
+    for (GameObject* e : Enemies()) {
+      const Vec3 at = e->transform.position();
+      const auto ground = engine.physics().Raycast(at + Vec3(0, 0.5f, 0), {0, -1, 0}, 100.0f,
+                                                   1u << layers::kDefault);
+      ASSERT_TRUE(ground) << e->name;
+      EXPECT_EQ(ground->gameObject().name, "Ground") << e->name;
+      EXPECT_NEAR(ground->point.y, at.y, 1e-4f) << e->name;
+    }
+  }
+}
+
+TEST_F(WorldTest, EachChapterHasItsOwnAirAndColours) {
+  Play(1, 1);
+  std::set<std::tuple<float, float, float>> skies;
+  std::set<std::tuple<float, float, float>> uniforms;
+  for (int chapter = 1; chapter <= 5; ++chapter) {
+    for (int m = chapter * 8 - 7; m <= chapter * 8; ++m) {
+      const auto* air = Mission(m)->FindChild("World")->GetComponent<Environment>();
+      ASSERT_NE(air, nullptr) << "mission " << m;
+      const Atmosphere& first =
+          Mission(chapter * 8 - 7)->FindChild("World")->GetComponent<Environment>()->air;
+      EXPECT_EQ(air->air.skyTop, first.skyTop) << "mission " << m << " shares its chapter's sky";
+      EXPECT_LT(air->air.fogStart, air->air.fogEnd);
+    }
+    const Atmosphere& air =
+        Mission(chapter * 8)->FindChild("World")->GetComponent<Environment>()->air;
+    skies.insert({air.skyTop.r, air.skyTop.g, air.skyTop.b});
+    // The soldiers wear the chapter's uniform, with a helmet.
+    const GameObject* soldier = nullptr;
+    for (const auto& c : Mission(chapter * 8)->children()) {
+      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) soldier = c.get();
+    }
+    ASSERT_NE(soldier, nullptr);
+    const GameObject* model = soldier->FindChild("Model");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->FindChild("helmetLook"), nullptr);
+    const Color uniform =
+        model->FindChild("torsoLook")->GetComponent<MeshRenderer>()->material.color;
+    uniforms.insert({uniform.r, uniform.g, uniform.b});
+  }
+  EXPECT_EQ(skies.size(), 5u);
+  EXPECT_EQ(uniforms.size(), 5u);
+}
+
+TEST_F(WorldTest, TheRadarTurnsTheWheelsSpinAndTheSoldiersSwingTheirLimbs) {
+  Play(1, 1);
+  GameObject* dish = engine.Find("RadarDish");
+  GameObject* wheel = engine.Find("Wheel1");
+  ASSERT_NE(dish, nullptr);
+  ASSERT_NE(wheel, nullptr);
+  ASSERT_NE(dish->GetComponent<CameraRotator>(), nullptr);
+  ASSERT_NE(wheel->GetComponent<WheelMover>(), nullptr);
+  const Vec3 dishFacing = dish->transform.forward();
+  const Quat wheelTurn = wheel->transform.rotation();
+  GameObject* walker = nullptr;
+  for (GameObject* e : Enemies()) {
+    if (e->GetComponent<EnemyAI>()) walker = e;
+  }
+  ASSERT_NE(walker, nullptr);
+  auto* pose = walker->GetComponent<SoldierPose>();
+  ASSERT_NE(pose, nullptr);
+  float widest = 0.0f;
+  for (int i = 0; i < 60; ++i) {
+    engine.Frame();
+    widest = std::max(widest, std::abs(pose->swing()));
+  }
+  EXPECT_GT(AngleDegrees(dishFacing, dish->transform.forward()), 20.0f);
+  EXPECT_NE(wheel->transform.rotation(), wheelTurn);
+  EXPECT_GT(widest, 10.0f) << "a walking soldier swings its legs";
+  // Dead, it lies still.
+  walker->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr,
+                                                      0);
+  engine.Frame();
+  const Quat leg = pose->leftLeg->transform.localRotation;
+  const Quat body = walker->transform.rotation();
+  Run(1.0);
+  EXPECT_EQ(pose->leftLeg->transform.localRotation, leg);
+  EXPECT_EQ(walker->transform.rotation(), body);
+}
+
+TEST_F(WorldTest, AHeadHitShowsABurstAtTheHead) {
+  Play(1, 1);
+  GameObject* ragdoll = nullptr;
+  for (GameObject* e : Enemies()) {
+    if (e->GetComponent<DamageReceiver>()) ragdoll = e;
+  }
+  ASSERT_NE(ragdoll, nullptr);
+  auto* pose = ragdoll->GetComponent<SoldierPose>();
+  ragdoll->FindChild("Body")->GetComponent<HitZone>()->TakeHit(1, {}, {}, nullptr, true);
+  EXPECT_FALSE(pose->headBurst->activeSelf()) << "a body hit shows no burst";
+  ragdoll->FindChild("Head")->GetComponent<HitZone>()->TakeHit(1, {}, {}, nullptr, true);
+  EXPECT_TRUE(pose->headBurst->activeSelf());
+  Run(0.5);
+  EXPECT_FALSE(pose->headBurst->activeSelf());
+}
+
+TEST_F(WorldTest, TheSevenRiflesAreEachTheirOwnModel) {
+  const char* names[] = {"awmro91", "m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"};
+  std::set<std::string> shapes;
+  std::set<std::string> accents;
+  for (const char* name : names) {
+    const content::Model* model = content::FindModel(engine, name);
+    ASSERT_NE(model, nullptr) << name;
+    std::set<std::string> parts;
+    std::string shape;
+    for (const content::ModelPart& p : model->parts) {
+      parts.insert(p.name);
+      shape += p.name + ":" + std::to_string(p.size.x) + "," + std::to_string(p.size.y) + "," +
+               std::to_string(p.size.z) + ";";
+    }
+    for (const char* part : {"stock", "body", "barrel", "scope", "magazine"})
+      EXPECT_TRUE(parts.contains(part)) << name << " has no " << part;
+    shapes.insert(shape);
+    accents.insert(model->accent);
+  }
+  EXPECT_EQ(shapes.size(), 7u);
+  EXPECT_EQ(accents.size(), 7u);
+  // The one in hand is seen in first person; the others are not.
+  Play(1, 1);
+  engine.store().SetInt(keys::kM24, 1);
+  Play(1, 1);
+  engine.Frame();
+  for (FpsWeapon* w : FpsPlayer::instance->weapons) {
+    const GameObject* look = w->gameObject().FindChild("Model");
+    ASSERT_NE(look, nullptr) << w->weaponName;
+    EXPECT_EQ(look->activeSelf(), w == FpsPlayer::instance->CurrentWeapon()) << w->weaponName;
+  }
+}
+
+TEST_F(WorldTest, TheShowroomAndTheShopShowTheRiflesModels) {
+  engine.LoadScene("MainMenu");
+  engine.ApplyPendingLoad();
+  engine.Frame();
+  auto parts = [](const GameObject& view) {
+    int n = 0;
+    Each(const_cast<GameObject&>(view), [&](GameObject& o) {
+      if (o.GetComponent<MeshRenderer>()) ++n;
+    });
+    return n;
+  };
+  for (const char* rifle : {"m24", "awmro91", "vss142", "Sks", "minisniper", "awmr182", "vss199"}) {
+    const GameObject* panel = Find(std::string(rifle) + "InfoPanel");
+    ASSERT_NE(panel, nullptr) << rifle;
+    const GameObject* plinth = panel->FindChild("Plinth");
+    ASSERT_NE(plinth, nullptr) << rifle;
+    EXPECT_GE(parts(*plinth), 5) << rifle;
+    EXPECT_NE(plinth->GetComponent<CameraRotator>(), nullptr) << rifle << " turns on its plinth";
+  }
+  for (const char* rifle : {"m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"}) {
+    const GameObject* card = Find(std::string(rifle) + "Card");
+    ASSERT_NE(card, nullptr) << rifle;
+    const GameObject* model = card->FindChild("RifleModel");
+    ASSERT_NE(model, nullptr) << rifle;
+    EXPECT_GE(parts(*model), 5) << rifle;
+  }
+}
+
+}  // namespace
+}  // namespace scopeline
