@@ -1,12 +1,15 @@
 #include "sim_console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <string_view>
 
 #include "content/content.h"
 #include "platform/engine/ui.h"
@@ -35,12 +38,44 @@ bool ParseUnsigned(const std::string& text, uint32_t& out) {
   return ec == std::errc() && ptr == last && first != last;
 }
 
+// A plain decimal number: [-]digits[.digits][e[+-]digits], with a digit on at least one side of
+// the point. No spaces, no hexadecimal, no inf or nan.
+bool IsDecimalNumber(std::string_view text) {
+  size_t i = 0;
+  auto digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+      ++i;
+    return i - start;
+  };
+  if (i < text.size() && text[i] == '-') ++i;
+  size_t mantissa = digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    mantissa += digits();
+  }
+  if (mantissa == 0) return false;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
+// Not std::from_chars: not every standard library the game is built with reads floats with it.
+// strtof, after the check above, reads the same numbers to the same nearest float.
 bool ParseFloat(const std::string& text, float& out) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  auto [ptr, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && ptr == last && first != last && std::isfinite(out);
+  const std::string number = !text.empty() && text[0] == '+' ? text.substr(1) : text;
+  if (!IsDecimalNumber(number)) return false;
+  char* end = nullptr;
+  errno = 0;
+  const float value = std::strtof(number.c_str(), &end);
+  if (end != number.c_str() + number.size() || !std::isfinite(value)) return false;
+  // Too small for a float: refused rather than read as 0.
+  if (errno == ERANGE && value == 0.0f) return false;
+  out = value;
+  return true;
 }
 
 // The longest `run`: a day of frames at 60 per second, far beyond any scenario.

@@ -218,6 +218,35 @@ TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
   EXPECT_EQ(r.err, "expect failed 5: wanted active startmission got no such active object\n");
 }
 
+TEST(ConsoleRunTest, ReadsDecimalNumbersAndRefusesEveryOtherForm) {
+  struct Read {
+    const char* text;
+    const char* stored;
+  };
+  const Read read[] = {
+      {"2.1", "2.1"},     {"+3", "3"},       {"-4.5", "-4.5"}, {"1.", "1"},
+      {".5", "0.5"},      {"-.25", "-0.25"}, {"1e3", "1000"},  {"1E+3", "1000"},
+      {"2.5e-1", "0.25"}, {"00012", "12"},   {"-0", "0"},      {"1e-39", "1e-39"},
+  };
+  std::string script;
+  std::string wanted;
+  for (const Read& r : read) {
+    script += std::string("set float k ") + r.text + "\nprint key k\n";
+    wanted += std::string("store k float ") + r.stored + "\n";
+  }
+  const ScriptRun run = RunScript(script);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, wanted);
+
+  // A refused number stops the run, so each gets a run of its own.
+  for (const char* text : {"1e", "e3", ".", "-", "+", "--1", "-+1", "0x10", "inf", "nan", "1e39",
+                           "1e-50", "1,5", "0.1f", "1.5.2", "\"\""}) {
+    const ScriptRun r = RunScript(std::string("set float k ") + text + "\n");
+    EXPECT_EQ(r.status, 2) << text;
+    EXPECT_THAT(r.err, HasSubstr("set float wants a number")) << text;
+  }
+}
+
 TEST(ConsoleRunTest, TouchCommandsFollowTheFingersTheyName) {
   struct Case {
     const char* script;

@@ -44,7 +44,7 @@ class ServicesTest : public ::testing::Test,
       s.CreateObject("Marker")->AddComponent<Text>()->text = s.name();
     };
     engine.RegisterScene("GameTitle", title);
-    engine.RegisterScene("MainMenu", [this](Scene& s) {
+    engine.RegisterScene("MainMenu", [](Scene& s) {
       GameObject* panel = s.CreateObject("Rewarded Video Point Panel");
       auto* manager = panel->AddComponent<RewardedVideoPointManager>();
       manager->txt_RewardedVideoPoint = s.CreateObject("txt", panel)->AddComponent<Text>();

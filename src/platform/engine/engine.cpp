@@ -563,15 +563,35 @@ void Engine::OpenURL(std::string_view url) {
     o->OnOpenUrl(url);
 }
 
+namespace {
+
+// A uniform draw from [0, count), count > 0, by multiplying up and rejecting the few biased
+// products. Written out rather than left to std::uniform_int_distribution, whose way of drawing
+// differs from one standard library to the next: a run's seed must replay the same game on every
+// build of it.
+uint32_t DrawBelow(std::mt19937& random, uint32_t count) {
+  uint64_t product = uint64_t{random()} * count;
+  auto low = static_cast<uint32_t>(product);
+  if (low < count) {
+    const uint32_t threshold = (0u - count) % count;
+    while (low < threshold) {
+      product = uint64_t{random()} * count;
+      low = static_cast<uint32_t>(product);
+    }
+  }
+  return static_cast<uint32_t>(product >> 32);
+}
+
+}  // namespace
+
 int Engine::RandomRange(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
-  std::uniform_int_distribution<int> d(minInclusive, maxExclusive - 1);
-  return d(random_);
+  const auto count = static_cast<uint32_t>(int64_t{maxExclusive} - minInclusive);
+  return static_cast<int>(int64_t{minInclusive} + DrawBelow(random_, count));
 }
 
 float Engine::RandomValue() {
-  std::uniform_int_distribution<uint32_t> d(0, 1u << 24);
-  return static_cast<float>(d(random_)) / static_cast<float>(1u << 24);
+  return static_cast<float>(DrawBelow(random_, (1u << 24) + 1)) / static_cast<float>(1u << 24);
 }
 
 void Engine::Log(std::string_view line) {

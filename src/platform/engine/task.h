@@ -54,6 +54,9 @@ class Task {
 
 // Suspends the task for `seconds` of scaled game time.
 struct Wait {
+  // Spelled out rather than left to aggregate initialisation from parentheses, which not every
+  // compiler the game is built with accepts.
+  constexpr explicit Wait(float waitFor) noexcept : seconds(waitFor) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Task::Handle h) const noexcept { h.promise().waitSeconds = seconds; }

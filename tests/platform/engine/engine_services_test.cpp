@@ -1,12 +1,18 @@
 // The device clock, random draws and reports of the engine.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
 
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
 
 namespace scopeline {
 namespace {
+
+using ::testing::ElementsAre;
 
 TEST(DeviceClockTest, TicksCountFromTheFirstOfJanuaryOfYearOne) {
   struct Case {
@@ -77,6 +83,27 @@ TEST(EngineRandomTest, SameSeedSameDrawsAndRangesStayInBounds) {
     EXPECT_LE(u, 1.0f);
   }
   EXPECT_TRUE(sawLow && sawHigh);
+}
+
+// A seed replays the same draws whichever standard library the game was built with (their own
+// distributions draw differently), down to the widest range.
+TEST(EngineRandomTest, ASeedGivesTheSameDrawsOnEveryBuild) {
+  EngineConfig config;
+  config.seed = 7;
+  Engine engine(std::move(config));
+  std::vector<int> small;
+  for (int i = 0; i < 6; ++i)
+    small.push_back(engine.RandomRange(-50, 51));
+  EXPECT_THAT(small, ElementsAre(-43, -28, 28, -18, -6, 48));
+  std::vector<int> wide;
+  for (int i = 0; i < 3; ++i)
+    wide.push_back(
+        engine.RandomRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  EXPECT_THAT(wide, ElementsAre(959775638, -190761370, 2052949339));
+  std::vector<float> unit;
+  for (int i = 0; i < 4; ++i)
+    unit.push_back(engine.RandomValue() * static_cast<float>(1u << 24));
+  EXPECT_THAT(unit, ElementsAre(5167597.0f, 9034462.0f, 4427018.0f, 8407406.0f));
 }
 
 }  // namespace
