@@ -38,8 +38,7 @@ class ConsoleView : public sim::FrameView {
     window_->Draw(engine);
   }
   bool Screenshot(Engine& engine, const std::string& file, std::string& error) override {
-    window_->Draw(engine);
-    return window_->renderer().SaveScreenshot(file, error);
+    return window_->Screenshot(engine, file, error);
   }
   bool Closed() override {
     SDL_PumpEvents();
@@ -145,6 +144,16 @@ void GameWindow::Draw(Engine& engine) {
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
   window_->Swap();
+}
+
+bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string& error) {
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  renderer_->Draw(engine, w, h);
+  // Read before the swap: afterwards the back buffer holds nothing defined.
+  const bool saved = renderer_->SaveScreenshot(file, error);
+  window_->Swap();
+  return saved;
 }
 
 std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,

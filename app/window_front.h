@@ -28,6 +28,9 @@ class GameWindow {
   PumpResult Pump(Engine& engine) { return input_->Pump(engine); }
   // Draws the scene as it stands and shows it.
   void Draw(Engine& engine);
+  // Draws the scene, writes it as a PNG to `file`, then shows it. False with `error` set when
+  // the picture cannot be written (the frame is shown all the same).
+  bool Screenshot(Engine& engine, const std::string& file, std::string& error);
   render::Renderer& renderer() { return *renderer_; }
   Window& window() { return *window_; }
 

@@ -197,8 +197,6 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &placeholder_);
   if (atlas_) glDeleteTextures(1, &atlas_);
-  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
-  if (colour_) glDeleteRenderbuffers(1, &colour_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
@@ -210,20 +208,6 @@ void Renderer::SetPictures(const PictureAtlas& atlas) {
   pictures_ = atlas.index;
   atlas_ = MakeTexture(pictures_.width, pictures_.height, atlas.rgba.data(), GL_LINEAR,
                        GL_CLAMP_TO_EDGE);
-}
-
-void Renderer::EnsureTarget(int width, int height) {
-  if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
-  if (!framebuffer_) {
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &colour_);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-  targetWidth_ = width;
-  targetHeight_ = height;
 }
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
@@ -304,9 +288,12 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
 }
 
 void Renderer::Draw(const Engine& engine, int width, int height) {
-  EnsureTarget(width, height);
+  // Straight into the window's back buffer: a frame of its own and a copy to the window would
+  // cost a full-window pass more per frame.
+  drawnWidth_ = width;
+  drawnHeight_ = height;
   drawCalls_ = 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -344,23 +331,17 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   Flush();
   texts_->EndFrame();
   glBindVertexArray(0);
-
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
-  width = targetWidth_;
-  height = targetHeight_;
+  width = drawnWidth_;
+  height = drawnHeight_;
   std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-  if (!framebuffer_) return rows;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  if (width == 0 || height == 0) return rows;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   std::vector<uint8_t> bottomUp(rows.size());
   glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   const size_t stride = static_cast<size_t>(width) * 4;
   for (int y = 0; y < height; ++y) {
     std::memcpy(rows.data() + static_cast<size_t>(y) * stride,

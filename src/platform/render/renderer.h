@@ -44,12 +44,14 @@ class Renderer {
 
   // The atlas the pictures come from; without one every picture is a placeholder.
   void SetPictures(const PictureAtlas& atlas);
-  // Draws the engine's scene into a frame of `width` x `height` pixels and shows it on the
-  // current default framebuffer.
+  // Draws the engine's scene into the back buffer of the current default framebuffer,
+  // `width` x `height` pixels; the window shows it when it swaps.
   void Draw(const Engine& engine, int width, int height);
-  // Writes the frame drawn last as a PNG. False with `error` set when it cannot.
+  // Writes the frame drawn last as a PNG. False with `error` set when it cannot. Reads the back
+  // buffer, so it comes after Draw and before the swap that shows the frame.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
-  // The frame drawn last, RGBA rows from the top (for tests and screenshots).
+  // The frame drawn last, RGBA rows from the top (for tests and screenshots); before the swap,
+  // as SaveScreenshot.
   std::vector<uint8_t> ReadFrame(int& width, int& height);
 
   // Waits until the frame drawn last is finished (for measuring it).
@@ -62,7 +64,6 @@ class Renderer {
 
  private:
   Renderer() = default;
-  void EnsureTarget(int width, int height);
   void Quad(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1, Color color,
             Color border = {}, float radius = 0.0f, float borderWidth = 0.0f);
   // `top` along the top edge, `bottom` along the bottom one.
@@ -81,8 +82,7 @@ class Renderer {
   GLuint white_ = 0, placeholder_ = 0, atlas_ = 0;
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
-  GLuint framebuffer_ = 0, colour_ = 0;
-  int targetWidth_ = 0, targetHeight_ = 0;
+  int drawnWidth_ = 0, drawnHeight_ = 0;
   std::vector<float> vertices_;
   GLuint batchTexture_ = 0;
   int drawCalls_ = 0;
