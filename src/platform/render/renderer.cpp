@@ -56,6 +56,20 @@ void main() {
 }
 )";
 
+// Most quads are plain: texts and whole-pixel fills, not rounded and without a border. They
+// go through this program instead, with no distance field to work out for every pixel; on
+// whole pixels the two give the same colours.
+constexpr const char* kPlainFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  outColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
 constexpr int kFloatsPerVertex = 18;
 
 GLuint Compile(GLenum kind, const char* source, std::string& error) {
@@ -85,6 +99,34 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, GLint filter, GLint wrap) 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return texture;
+}
+
+GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
+  if (!vs) return 0;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "renderer: the shaders do not link";
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+bool Whole(float v) {
+  return std::fabs(v - std::round(v)) < 1e-3f;
 }
 
 bool ReadAll(const std::filesystem::path& path, std::string& out) {
@@ -151,23 +193,12 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);
 
-  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vs) return nullptr;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fs) return nullptr;
-  r->program_ = glCreateProgram();
-  glAttachShader(r->program_, vs);
-  glAttachShader(r->program_, fs);
-  glLinkProgram(r->program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(r->program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "renderer: the shaders do not link";
-    return nullptr;
-  }
+  r->program_ = Link(kVertexShader, kFragmentShader, error);
+  if (!r->program_) return nullptr;
+  r->plainProgram_ = Link(kVertexShader, kPlainFragmentShader, error);
+  if (!r->plainProgram_) return nullptr;
   r->viewportUniform_ = glGetUniformLocation(r->program_, "uViewport");
+  r->plainViewportUniform_ = glGetUniformLocation(r->plainProgram_, "uViewport");
 
   glGenVertexArrays(1, &r->vao_);
   glGenBuffers(1, &r->vbo_);
@@ -200,6 +231,7 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
+  glDeleteProgram(plainProgram_);
   texts_.reset();
 }
 
@@ -221,29 +253,93 @@ void Renderer::Gradient(const Rect& r, Color top, Color bottom) {
 
 void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
                           Color top, Color bottom, Color border, float radius, float borderWidth) {
-  if (texture != batchTexture_) {
+  queue_.push_back({texture, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth});
+}
+
+void Renderer::DrawQueued(int width, int height) {
+  // Which quads leave no mark: fully transparent ones, those outside the window, and those
+  // under a later opaque plain fill (a screen opened over another hides it whole). Judged by
+  // the pixel centres each covers; a fill at fractional edges shades its outer half pixel, so
+  // only what lies past that counts as covered.
+  const float right = static_cast<float>(width) - 0.5f, bottom = static_cast<float>(height) - 0.5f;
+  std::vector<Rect> covers;  // x0, y0, x1, y1 of the pixel centres each opaque fill paints
+  std::vector<bool> shown(queue_.size());
+  size_t first = queue_.size();
+  for (size_t i = queue_.size(); i-- > 0;) {
+    const PendingQuad& q = queue_[i];
+    const bool painted = q.borderWidth > 0.0f && q.border.a > 0.0f;
+    if (q.top.a <= 0.0f && q.bottom.a <= 0.0f && !painted) continue;
+    const float x0 = std::max(q.rect.x, 0.5f), y0 = std::max(q.rect.y, 0.5f);
+    const float x1 = std::min(q.rect.x + q.rect.w, right);
+    const float y1 = std::min(q.rect.y + q.rect.h, bottom);
+    if (x0 > x1 || y0 > y1) continue;
+    bool hidden = false;
+    for (const Rect& c : covers)
+      hidden = hidden || (c.x <= x0 && c.y <= y0 && x1 <= c.w && y1 <= c.h);
+    if (hidden) continue;
+    shown[i] = true;
+    first = i;
+    if (q.texture == white_ && q.radius <= 0.0f && !painted && q.top.a >= 1.0f &&
+        q.bottom.a >= 1.0f) {
+      covers.push_back({q.rect.x + 0.5f, q.rect.y + 0.5f, q.rect.x + q.rect.w - 0.5f,
+                        q.rect.y + q.rect.h - 0.5f});
+    }
+  }
+  // The first quad drawn, when it is one opaque colour over the whole window, is a clear.
+  if (first < queue_.size()) {
+    const PendingQuad& q = queue_[first];
+    const bool oneColour = q.top.r == q.bottom.r && q.top.g == q.bottom.g &&
+                           q.top.b == q.bottom.b && q.top.a >= 1.0f && q.bottom.a >= 1.0f;
+    if (oneColour && q.texture == white_ && q.radius <= 0.0f &&
+        !(q.borderWidth > 0.0f && q.border.a > 0.0f) && q.rect.x <= 0.0f && q.rect.y <= 0.0f &&
+        q.rect.x + q.rect.w >= static_cast<float>(width) &&
+        q.rect.y + q.rect.h >= static_cast<float>(height)) {
+      Flush();
+      glClearColor(q.top.r, q.top.g, q.top.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      shown[first] = false;
+    }
+  }
+  for (size_t i = 0; i < queue_.size(); ++i) {
+    if (shown[i]) Emit(queue_[i]);
+  }
+  queue_.clear();
+  Flush();
+}
+
+void Renderer::Emit(const PendingQuad& q) {
+  const Rect& r = q.rect;
+  const bool shaped = q.radius > 0.0f || (q.borderWidth > 0.0f && q.border.a > 0.0f);
+  const GLuint program =
+      !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
+  if (q.texture != batchTexture_ || program != batchProgram_) {
     Flush();
-    batchTexture_ = texture;
+    batchTexture_ = q.texture;
+    batchProgram_ = program;
   }
   const float hw = r.w / 2.0f, hh = r.h / 2.0f;
   auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
-    const Color& c = ly < 0.0f ? top : bottom;  // window y grows downwards
-    const float values[kFloatsPerVertex] = {x,   y,   u,        v,        c.r,      c.g,
-                                            c.b, c.a, border.r, border.g, border.b, border.a,
-                                            lx,  ly,  hw,       hh,       radius,   borderWidth};
+    const Color& c = ly < 0.0f ? q.top : q.bottom;  // window y grows downwards
+    const float values[kFloatsPerVertex] = {
+        x,   y,   u,          v,          c.r,        c.g,        c.b,      c.a,     q.border.r,
+        q.border.g, q.border.b, q.border.a, lx, ly, hw, hh, q.radius, q.borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-  vertex(x0, y0, u0, v0, -hw, -hh);
-  vertex(x1, y0, u1, v0, hw, -hh);
-  vertex(x1, y1, u1, v1, hw, hh);
-  vertex(x0, y0, u0, v0, -hw, -hh);
-  vertex(x1, y1, u1, v1, hw, hh);
-  vertex(x0, y1, u0, v1, -hw, hh);
+  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
+  vertex(x1, y0, q.u1, q.v0, hw, -hh);
+  vertex(x1, y1, q.u1, q.v1, hw, hh);
+  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
+  vertex(x1, y1, q.u1, q.v1, hw, hh);
+  vertex(x0, y1, q.u0, q.v1, -hw, hh);
 }
 
 void Renderer::Flush() {
   if (vertices_.empty()) return;
+  if (batchProgram_ != usedProgram_) {
+    glUseProgram(batchProgram_);
+    usedProgram_ = batchProgram_;
+  }
   glBindTexture(GL_TEXTURE_2D, batchTexture_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
@@ -301,17 +397,23 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glUseProgram(program_);
-  glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+  for (const auto& [program, uniform] : {std::pair{plainProgram_, plainViewportUniform_},
+                                         std::pair{program_, viewportUniform_}}) {
+    glUseProgram(program);
+    glUniform2f(uniform, static_cast<float>(width), static_cast<float>(height));
+  }
+  usedProgram_ = program_;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   batchTexture_ = 0;
+  batchProgram_ = 0;
 
   const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
   // The world pass: for now the sky of the place being played, over the whole canvas; the
   // world's meshes go here.
   if (const std::optional<SkyGradient> sky = SkyColors(engine)) {
     Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
+    DrawQueued(width, height);
   }
   // The overlay canvas.
   for (const OverlayItem& item : CollectOverlay(engine)) {
@@ -328,7 +430,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
         break;
     }
   }
-  Flush();
+  DrawQueued(width, height);
   texts_->EndFrame();
   glBindVertexArray(0);
 }

@@ -70,6 +70,18 @@ class Renderer {
   void Gradient(const Rect& window, Color top, Color bottom);
   void QuadShaded(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1,
                   Color top, Color bottom, Color border, float radius, float borderWidth);
+  // A quad waiting to be drawn: the overlay is drawn all together so that what it hides is
+  // left out.
+  struct PendingQuad {
+    GLuint texture;
+    Rect rect;  // window pixels
+    float u0, v0, u1, v1;
+    Color top, bottom, border;
+    float radius, borderWidth;
+  };
+  // Draws the quads waiting, but for those that would leave no mark.
+  void DrawQueued(int width, int height);
+  void Emit(const PendingQuad& quad);
   void Flush();
   void DrawPicture(const OverlayItem& item, const CanvasFit& fit);
   void DrawText(const OverlayItem& item, const CanvasFit& fit);
@@ -77,14 +89,15 @@ class Renderer {
   Log log_;
   std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<TextCache> texts_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-  GLint viewportUniform_ = -1;
+  GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
+  GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0, atlas_ = 0;
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
   int drawnWidth_ = 0, drawnHeight_ = 0;
+  std::vector<PendingQuad> queue_;
   std::vector<float> vertices_;
-  GLuint batchTexture_ = 0;
+  GLuint batchTexture_ = 0, batchProgram_ = 0, usedProgram_ = 0;
   int drawCalls_ = 0;
 };
 
