@@ -294,7 +294,6 @@ void Renderer::DrawQueued(int width, int height) {
         !(q.borderWidth > 0.0f && q.border.a > 0.0f) && q.rect.x <= 0.0f && q.rect.y <= 0.0f &&
         q.rect.x + q.rect.w >= static_cast<float>(width) &&
         q.rect.y + q.rect.h >= static_cast<float>(height)) {
-      Flush();
       glClearColor(q.top.r, q.top.g, q.top.b, 1.0f);
       glClear(GL_COLOR_BUFFER_BIT);
       shown[first] = false;
@@ -304,7 +303,7 @@ void Renderer::DrawQueued(int width, int height) {
     if (shown[i]) Emit(queue_[i]);
   }
   queue_.clear();
-  Flush();
+  DrawBatches();
 }
 
 void Renderer::Emit(const PendingQuad& q) {
@@ -312,10 +311,14 @@ void Renderer::Emit(const PendingQuad& q) {
   const bool shaped = q.radius > 0.0f || (q.borderWidth > 0.0f && q.border.a > 0.0f);
   const GLuint program =
       !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
-  if (q.texture != batchTexture_ || program != batchProgram_) {
+  // An opaque plain fill replaces what is under it: blending it would change nothing.
+  const bool blend = !(program == plainProgram_ && q.texture == white_ && q.top.a >= 1.0f &&
+                       q.bottom.a >= 1.0f);
+  if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_) {
     Flush();
     batchTexture_ = q.texture;
     batchProgram_ = program;
+    batchBlend_ = blend;
   }
   const float hw = r.w / 2.0f, hh = r.h / 2.0f;
   auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
@@ -335,18 +338,42 @@ void Renderer::Emit(const PendingQuad& q) {
 }
 
 void Renderer::Flush() {
-  if (vertices_.empty()) return;
-  if (batchProgram_ != usedProgram_) {
-    glUseProgram(batchProgram_);
-    usedProgram_ = batchProgram_;
+  const size_t end = vertices_.size() / kFloatsPerVertex;
+  if (end == batchFirst_) return;
+  batches_.push_back({batchTexture_, batchProgram_, batchBlend_, batchFirst_, end - batchFirst_});
+  batchFirst_ = end;
+}
+
+void Renderer::DrawBatches() {
+  Flush();
+  if (!batches_.empty()) {
+    // One upload for the whole queue, then a draw for each run of the same state.
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+                 vertices_.data(), GL_STREAM_DRAW);
   }
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
-               vertices_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
-  ++drawCalls_;
+  for (const Batch& b : batches_) {
+    if (b.blend != blending_) {
+      if (b.blend) {
+        glEnable(GL_BLEND);
+      } else {
+        glDisable(GL_BLEND);
+      }
+      blending_ = b.blend;
+    }
+    if (b.program != usedProgram_) {
+      glUseProgram(b.program);
+      usedProgram_ = b.program;
+    }
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++drawCalls_;
+  }
+  if (!blending_) glEnable(GL_BLEND);
+  blending_ = true;
+  batches_.clear();
   vertices_.clear();
+  batchFirst_ = 0;
 }
 
 void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
@@ -403,6 +430,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     glUniform2f(uniform, static_cast<float>(width), static_cast<float>(height));
   }
   usedProgram_ = program_;
+  blending_ = batchBlend_ = true;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   batchTexture_ = 0;

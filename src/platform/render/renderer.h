@@ -82,7 +82,10 @@ class Renderer {
   // Draws the quads waiting, but for those that would leave no mark.
   void DrawQueued(int width, int height);
   void Emit(const PendingQuad& quad);
+  // Ends the run of quads of one state.
   void Flush();
+  // Draws every run since the last time.
+  void DrawBatches();
   void DrawPicture(const OverlayItem& item, const CanvasFit& fit);
   void DrawText(const OverlayItem& item, const CanvasFit& fit);
 
@@ -97,7 +100,16 @@ class Renderer {
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::vector<PendingQuad> queue_;
   std::vector<float> vertices_;
+  // Quads of one texture, program and blending, in order.
+  struct Batch {
+    GLuint texture, program;
+    bool blend;
+    size_t first, count;  // vertices
+  };
+  std::vector<Batch> batches_;
+  size_t batchFirst_ = 0;
   GLuint batchTexture_ = 0, batchProgram_ = 0, usedProgram_ = 0;
+  bool batchBlend_ = true, blending_ = true;
   int drawCalls_ = 0;
 };
 
