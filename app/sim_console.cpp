@@ -13,6 +13,7 @@
 #include "platform/engine/ui.h"
 #include "platform/games/sandbox_game_services.h"
 #include "platform/kit/kit.h"
+#include "platform/render/overlay.h"
 #include "platform/store/settings_store.h"
 #include "state/level_manager.h"
 
@@ -167,6 +168,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--offline") {
       o.offline = true;
+    } else if (a == "--window") {
+      o.window = true;
     } else if (a == "--screen") {
       if (!value(v)) return std::nullopt;
       const size_t x = v.find('x');
@@ -311,6 +314,7 @@ int Console::Run(std::istream& script) {
       return failure->status;
     }
     out_.flush();
+    if (view_ && view_->Closed()) break;
   }
   return 0;
 }
@@ -366,6 +370,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     if (!ParseInt(w[1], frames) || frames < 0) return Failure{2, "step wants a number of frames"};
     for (int i = 0; i < frames; ++i) {
       engine_->Frame();
+      if (view_) view_->Show(*engine_);
       out_.flush();
     }
     return std::nullopt;
@@ -378,6 +383,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
       engine_->Frame();
+      if (view_) view_->Show(*engine_);
       out_.flush();
     }
     return std::nullopt;
@@ -496,6 +502,13 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     } else {
       return Failure{2, "usage: key down|up KEY"};
     }
+    return std::nullopt;
+  }
+  if (cmd == "screenshot") {
+    if (auto f = wantArgs(1, "screenshot FILE")) return f;
+    if (!view_) return Failure{2, "screenshot needs --window"};
+    std::string error;
+    if (!view_->Screenshot(*engine_, w[1], error)) return Failure{2, error};
     return std::nullopt;
   }
   if (cmd == "net") {
@@ -622,7 +635,7 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   }
   if (kind == "object" || kind == "self" || kind == "text" || kind == "button" ||
-      kind == "position") {
+      kind == "position" || kind == "rect") {
     if (auto f = one((kind + " NAME").c_str())) return f;
     GameObject* o = Resolve(what[1]);
     if (!o) return Failure{2, "no object named " + what[1]};
@@ -639,6 +652,11 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
       const Button* b = o->GetComponent<Button>();
       if (!b) return Failure{2, what[1] + " is not a button"};
       lines.push_back("button " + path + (b->interactable ? " interactable" : " locked"));
+    } else if (kind == "rect") {
+      const std::optional<render::Rect> r = render::ElementRect(*o);
+      if (!r) return Failure{2, what[1] + " is not an interface element"};
+      lines.push_back("rect " + path + " " + FormatNumber(r->x) + " " + FormatNumber(r->y) + " " +
+                      FormatNumber(r->w) + " " + FormatNumber(r->h));
     } else {
       const Vec3 p = o->transform.position();
       lines.push_back("position " + path + " " + FormatNumber(p.x) + " " + FormatNumber(p.y) + " " +
@@ -859,7 +877,7 @@ std::string Console::PathOf(const GameObject& object) const {
 // ---- the command ----
 
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-         std::ostream& err) {
+         std::ostream& err, const FrameViewFactory& makeView) {
   std::string error;
   const auto options = ParseOptions(args, error);
   if (!options) {
@@ -877,6 +895,18 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     script = &file;
   }
   Console console(*options, out, err);
+  if (options->window) {
+    if (!makeView) {
+      err << "scopeline sim: --window: this build has no window\n";
+      return 2;
+    }
+    std::unique_ptr<FrameView> view = makeView(*options, console.engine(), error);
+    if (!view) {
+      err << "scopeline sim: --window: " << error << '\n';
+      return 2;
+    }
+    console.SetView(std::move(view));
+  }
   return console.Run(*script);
 }
 

@@ -5,6 +5,7 @@
 // program can drive the console line by line through a pipe.
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -29,8 +30,25 @@ struct Options {
   bool offline = false;
   int screenWidth = 1920;
   int screenHeight = 1080;
+  bool window = false;  // also draw every frame in a window
   std::string script = "-";  // "-" reads standard input
 };
+
+// What draws the console's frames when it runs with a window. The console stays headless: the
+// program that has a window hands one in.
+class FrameView {
+ public:
+  virtual ~FrameView() = default;
+  // Draws the scene as it stands now and shows it.
+  virtual void Show(Engine& engine) = 0;
+  // Writes the scene as it stands now as a PNG of the screen's size; false with `error` set.
+  virtual bool Screenshot(Engine& engine, const std::string& file, std::string& error) = 0;
+  // Whether the player closed the window (the run then stops after the current line).
+  virtual bool Closed() = 0;
+};
+// Makes the view for a run with `--window`; nothing (with `error` set) when there is none.
+using FrameViewFactory =
+    std::function<std::unique_ptr<FrameView>(const Options&, Engine&, std::string& error)>;
 
 // Parses the options after `sim`. On a bad option, gives nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
@@ -51,6 +69,9 @@ class Console : private EngineObserver,
                 private NotificationObserver {
  public:
   Console(Options options, std::ostream& out, std::ostream& err);
+  // With `--window`: the view that draws every frame. Set before Run.
+  void SetView(std::unique_ptr<FrameView> view) { view_ = std::move(view); }
+  Engine& engine() { return *engine_; }
   ~Console() override;
 
   // Runs the script to its end or to the first bad line. Returns the exit status: 0 when every
@@ -108,10 +129,12 @@ class Console : private EngineObserver,
   bool booted_ = false;
   bool runObjects_ = false;
   bool creatingRunObjects_ = false;
+  std::unique_ptr<FrameView> view_;
 };
 
-// The whole `scopeline sim` command: options, script, exit status.
+// The whole `scopeline sim` command: options, script, exit status. `--window` needs
+// `makeView`; without one it is an error.
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-         std::ostream& err);
+         std::ostream& err, const FrameViewFactory& makeView = {});
 
 }  // namespace scopeline::sim

@@ -1,0 +1,204 @@
+#include "window_front.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+
+#include "platform/store/save_folder.h"
+
+namespace scopeline {
+namespace {
+
+// The most game time one drawn frame may advance: a stalled frame (the window dragged, the
+// machine busy) must not make the game leap.
+constexpr double kMaxFrameSeconds = 0.1;
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  try {
+    size_t used = 0;
+    width = std::stoi(text.substr(0, x), &used);
+    if (used != x) return false;
+    height = std::stoi(text.substr(x + 1), &used);
+    if (used != text.size() - x - 1) return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+class ConsoleView : public sim::FrameView {
+ public:
+  explicit ConsoleView(std::unique_ptr<GameWindow> window) : window_(std::move(window)) {}
+  void Show(Engine& engine) override {
+    Pump(engine);
+    window_->Draw(engine);
+  }
+  bool Screenshot(Engine& engine, const std::string& file, std::string& error) override {
+    window_->Draw(engine);
+    return window_->renderer().SaveScreenshot(file, error);
+  }
+  bool Closed() override {
+    SDL_PumpEvents();
+    closed_ = closed_ || SDL_HasEvent(SDL_QUIT);
+    return closed_;
+  }
+
+ private:
+  // The script is the only player: the window's own input is left out, all but its closing.
+  void Pump(Engine&) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      if (e.type == SDL_QUIT ||
+          (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        closed_ = true;
+      }
+    }
+  }
+  std::unique_ptr<GameWindow> window_;
+  bool closed_ = false;
+};
+
+// Sends the links the game opens to the system's browser.
+class LinkOpener : public EngineObserver {
+ public:
+  void OnOpenUrl(std::string_view url) override {
+    const std::string address(url);
+    if (SDL_OpenURL(address.c_str()) != 0) std::cerr << "play: cannot open " << address << '\n';
+  }
+};
+
+}  // namespace
+
+std::filesystem::path AtlasFolder() {
+  if (const char* own = std::getenv("SCOPELINE_ASSETS"); own && *own) return own;
+  std::filesystem::path base;
+  if (char* path = SDL_GetBasePath()) {
+    base = path;
+    SDL_free(path);
+  }
+  return base.parent_path().parent_path() / "content" / "atlas";
+}
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engine& engine,
+                                             std::string& error) {
+  std::unique_ptr<GameWindow> g(new GameWindow());
+  g->window_ = Window::Open(options, error);
+  if (!g->window_) return nullptr;
+  g->renderer_ = render::Renderer::Create([&engine](std::string_view line) { engine.Log(line); },
+                                          error);
+  if (!g->renderer_) return nullptr;
+  std::string atlasError;
+  if (auto atlas = render::PictureAtlas::Load(AtlasFolder(), atlasError)) {
+    g->renderer_->SetPictures(*atlas);
+  } else {
+    engine.Log(atlasError + "; every picture is drawn as a placeholder");
+  }
+  g->input_ = std::make_unique<WindowInput>(*g->window_);
+  return g;
+}
+
+void GameWindow::Draw(Engine& engine) {
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  renderer_->Draw(engine, w, h, input_->pressed(engine));
+  window_->Swap();
+}
+
+std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,
+                                                std::string& error) {
+  WindowOptions w;
+  w.width = options.screenWidth;
+  w.height = options.screenHeight;
+  w.resizable = false;
+  w.vsync = false;
+  auto window = GameWindow::Open(w, engine, error);
+  if (!window) return nullptr;
+  return std::make_unique<ConsoleView>(std::move(window));
+}
+
+std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
+                                            std::string& error) {
+  PlayOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--save" || a == "--screen") {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return std::nullopt;
+      }
+      const std::string& v = args[++i];
+      if (a == "--save") {
+        o.save = v;
+      } else if (!ParseSize(v, o.width, o.height)) {
+        error = "--screen wants WIDTHxHEIGHT in pixels, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
+         const AudioFactory& makeAudio) {
+  sim::Options run;
+  run.save = options.save.empty() ? DefaultSaveFolder() : options.save;
+  if (run.save->empty()) {
+    err << "scopeline play: no save folder: set XDG_DATA_HOME or HOME, or give --save DIR\n";
+    return 2;
+  }
+  // The game's own screen is the reference canvas; the window fits it in whatever its size.
+  sim::Console console(run, out, err);
+  Engine& engine = console.engine();
+  WindowOptions w;
+  w.width = options.width;
+  w.height = options.height;
+  w.fullscreen = options.fullscreen;
+  std::string error;
+  auto window = GameWindow::Open(w, engine, error);
+  if (!window) {
+    err << "scopeline play: " << error << '\n';
+    return 1;
+  }
+  LinkOpener links;
+  engine.AddObserver(&links);
+  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : nullptr;
+
+  std::istringstream boot("boot\n");
+  console.Run(boot);
+  const double step = 1.0 / engine.fps();
+  double owed = 0.0;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+  while (true) {
+    const PumpResult events = window->Pump(engine);
+    if (events.quit) break;
+    if (events.focusChanged && audio) audio->SetPaused(!events.focused);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    owed += std::min(static_cast<double>(now - last) / ticks, kMaxFrameSeconds);
+    last = now;
+    // Engine frames follow the display: as many whole frames as the time that passed.
+    while (owed >= step) {
+      engine.Frame();
+      owed -= step;
+    }
+    out.flush();
+    if (audio) audio->Update();
+    window->Draw(engine);
+  }
+  engine.RemoveObserver(&links);
+  audio.reset();
+  window.reset();
+  return 0;  // the console's end stores everything written and closes the save
+}
+
+}  // namespace scopeline

@@ -1,0 +1,65 @@
+#pragma once
+// The game in a window: `scopeline play`, and the window that `scopeline sim --window` draws
+// its frames in. Both draw with the same renderer from the same scenes.
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/renderer.h"
+#include "platform/window/audio_output.h"
+#include "platform/window/window.h"
+#include "sim_console.h"
+
+namespace scopeline {
+
+// The folder of the picture atlas: $SCOPELINE_ASSETS when set, else content/atlas next to the
+// folder the program lies in (the build tree's layout, and an installed game's).
+std::filesystem::path AtlasFolder();
+
+// A window with its renderer and input, ready to draw an engine's scenes.
+class GameWindow {
+ public:
+  static std::unique_ptr<GameWindow> Open(const WindowOptions& options, Engine& engine,
+                                          std::string& error);
+  // Handles the waiting events: input goes to `engine`.
+  PumpResult Pump(Engine& engine) { return input_->Pump(engine); }
+  // Draws the scene as it stands and shows it.
+  void Draw(Engine& engine);
+  render::Renderer& renderer() { return *renderer_; }
+  Window& window() { return *window_; }
+
+ private:
+  GameWindow() = default;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<render::Renderer> renderer_;
+  std::unique_ptr<WindowInput> input_;
+};
+
+// `scopeline sim --window`: the console's frames in a window of the screen's size, drawn as fast
+// as the script runs them (never waiting for the display).
+std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,
+                                                std::string& error);
+
+struct PlayOptions {
+  std::filesystem::path save;  // the game's default save folder when empty
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+// Parses the options after `play`; on a bad one gives nothing and sets `error`.
+std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
+                                            std::string& error);
+
+// Makes the sound of a run, if this build has any; may give nothing (a silent game).
+using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
+
+// `scopeline play`: boots the game from the splash in a window and plays it in real time until
+// the window is closed or the system asks the game to quit; the save is flushed on the way out.
+// Scene loads and log lines go to `out`, as the console prints them.
+int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
+         const AudioFactory& makeAudio = {});
+
+}  // namespace scopeline

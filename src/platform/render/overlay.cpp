@@ -1,0 +1,91 @@
+#include "platform/render/overlay.h"
+
+#include "platform/engine/world.h"
+
+namespace scopeline::render {
+namespace {
+
+Vec2 WorldScale(const GameObject& object) {
+  Vec2 scale{1.0f};
+  for (const GameObject* o = &object; o; o = o->parent())
+    scale *= Vec2(o->transform.localScale);
+  return scale;
+}
+
+Color Times(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// The tint of the button nearest above `object` (itself included), white when there is none.
+Color ButtonTint(const GameObject& object, const Button* pressed) {
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (const Button* b = o->GetComponent<Button>()) {
+      if (!b->interactable) return kDisabledTint;
+      if (b == pressed) return kPressedTint;
+      return Color{};
+    }
+  }
+  return Color{};
+}
+
+}  // namespace
+
+std::optional<Rect> ElementRect(const GameObject& object) {
+  const RectTransform* rt = object.GetComponent<RectTransform>();
+  if (!rt) return std::nullopt;
+  const Vec2 size = rt->size * WorldScale(object);
+  const Vec3 at = object.transform.position();
+  return Rect{at.x - size.x / 2.0f, at.y - size.y / 2.0f, size.x, size.y};
+}
+
+std::vector<OverlayItem> CollectOverlay(const Engine& engine, const Button* pressed) {
+  std::vector<OverlayItem> items;
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    const std::optional<Rect> rect = ElementRect(o);
+    if (!rect) return true;
+    const Color tint = ButtonTint(o, pressed);
+    if (const Image* image = o.GetComponent<Image>(); image && image->enabled()) {
+      if (image->color.a > 0.0f || image->borderWidth > 0.0f) {
+        OverlayItem fill;
+        fill.kind = OverlayItem::Kind::kFill;
+        fill.rect = *rect;
+        fill.color = Times(image->color, tint);
+        fill.cornerRadius = image->cornerRadius;
+        fill.borderColor = Times(image->borderColor, tint);
+        fill.borderWidth = image->borderWidth;
+        items.push_back(std::move(fill));
+      }
+      if (!image->sprite.empty()) {
+        OverlayItem picture;
+        picture.kind = OverlayItem::Kind::kPicture;
+        picture.rect = *rect;
+        picture.color = tint;
+        picture.sprite = image->sprite;
+        items.push_back(std::move(picture));
+      }
+    }
+    if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+      OverlayItem label;
+      label.kind = OverlayItem::Kind::kText;
+      label.rect = *rect;
+      label.color = Times(text->color, tint);
+      label.text = text;
+      items.push_back(std::move(label));
+    }
+    return true;
+  });
+  return items;
+}
+
+std::optional<Color> SkyColor(const Engine& engine) {
+  std::optional<Color> sky;
+  engine.ForEachObject([&](GameObject& o) {
+    if (const Sky* s = o.GetComponent<Sky>(); s && s->enabled() && o.activeInHierarchy())
+      sky = s->color;
+    return true;
+  });
+  return sky;
+}
+
+}  // namespace scopeline::render

@@ -1,0 +1,379 @@
+#include "platform/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+namespace scopeline::render {
+namespace {
+
+// Every quad is a rounded rectangle measured by its distance field in window pixels, so corners
+// and borders stay smooth at every scale; plain quads simply have no radius and no border.
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aBorder;
+layout(location = 4) in vec2 aLocal;
+layout(location = 5) in vec2 aHalf;
+layout(location = 6) in vec2 aShape;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vBorder;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec2 vShape;
+void main() {
+  vec2 clip = aPosition / uViewport * 2.0 - 1.0;
+  gl_Position = vec4(clip.x, -clip.y, 0.0, 1.0);
+  vUv = aUv; vColor = aColor; vBorder = aBorder; vLocal = aLocal; vHalf = aHalf; vShape = aShape;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uTexture;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vBorder;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+out vec4 outColor;
+void main() {
+  float radius = min(vShape.x, min(vHalf.x, vHalf.y));
+  vec2 q = abs(vLocal) - (vHalf - vec2(radius));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  float inside = clamp(0.5 - d, 0.0, 1.0);
+  float border = vShape.y > 0.0 ? clamp(0.5 + d + vShape.y, 0.0, 1.0) : 0.0;
+  vec4 fill = texture(uTexture, vUv) * vColor;
+  vec4 c = mix(fill, vBorder, border * vBorder.a);
+  c.a = mix(fill.a, 1.0, border * vBorder.a) * inside;
+  outColor = c;
+}
+)";
+
+constexpr int kFloatsPerVertex = 18;
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("renderer: shader: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint MakeTexture(int w, int h, const uint8_t* rgba, GLint filter, GLint wrap) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return texture;
+}
+
+bool ReadAll(const std::filesystem::path& path, std::string& out) {
+  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
+  if (!file) return false;
+  const Sint64 size = SDL_RWsize(file);
+  out.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  const bool ok = size > 0 && SDL_RWread(file, out.data(), 1, out.size()) == out.size();
+  SDL_RWclose(file);
+  return ok;
+}
+
+// The placeholder of a picture that has no file: magenta and black squares, impossible to miss.
+constexpr int kPlaceholderCell = 12;  // window pixels per square
+
+}  // namespace
+
+std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& folder,
+                                               std::string& error) {
+  std::string json;
+  const auto indexFile = folder / "ui.json";
+  if (!ReadAll(indexFile, json)) {
+    error = "pictures: no atlas index " + indexFile.string();
+    return std::nullopt;
+  }
+  PictureAtlas atlas;
+  try {
+    const auto index = nlohmann::json::parse(json);
+    for (const auto& [name, r] : index.at("pictures").items()) {
+      atlas.pictures[name] = {r.at("x").get<int>(), r.at("y").get<int>(), r.at("w").get<int>(),
+                              r.at("h").get<int>()};
+    }
+  } catch (const nlohmann::json::exception& e) {
+    error = "pictures: " + indexFile.string() + ": " + e.what();
+    return std::nullopt;
+  }
+  const auto imageFile = folder / "ui.png";
+  SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
+  SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
+  SDL_Surface* image = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (loaded) SDL_FreeSurface(loaded);
+  if (!image) {
+    error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
+    return std::nullopt;
+  }
+  atlas.width = image->w;
+  atlas.height = image->h;
+  atlas.rgba.resize(static_cast<size_t>(image->w) * image->h * 4);
+  for (int y = 0; y < image->h; ++y) {
+    std::memcpy(atlas.rgba.data() + static_cast<size_t>(y) * image->w * 4,
+                static_cast<const uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch,
+                static_cast<size_t>(image->w) * 4);
+  }
+  SDL_FreeSurface(image);
+  return atlas;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
+  std::unique_ptr<Renderer> r(new Renderer());
+  r->log_ = std::move(log);
+  r->fonts_ = FontSet::Open(error);
+  if (!r->fonts_) return nullptr;
+  r->texts_ = std::make_unique<TextCache>(*r->fonts_);
+
+  const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vs) return nullptr;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fs) return nullptr;
+  r->program_ = glCreateProgram();
+  glAttachShader(r->program_, vs);
+  glAttachShader(r->program_, fs);
+  glLinkProgram(r->program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(r->program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "renderer: the shaders do not link";
+    return nullptr;
+  }
+  r->viewportUniform_ = glGetUniformLocation(r->program_, "uViewport");
+
+  glGenVertexArrays(1, &r->vao_);
+  glGenBuffers(1, &r->vbo_);
+  glBindVertexArray(r->vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, r->vbo_);
+  const GLsizei stride = kFloatsPerVertex * sizeof(float);
+  const int sizes[] = {2, 2, 4, 4, 2, 2, 2};
+  int offset = 0;
+  for (GLuint i = 0; i < 7; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(float)));
+    offset += sizes[i];
+  }
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  r->white_ = MakeTexture(1, 1, white, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  const uint8_t checker[16] = {255, 0, 255, 255, 20, 20, 20, 255, 20, 20, 20, 255, 255, 0, 255, 255};
+  r->placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
+  return r;
+}
+
+Renderer::~Renderer() {
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &placeholder_);
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (colour_) glDeleteRenderbuffers(1, &colour_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+  texts_.reset();
+}
+
+void Renderer::SetPictures(const PictureAtlas& atlas) {
+  if (atlas_) glDeleteTextures(1, &atlas_);
+  atlas_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
+  atlasWidth_ = atlas.width;
+  atlasHeight_ = atlas.height;
+  pictures_ = atlas.pictures;
+}
+
+void Renderer::EnsureTarget(int width, int height) {
+  if (framebuffer_ && width == targetWidth_ && height == targetHeight_) return;
+  if (!framebuffer_) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &colour_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  targetWidth_ = width;
+  targetHeight_ = height;
+}
+
+void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
+                    Color color, Color border, float radius, float borderWidth) {
+  if (texture != batchTexture_) {
+    Flush();
+    batchTexture_ = texture;
+  }
+  const float hw = r.w / 2.0f, hh = r.h / 2.0f;
+  auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
+    const float values[kFloatsPerVertex] = {x,        y,        u,       v,        color.r,  color.g,
+                                            color.b,  color.a,  border.r, border.g, border.b, border.a,
+                                            lx,       ly,       hw,      hh,       radius,   borderWidth};
+    vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
+  };
+  const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  vertex(x0, y0, u0, v0, -hw, -hh);
+  vertex(x1, y0, u1, v0, hw, -hh);
+  vertex(x1, y1, u1, v1, hw, hh);
+  vertex(x0, y0, u0, v0, -hw, -hh);
+  vertex(x1, y1, u1, v1, hw, hh);
+  vertex(x0, y1, u0, v1, -hw, hh);
+}
+
+void Renderer::Flush() {
+  if (vertices_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
+               vertices_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size() / kFloatsPerVertex));
+  ++drawCalls_;
+  vertices_.clear();
+}
+
+void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
+  const Rect box = fit.ToWindow(item.rect);
+  const auto found = pictures_.find(item.sprite);
+  if (found == pictures_.end()) {
+    if (reportedMissing_.insert(item.sprite).second && log_)
+      log_("pictures: no picture named " + item.sprite + ", drawn as a placeholder");
+    Quad(placeholder_, box, 0.0f, 0.0f, box.w / (2.0f * kPlaceholderCell),
+         box.h / (2.0f * kPlaceholderCell), item.color);
+    return;
+  }
+  // Fitted inside the box, keeping the picture's shape, and centred.
+  const PictureRect& p = found->second;
+  const float scale = std::min(box.w / static_cast<float>(p.w), box.h / static_cast<float>(p.h));
+  const float w = static_cast<float>(p.w) * scale, h = static_cast<float>(p.h) * scale;
+  const Rect at{box.x + (box.w - w) / 2.0f, box.y + (box.h - h) / 2.0f, w, h};
+  const float aw = static_cast<float>(atlasWidth_), ah = static_cast<float>(atlasHeight_);
+  Quad(atlas_, at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
+       static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);
+}
+
+void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
+  const Text& t = *item.text;
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * fit.scale)));
+  const Rect box = fit.ToWindow(item.rect);
+  const TextAlign align = DrawnAlignment(t.text, t.alignment);
+  const TextTexture& tex = texts_->Get(t.text, t.bold, pixelSize, box.w, align);
+  if (!tex.texture) return;
+  const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
+  float x = box.x + (box.w - w) / 2.0f;
+  if (align == TextAlign::kLeft) x = box.x;
+  if (align == TextAlign::kRight) x = box.x + box.w - w;
+  // Whole pixels, so that the glyphs stay sharp.
+  const Rect at{std::round(x), std::round(box.y + (box.h - h) / 2.0f), w, h};
+  Quad(tex.texture, at, 0.0f, 0.0f, 1.0f, 1.0f, item.color);
+}
+
+void Renderer::Draw(const Engine& engine, int width, int height, const Button* pressed) {
+  EnsureTarget(width, height);
+  drawCalls_ = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glUseProgram(program_);
+  glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  batchTexture_ = 0;
+
+  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
+  // The world pass: for now the sky of the place being played, over the whole canvas.
+  if (const std::optional<Color> sky = SkyColor(engine)) {
+    Quad(white_, fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), 0, 0, 1, 1, *sky);
+  }
+  // The overlay canvas.
+  for (const OverlayItem& item : CollectOverlay(engine, pressed)) {
+    switch (item.kind) {
+      case OverlayItem::Kind::kFill:
+        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
+             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
+        break;
+      case OverlayItem::Kind::kPicture:
+        DrawPicture(item, fit);
+        break;
+      case OverlayItem::Kind::kText:
+        DrawText(item, fit);
+        break;
+    }
+  }
+  Flush();
+  texts_->EndFrame();
+  glBindVertexArray(0);
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
+  width = targetWidth_;
+  height = targetHeight_;
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+  if (!framebuffer_) return rows;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<uint8_t> bottomUp(rows.size());
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const size_t stride = static_cast<size_t>(width) * 4;
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(rows.data() + static_cast<size_t>(y) * stride,
+                bottomUp.data() + static_cast<size_t>(height - 1 - y) * stride, stride);
+  }
+  // The picture is opaque; what blending left in the alpha channel is no part of it.
+  for (size_t i = 3; i < rows.size(); i += 4)
+    rows[i] = 255;
+  return rows;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file, std::string& error) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rows = ReadFrame(w, h);
+  if (w == 0 || h == 0) {
+    error = "screenshot: nothing drawn yet";
+    return false;
+  }
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(rows.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  const bool ok = surface && IMG_SavePNG(surface, file.string().c_str()) == 0;
+  if (!ok) error = "screenshot: cannot write " + file.string() + ": " + IMG_GetError();
+  if (surface) SDL_FreeSurface(surface);
+  return ok;
+}
+
+}  // namespace scopeline::render

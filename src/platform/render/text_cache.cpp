@@ -1,0 +1,124 @@
+#include "platform/render/text_cache.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+namespace scopeline::render {
+namespace {
+
+// A text unused for this many frames gives its texture back.
+constexpr uint64_t kUnusedFrames = 120;
+
+SDL_Surface* NewSurface(int w, int h) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+  if (s) SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 0));
+  return s;
+}
+
+}  // namespace
+
+TextAlign DrawnAlignment(const std::string& text, TextAlign asked) {
+  if (asked != TextAlign::kCenter && IsRightToLeft(text)) return TextAlign::kRight;
+  return asked;
+}
+
+SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,
+                               float maxWidth, TextAlign alignment) {
+  const std::string plain = StripTags(text);
+  if (plain.empty()) return nullptr;
+  const std::vector<std::string> lines = WrapLines(
+      plain, maxWidth, [&](std::string_view piece) { return fonts.Measure(piece, bold, pixelSize); });
+  const int skip = fonts.LineSkip(bold, pixelSize);
+  std::vector<SDL_Surface*> rendered;
+  int width = 0;
+  for (const std::string& line : lines) {
+    std::vector<SDL_Surface*> pieces;
+    int lineWidth = 0, lineHeight = 0;
+    for (const TextRun& run : SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); })) {
+      if (run.text.empty()) continue;
+      TTF_Font* font = fonts.Get(static_cast<Face>(run.font), bold, pixelSize);
+      SDL_Surface* piece = TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+      if (!piece) continue;
+      lineWidth += piece->w;
+      lineHeight = std::max(lineHeight, piece->h);
+      pieces.push_back(piece);
+    }
+    SDL_Surface* composed = NewSurface(lineWidth, skip);
+    int x = 0;
+    for (SDL_Surface* piece : pieces) {
+      // Each run sits on the common baseline: the faces differ in ascent, so runs are centred
+      // on the line's height.
+      SDL_Rect to{x, (skip - piece->h) / 2, piece->w, piece->h};
+      SDL_SetSurfaceBlendMode(piece, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(piece, nullptr, composed, &to);
+      x += piece->w;
+      SDL_FreeSurface(piece);
+    }
+    width = std::max(width, lineWidth);
+    rendered.push_back(composed);
+  }
+  SDL_Surface* block = NewSurface(width, skip * static_cast<int>(rendered.size()));
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    SDL_Surface* line = rendered[i];
+    const int lineWidth = line->w;
+    int x = 0;
+    if (alignment == TextAlign::kCenter) x = (width - lineWidth) / 2;
+    if (alignment == TextAlign::kRight) x = width - lineWidth;
+    SDL_Rect to{x, skip * static_cast<int>(i), line->w, line->h};
+    SDL_SetSurfaceBlendMode(line, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(line, nullptr, block, &to);
+    SDL_FreeSurface(line);
+  }
+  return block;
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, entry] : entries_)
+    glDeleteTextures(1, &entry.texture.texture);
+}
+
+const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelSize,
+                                  float maxWidth, TextAlign alignment) {
+  std::string key = text;
+  key += '\0';
+  key += std::to_string(pixelSize) + (bold ? "b" : "r") +
+         std::to_string(static_cast<int>(std::lround(maxWidth))) +
+         std::to_string(static_cast<int>(alignment));
+  auto [it, added] = entries_.try_emplace(std::move(key));
+  Entry& entry = it->second;
+  entry.lastUsed = frame_;
+  if (!added) return entry.texture;
+  ++rendered_;
+  SDL_Surface* surface = RenderTextSurface(fonts_, text, bold, pixelSize, maxWidth, alignment);
+  if (!surface) return entry.texture;
+  glGenTextures(1, &entry.texture.texture);
+  glBindTexture(GL_TEXTURE_2D, entry.texture.texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               surface->pixels);
+  entry.texture.width = surface->w;
+  entry.texture.height = surface->h;
+  SDL_FreeSurface(surface);
+  return entry.texture;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kUnusedFrames) {
+      glDeleteTextures(1, &it->second.texture.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace scopeline::render

@@ -1,0 +1,199 @@
+#include "platform/render/text_layout.h"
+
+namespace scopeline::render {
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    int extra = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+      c = b;
+    } else if ((b & 0xE0) == 0xC0) {
+      extra = 1;
+      c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      extra = 2;
+      c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      extra = 3;
+      c = b & 0x07;
+    } else {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      const size_t at = i + static_cast<size_t>(k);
+      if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
+        valid = false;
+        break;
+      }
+      c = (c << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+    }
+    if (!valid) {
+      out += U'\uFFFD';
+      ++i;
+      continue;
+    }
+    out += c;
+    i += static_cast<size_t>(extra) + 1;
+  }
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+bool IsArabicScript(char32_t c) {
+  return (c >= 0x0600 && c <= 0x06FF) || (c >= 0x0750 && c <= 0x077F) ||
+         (c >= 0x08A0 && c <= 0x08FF) || (c >= 0xFB50 && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+bool IsRightToLeft(std::string_view line) {
+  for (char32_t c : DecodeUtf8(line)) {
+    // Arabic digits and punctuation alone do not make a line right-to-left.
+    if (IsArabicScript(c) && !(c >= 0x0660 && c <= 0x0669) && !(c >= 0x06F0 && c <= 0x06F9) &&
+        c != 0x060C && c != 0x061B && c != 0x061F) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string StripTags(std::string_view text) {
+  static constexpr std::string_view kTags[] = {"color", "b", "i", "size", "material", "quad"};
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == '<') {
+      const size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string_view inner = text.substr(i + 1, close - i - 1);
+        if (!inner.empty() && inner[0] == '/') inner.remove_prefix(1);
+        const size_t end = inner.find('=');
+        const std::string_view name = inner.substr(0, end);
+        bool known = false;
+        for (std::string_view tag : kTags)
+          known = known || name == tag;
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+namespace {
+
+std::vector<std::string> SplitWords(std::string_view paragraph) {
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < paragraph.size()) {
+    const size_t next = paragraph.find(' ', i);
+    const size_t end = next == std::string_view::npos ? paragraph.size() : next;
+    if (end > i) words.emplace_back(paragraph.substr(i, end - i));
+    i = end + 1;
+  }
+  return words;
+}
+
+std::string Join(const std::vector<std::string>& words, size_t from, size_t to) {
+  std::string line;
+  for (size_t k = from; k < to; ++k) {
+    if (k > from) line += ' ';
+    line += words[k];
+  }
+  return line;
+}
+
+void WrapParagraph(std::string_view paragraph, float maxWidth, const Measure& measure,
+                   std::vector<std::string>& lines) {
+  const std::vector<std::string> words = SplitWords(paragraph);
+  if (words.empty()) {
+    lines.emplace_back();
+    return;
+  }
+  if (!IsRightToLeft(paragraph)) {
+    size_t start = 0;
+    while (start < words.size()) {
+      size_t end = start + 1;
+      while (end < words.size() && measure(Join(words, start, end + 1)) <= maxWidth)
+        ++end;
+      lines.push_back(Join(words, start, end));
+      start = end;
+    }
+    return;
+  }
+  // Right to left: the first words read are the last ones of the visual string.
+  size_t end = words.size();
+  while (end > 0) {
+    size_t start = end - 1;
+    while (start > 0 && measure(Join(words, start - 1, end)) <= maxWidth)
+      --start;
+    lines.push_back(Join(words, start, end));
+    end = start;
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> WrapLines(std::string_view text, float maxWidth, const Measure& measure) {
+  std::vector<std::string> lines;
+  size_t i = 0;
+  while (true) {
+    const size_t next = text.find('\n', i);
+    const size_t end = next == std::string_view::npos ? text.size() : next;
+    WrapParagraph(text.substr(i, end - i), maxWidth, measure, lines);
+    if (next == std::string_view::npos) break;
+    i = next + 1;
+  }
+  return lines;
+}
+
+std::vector<TextRun> SplitRuns(std::string_view line, const FontChoice& choose) {
+  std::vector<TextRun> runs;
+  std::string undecided;  // leading code points with no preference
+  for (char32_t c : DecodeUtf8(line)) {
+    const int font = choose(c);
+    if (font < 0) {
+      if (runs.empty()) {
+        AppendUtf8(undecided, c);
+      } else {
+        AppendUtf8(runs.back().text, c);
+      }
+      continue;
+    }
+    if (runs.empty() || runs.back().font != font) {
+      runs.push_back({font, std::move(undecided)});
+      undecided.clear();
+    }
+    AppendUtf8(runs.back().text, c);
+  }
+  if (runs.empty() && !undecided.empty()) runs.push_back({0, std::move(undecided)});
+  return runs;
+}
+
+}  // namespace scopeline::render

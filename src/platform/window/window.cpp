@@ -1,0 +1,252 @@
+#include "platform/window/window.h"
+
+#include "platform/render/overlay.h"
+
+namespace scopeline {
+namespace {
+
+bool TakesFingers(const GameObject& o) {
+  if (o.GetComponent<Button>()) return true;
+  for (const auto& c : o.components()) {
+    if (dynamic_cast<const DragHandler*>(c.get())) return true;
+  }
+  const Image* image = o.GetComponent<Image>();
+  return image && image->enabled() && image->raycastTarget &&
+         (image->color.a > 0.0f || !image->sprite.empty());
+}
+
+bool Handles(const GameObject& o) {
+  if (o.GetComponent<Button>()) return true;
+  for (const auto& c : o.components()) {
+    if (dynamic_cast<const DragHandler*>(c.get())) return true;
+  }
+  return false;
+}
+
+DragHandler* DragHandlerOf(GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (auto* d = dynamic_cast<DragHandler*>(c.get())) return d;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
+  // GL ES through EGL on a desktop too: what a phone has is what the game is drawn with.
+  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // A finger is a finger and a mouse a mouse: the window maps each itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("window: no video: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!w->window_) {
+    error = std::string("window: cannot open: ") + SDL_GetError();
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error = std::string("window: no OpenGL ES 3.0 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  return w;
+}
+
+Window::~Window() {
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void Window::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+void Window::Swap() {
+  SDL_GL_SwapWindow(window_);
+}
+
+int EngineKey(SDL_Keycode key) {
+  if ((key >= SDLK_a && key <= SDLK_z) || (key >= SDLK_0 && key <= SDLK_9))
+    return static_cast<int>(key);
+  switch (key) {
+    case SDLK_SPACE: return keycode::kSpace;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return keycode::kEscape;
+    case SDLK_UP: return keycode::kUp;
+    case SDLK_DOWN: return keycode::kDown;
+    case SDLK_LEFT: return keycode::kLeft;
+    case SDLK_RIGHT: return keycode::kRight;
+    default: return 0;
+  }
+}
+
+GameObject* HitTest(const Engine& engine, Vec2 at) {
+  GameObject* top = nullptr;
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy() || !TakesFingers(o)) return true;
+    const auto rect = render::ElementRect(o);
+    if (rect && rect->Contains(at)) top = &o;
+    return true;
+  });
+  for (GameObject* o = top; o; o = o->parent()) {
+    if (Handles(*o)) return o;
+  }
+  return nullptr;
+}
+
+render::CanvasFit WindowInput::Fit() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdl(), &w, &h);
+  return render::CanvasFit::For(static_cast<float>(w), static_cast<float>(h));
+}
+
+Vec2 WindowInput::FromWindow(float x, float y) const {
+  return Fit().ToCanvas({x, y});
+}
+
+void WindowInput::Down(Engine& engine, int finger, Vec2 at) {
+  engine.input().TouchDown(finger, at);
+  if (finger == 0) engine.input().SetPointer(at);
+  held_[finger] = Held{HitTest(engine, at)};
+}
+
+void WindowInput::Move(Engine& engine, int finger, Vec2 at) {
+  engine.input().TouchMove(finger, at);
+  if (finger == 0) engine.input().SetPointer(at);
+  auto it = held_.find(finger);
+  if (it == held_.end()) return;
+  if (GameObject* o = it->second.target.Get(engine); o && o->activeInHierarchy()) {
+    if (DragHandler* drag = DragHandlerOf(*o)) drag->OnDrag(PointerEventData{at});
+  }
+}
+
+void WindowInput::Up(Engine& engine, int finger, Vec2 at) {
+  engine.input().TouchUp(finger, at);
+  if (finger == 0) engine.input().SetPointer(at);
+  auto it = held_.find(finger);
+  if (it == held_.end()) return;
+  GameObject* target = it->second.target.Get(engine);
+  held_.erase(it);
+  // A click is a finger lifted over the button it went down on.
+  if (target && HitTest(engine, at) == target) {
+    if (Button* b = target->GetComponent<Button>()) b->Press();
+  }
+}
+
+const Button* WindowInput::pressed(const Engine& engine) const {
+  auto it = held_.find(0);
+  if (it == held_.end()) return nullptr;
+  GameObject* o = it->second.target.Get(engine);
+  return o && o->activeInHierarchy() ? o->GetComponent<Button>() : nullptr;
+}
+
+PumpResult WindowInput::Pump(Engine& engine) {
+  PumpResult result;
+  SDL_Event event;
+  while (SDL_PollEvent(&event))
+    Handle(event, engine, result);
+  return result;
+}
+
+void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result) {
+  switch (e.type) {
+    case SDL_QUIT:
+      result.quit = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) result.quit = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+          e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        result.focusChanged = true;
+        result.focused = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      result.focusChanged = true;
+      result.focused = false;
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      result.focusChanged = true;
+      result.focused = true;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+        mouseDown_ = true;
+        Down(engine, 0, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) {
+        const Vec2 at = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        if (mouseDown_) {
+          Move(engine, 0, at);
+        } else {
+          engine.input().SetPointer(at);
+        }
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+        mouseDown_ = false;
+        Up(engine, 0, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      }
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_->sdl(), &w, &h);
+      const Vec2 at = FromWindow(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+      if (e.type == SDL_FINGERDOWN) {
+        // The smallest engine finger not in use; 0 is the mouse's.
+        int id = 1;
+        for (bool taken = true; taken; ++id) {
+          taken = false;
+          for (const auto& [sdlId, used] : fingers_)
+            taken = taken || used == id;
+          if (!taken) break;
+        }
+        fingers_[e.tfinger.fingerId] = id;
+        Down(engine, id, at);
+        break;
+      }
+      auto it = fingers_.find(e.tfinger.fingerId);
+      if (it == fingers_.end()) break;
+      if (e.type == SDL_FINGERMOTION) {
+        Move(engine, it->second, at);
+      } else {
+        Up(engine, it->second, at);
+        fingers_.erase(it);
+      }
+      break;
+    }
+    case SDL_KEYDOWN:
+      if (!e.key.repeat) {
+        if (const int key = EngineKey(e.key.keysym.sym)) engine.input().KeyDown(key);
+      }
+      break;
+    case SDL_KEYUP:
+      if (const int key = EngineKey(e.key.keysym.sym)) engine.input().KeyUp(key);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace scopeline
