@@ -19,7 +19,6 @@ const TypeInfo& FinalShotCamera::Type() {
   static const TypeInfo type("FinalShotCamera");
   return type;
 }
-SCOPELINE_REGISTER(FinalShotCamera);
 
 void FinalShotCamera::Update() {
   for (MissionWeapon* w : weapons) {

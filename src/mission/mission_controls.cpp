@@ -40,7 +40,6 @@ const TypeInfo& MissionControls::Type() {
   }();
   return type;
 }
-SCOPELINE_REGISTER(MissionControls);
 
 // ---- the controls' actions ----
 

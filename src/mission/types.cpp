@@ -1,8 +1,10 @@
 #include "mission/types.h"
 
 #include "mission/enemy_left.h"
+#include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"
+#include "mission/mission_controls.h"
 #include "mission/motion.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
@@ -10,8 +12,8 @@
 namespace scopeline {
 
 void RegisterMissionTypes() {
-  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, GameManager,
-                MissionHitZone, MissionPlayer, MissionRagdoll, MissionSoldier, MissionWeapon,
+  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera, GameManager,
+                MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll, MissionSoldier, MissionWeapon,
                 NPCVision, ScoreScript, Statistics>();
 }
 
