@@ -10,9 +10,9 @@ namespace scopeline::content {
 GameObject* AddToast(Scene& scene) {
   GameObject* toast = Element(scene, nullptr, "Toast", {960, 160}, {900, 90});
   Animator* anim = toast->AddComponent<Animator>();
-  // The clips show the line, hold it and take it away; the long one holds it longer.
-  anim->clips.push_back({"toast_message", 2.0f, {}});
-  anim->clips.push_back({"toast_message_long", 3.5f, {}});
+  // The clips fade the line in, hold it and fade it out; the long one holds it longer.
+  anim->clips.push_back({"toast_message", 2.0f, {}, 0.25f, 0.5f});
+  anim->clips.push_back({"toast_message_long", 3.5f, {}, 0.25f, 0.5f});
   Text* text = Label(scene, toast, "textToastContent", "", {960, 160});
   auto* popup = toast->AddComponent<Popup>();
   popup->toastAnim = anim;

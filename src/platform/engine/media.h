@@ -27,6 +27,11 @@ struct AnimationClip {
   std::string name;
   float length = 0.0f;  // seconds; a clip plays once
   std::vector<AnimationEvent> events;
+  // A clip with fades drives its object's opacity: rising from 0 over its first `fadeIn`
+  // seconds, falling to 0 over its last `fadeOut`, and 0 after its end (the object stays
+  // invisible until a clip plays again).
+  float fadeIn = 0.0f;
+  float fadeOut = 0.0f;
 };
 
 // Plays clips by name and fires triggers. A clip advances on the scaled clock and fires its
@@ -39,6 +44,8 @@ class Animator : public Component {
   bool isPlaying() const { return playing_ != nullptr; }
   void Update() override;
   void SetTrigger(const std::string& trigger);
+  // How opaque the clips leave the object now, 0 to 1: 1 until a clip with fades plays.
+  float opacity() const;
   // The clip asked for last, and every clip and trigger so far (for tests).
   const std::string& currentClip() const { return currentClip_; }
   const std::vector<std::string>& playedClips() const { return played_; }
@@ -49,6 +56,7 @@ class Animator : public Component {
 
   std::string currentClip_;
   const AnimationClip* playing_ = nullptr;
+  bool fadedOut_ = false;  // the last clip had fades and ran to its end
   float clipTime_ = 0.0f;
   bool clipStarted_ = false;
   std::vector<std::string> played_;

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/media.h"
 #include "platform/engine/ui.h"
@@ -118,6 +120,15 @@ void Animator::Play(const std::string& clip) {
   }
   clipTime_ = 0.0f;
   clipStarted_ = false;
+  fadedOut_ = false;
+}
+
+float Animator::opacity() const {
+  if (!playing_) return fadedOut_ ? 0.0f : 1.0f;
+  float o = 1.0f;
+  if (playing_->fadeIn > 0.0f) o = std::min(o, clipTime_ / playing_->fadeIn);
+  if (playing_->fadeOut > 0.0f) o = std::min(o, (playing_->length - clipTime_) / playing_->fadeOut);
+  return std::clamp(o, 0.0f, 1.0f);
 }
 
 void Animator::Update() {
@@ -134,7 +145,10 @@ void Animator::Update() {
     if (passed) FireEvent(e);
     if (playing_ != clip) return;  // an event started another clip
   }
-  if (clipTime_ >= clip->length) playing_ = nullptr;
+  if (clipTime_ >= clip->length) {
+    fadedOut_ = clip->fadeIn > 0.0f || clip->fadeOut > 0.0f;
+    playing_ = nullptr;
+  }
 }
 
 void Animator::FireEvent(const AnimationEvent& event) {

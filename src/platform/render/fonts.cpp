@@ -39,13 +39,13 @@ std::vector<std::filesystem::path> FontSet::SearchFolders() {
   return folders;
 }
 
-std::unique_ptr<FontSet> FontSet::Open(std::string& error) {
+std::unique_ptr<FontSet> FontSet::Open(const std::vector<std::filesystem::path>& folders,
+                                       std::string& error) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = std::string("fonts: SDL_ttf does not start: ") + TTF_GetError();
     return nullptr;
   }
   std::unique_ptr<FontSet> set(new FontSet());
-  const auto folders = SearchFolders();
   for (size_t i = 0; i < 4; ++i) {
     Loaded& slot = set->fonts_[i];
     bool found = false;

@@ -23,7 +23,10 @@ class FontSet {
   static std::vector<std::filesystem::path> SearchFolders();
   // Opens the four fonts (initialising SDL_ttf). On failure gives nothing and sets `error` to
   // one line that names the missing file and the package that provides it.
-  static std::unique_ptr<FontSet> Open(std::string& error);
+  static std::unique_ptr<FontSet> Open(std::string& error) { return Open(SearchFolders(), error); }
+  // The same, looking in `folders` only.
+  static std::unique_ptr<FontSet> Open(const std::vector<std::filesystem::path>& folders,
+                                       std::string& error);
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;

@@ -1,5 +1,6 @@
 #include "platform/render/overlay.h"
 
+#include "platform/engine/media.h"
 #include "platform/engine/world.h"
 
 namespace scopeline::render {
@@ -14,6 +15,15 @@ Vec2 WorldScale(const GameObject& object) {
 
 Color Times(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// How opaque the animators of the object and its parents leave it.
+float Opacity(const GameObject& object) {
+  float opacity = 1.0f;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    if (const Animator* a = o->GetComponent<Animator>(); a && a->enabled()) opacity *= a->opacity();
+  }
+  return opacity;
 }
 
 // The tint of the button nearest above `object` (itself included), white when there is none.
@@ -44,7 +54,9 @@ std::vector<OverlayItem> CollectOverlay(const Engine& engine, const Button* pres
     if (!o.activeInHierarchy()) return true;
     const std::optional<Rect> rect = ElementRect(o);
     if (!rect) return true;
-    const Color tint = ButtonTint(o, pressed);
+    Color tint = ButtonTint(o, pressed);
+    tint.a *= Opacity(o);
+    if (tint.a <= 0.0f) return true;
     if (const Image* image = o.GetComponent<Image>(); image && image->enabled()) {
       if (image->color.a > 0.0f || image->borderWidth > 0.0f) {
         OverlayItem fill;

@@ -25,8 +25,8 @@ struct TextTexture {
 SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,
                                float maxWidth, TextAlign alignment);
 
-// The alignment a text is drawn with: a right-to-left text stands at the right of its box
-// unless it is centred.
+// The alignment a text is drawn with: a right-to-left (Persian) text always stands at the right
+// of its box, its lines each ending there.
 TextAlign DrawnAlignment(const std::string& text, TextAlign asked);
 
 class TextCache {

@@ -429,6 +429,34 @@ TEST_F(EngineTest, AnimationEventsCallOperationsAsTheClipPassesThem) {
   EXPECT_THAT(journal, ::testing::Not(::testing::Contains("probe.Ping")));
 }
 
+TEST_F(EngineTest, AClipWithFadesDrivesItsObjectsOpacity) {
+  Animator* anim = nullptr;
+  build = [&](Scene& s) {
+    anim = s.CreateObject("Toast")->AddComponent<Animator>();
+    anim->clips.push_back({"Toast", 1.0f, {}, 0.25f, 0.5f});
+    anim->clips.push_back({"Plain", 1.0f, {}});
+  };
+  Load();
+  EXPECT_FLOAT_EQ(anim->opacity(), 1.0f);  // nothing played yet
+  anim->Play("Toast");
+  EXPECT_FLOAT_EQ(anim->opacity(), 0.0f);
+  for (int i = 0; i < 6; ++i)
+    engine.Frame();  // 0.1 s into the fade-in
+  EXPECT_NEAR(anim->opacity(), 0.4f, 1e-3);
+  for (int i = 0; i < 24; ++i)
+    engine.Frame();  // 0.5 s: standing
+  EXPECT_NEAR(anim->opacity(), 1.0f, 1e-4);
+  for (int i = 0; i < 15; ++i)
+    engine.Frame();  // 0.75 s: half way out
+  EXPECT_NEAR(anim->opacity(), 0.5f, 1e-3);
+  for (int i = 0; i < 20; ++i)
+    engine.Frame();
+  EXPECT_FALSE(anim->isPlaying());
+  EXPECT_FLOAT_EQ(anim->opacity(), 0.0f);  // gone until it plays again
+  anim->Play("Plain");
+  EXPECT_FLOAT_EQ(anim->opacity(), 1.0f);
+}
+
 TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheGameThreadNextFrame) {
   Load();
   const std::thread::id game = std::this_thread::get_id();

@@ -1,0 +1,137 @@
+#include "platform/render/overlay.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine/world.h"
+
+namespace scopeline::render {
+namespace {
+
+GameObject* Element(Scene& scene, GameObject* parent, const char* name, Vec2 at, Vec2 size) {
+  GameObject* o = scene.CreateObject(name, parent);
+  o->transform.SetPosition(Vec3(at, 0.0f));
+  o->AddComponent<RectTransform>()->size = size;
+  return o;
+}
+
+class OverlayTest : public ::testing::Test {
+ protected:
+  void Build(const std::function<void(Scene&)>& builder) {
+    engine.RegisterScene("Test", builder);
+    engine.LoadScene("Test");
+    engine.ApplyPendingLoad();
+  }
+  std::vector<std::string> Names(const std::vector<OverlayItem>& items) {
+    std::vector<std::string> names;
+    for (const OverlayItem& i : items) {
+      const char* kind = i.kind == OverlayItem::Kind::kFill      ? "fill "
+                         : i.kind == OverlayItem::Kind::kPicture ? "picture "
+                                                                 : "text ";
+      names.push_back(kind + (i.kind == OverlayItem::Kind::kPicture ? i.sprite
+                              : i.text                               ? i.text->text
+                                                                     : std::string()));
+    }
+    return names;
+  }
+  Engine engine;
+};
+
+TEST_F(OverlayTest, ActiveElementsInHierarchyOrderAndHiddenPanelsLeftOut) {
+  Build([](Scene& s) {
+    GameObject* canvas = Element(s, nullptr, "Canvas", {960, 540}, {1920, 1080});
+    GameObject* panel = Element(s, canvas, "Panel", {960, 540}, {800, 600});
+    panel->AddComponent<Image>()->color = Color::Hex(0x1B232B, 0.92f);
+    GameObject* title = Element(s, panel, "Title", {960, 800}, {600, 80});
+    title->AddComponent<Text>()->text = "Shop";
+    GameObject* hidden = Element(s, canvas, "Hidden", {960, 540}, {400, 400});
+    hidden->AddComponent<Image>()->sprite = "chest";
+    Element(s, hidden, "Inside", {960, 540}, {100, 100})->AddComponent<Text>()->text = "no";
+    hidden->SetActive(false);
+    // A pure container draws nothing; a picture over a colour draws both, the colour first.
+    Element(s, canvas, "Container", {100, 100}, {50, 50})->AddComponent<Image>();
+    GameObject* icon = Element(s, canvas, "Icon", {100, 100}, {50, 50});
+    Image* image = icon->AddComponent<Image>();
+    image->sprite = "coin";
+    image->color = Color::Hex(0x33414E);
+  });
+  EXPECT_EQ(Names(CollectOverlay(engine)),
+            (std::vector<std::string>{"fill ", "text Shop", "fill ", "picture coin"}));
+}
+
+TEST_F(OverlayTest, RectsFollowPositionSizeAndTheScaleOfParents) {
+  GameObject* child = nullptr;
+  Build([&](Scene& s) {
+    GameObject* parent = Element(s, nullptr, "Parent", {500, 500}, {100, 100});
+    parent->transform.localScale = Vec3(2.0f, 0.5f, 1.0f);
+    child = Element(s, parent, "Child", {400, 300}, {60, 40});
+    s.CreateObject("NotAnElement", parent);
+  });
+  EXPECT_FALSE(ElementRect(*child->parent()->FindChild("NotAnElement")));
+  const auto r = ElementRect(*child);
+  ASSERT_TRUE(r);
+  EXPECT_FLOAT_EQ(r->w, 120.0f);
+  EXPECT_FLOAT_EQ(r->h, 20.0f);
+  EXPECT_FLOAT_EQ(r->x + r->w / 2, child->transform.position().x);
+  EXPECT_FLOAT_EQ(r->y + r->h / 2, child->transform.position().y);
+}
+
+TEST_F(OverlayTest, ButtonsAreTintedWhenPressedAndWhenLocked) {
+  Button* open = nullptr;
+  Button* locked = nullptr;
+  Build([&](Scene& s) {
+    for (const char* name : {"Open", "Locked"}) {
+      GameObject* o = Element(s, nullptr, name, {500, 500}, {200, 80});
+      o->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
+      Element(s, o, "Label", {500, 500}, {200, 80})->AddComponent<Text>()->text = name;
+      (name[0] == 'O' ? open : locked) = o->AddComponent<Button>();
+    }
+    locked->interactable = false;
+  });
+  const Color amber = Color::Hex(0xF2A81D);
+  auto items = CollectOverlay(engine);
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].color, amber);
+  EXPECT_FLOAT_EQ(items[2].color.r, amber.r * kDisabledTint.r);
+  EXPECT_FLOAT_EQ(items[3].color.a, kDisabledTint.a);  // its label dims with it
+  items = CollectOverlay(engine, open);
+  EXPECT_FLOAT_EQ(items[0].color.g, amber.g * kPressedTint.g);
+  EXPECT_FLOAT_EQ(items[1].color.r, Color::Hex(0xE8EDF2).r * kPressedTint.r);
+}
+
+TEST_F(OverlayTest, TheSkyIsTheLastActiveOne) {
+  GameObject* second = nullptr;
+  Build([&](Scene& s) {
+    s.CreateObject("First")->AddComponent<Sky>()->color = Color::Hex(0x112233);
+    second = s.CreateObject("Second");
+    second->AddComponent<Sky>()->color = Color::Hex(0x445566);
+  });
+  EXPECT_EQ(SkyColor(engine), Color::Hex(0x445566));
+  second->SetActive(false);
+  EXPECT_EQ(SkyColor(engine), Color::Hex(0x112233));
+}
+
+TEST(CanvasFit, TheCanvasIsScaledToFitAndCentred) {
+  struct Case {
+    float w, h, scale, left, top;
+  } cases[] = {{1920, 1080, 1, 0, 0},
+               {1280, 720, 2.0f / 3.0f, 0, 0},
+               {2400, 1080, 1, 240, 0},
+               {1024, 768, 1024.0f / 1920.0f, 0, (768 - 1080 * 1024.0f / 1920.0f) / 2}};
+  for (const Case& c : cases) {
+    const CanvasFit fit = CanvasFit::For(c.w, c.h);
+    EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_FLOAT_EQ(fit.left, c.left) << c.w << "x" << c.h;
+    EXPECT_NEAR(fit.top, c.top, 1e-3) << c.w << "x" << c.h;
+    // The canvas's top-left corner is the window's point (left, top), and back again.
+    const Vec2 corner = fit.ToCanvas({fit.left, fit.top});
+    EXPECT_NEAR(corner.x, 0.0f, 1e-3);
+    EXPECT_NEAR(corner.y, kCanvasHeight, 1e-3);
+    const Rect r = fit.ToWindow({100, 200, 300, 400});
+    const Vec2 back = fit.ToCanvas({r.x, r.y + r.h});
+    EXPECT_NEAR(back.x, 100.0f, 1e-2);
+    EXPECT_NEAR(back.y, 200.0f, 1e-2);
+  }
+}
+
+}  // namespace
+}  // namespace scopeline::render

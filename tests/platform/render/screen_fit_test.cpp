@@ -1,0 +1,49 @@
+// Every button of every scene lies wholly inside the window, on the screens the game meets:
+// the canvas fitted into each window, each button's rectangle mapped onto it.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/render/overlay.h"
+#include "sim_console.h"
+
+namespace scopeline::render {
+namespace {
+
+TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
+  const char* scenes[] = {"StudioSplash", "GameTitle",  "splashScene", "MainMenu",
+                          "LevelSelection", "LoadingScene", "GamePlay", "ControlLayout"};
+  const int screens[][2] = {{1920, 1080}, {1280, 720}, {2400, 1080}, {1024, 768}};
+  for (const auto& screen : screens) {
+    int buttons = 0;
+    for (const char* scene : scenes) {
+      sim::Options options;
+      options.screenWidth = screen[0];
+      options.screenHeight = screen[1];
+      std::ostringstream out, err;
+      sim::Console console(options, out, err);
+      std::istringstream script(std::string("load ") + scene + "\nstep 2\n");
+      ASSERT_EQ(console.Run(script), 0) << err.str();
+      const float w = static_cast<float>(screen[0]), h = static_cast<float>(screen[1]);
+      const CanvasFit fit = CanvasFit::For(w, h);
+      console.engine().ForEachObject([&](GameObject& o) {
+        // Hidden panels count too: each can be shown.
+        if (!o.GetComponent<Button>()) return true;
+        const auto rect = ElementRect(o);
+        if (!rect) return true;
+        ++buttons;
+        const Rect r = fit.ToWindow(*rect);
+        EXPECT_TRUE(r.x >= -0.01f && r.y >= -0.01f && r.x + r.w <= w + 0.01f &&
+                    r.y + r.h <= h + 0.01f)
+            << o.Path() << " in " << scene << " at " << screen[0] << "x" << screen[1]
+            << ": window rect " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+        return true;
+      });
+    }
+    EXPECT_GT(buttons, 0) << "no button seen at all";
+  }
+}
+
+}  // namespace
+}  // namespace scopeline::render
