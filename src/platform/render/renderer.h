@@ -19,6 +19,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/overlay.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/world_pass.h"
 
 namespace scopeline::render {
 
@@ -80,7 +81,8 @@ class Renderer {
   int atlasWidth_ = 0, atlasHeight_ = 0;
   std::unordered_map<std::string, PictureRect> pictures_;
   std::set<std::string, std::less<>> reportedMissing_;
-  GLuint framebuffer_ = 0, colour_ = 0;
+  std::unique_ptr<WorldPass> world_;
+  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   std::vector<float> vertices_;
   GLuint batchTexture_ = 0;
