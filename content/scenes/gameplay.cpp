@@ -313,6 +313,19 @@ void BuildGamePlay(Scene& scene) {
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
+  // The scope is a look, not a control: fingers and clicks go through it.
+  scope->GetComponent<Image>()->raycastTarget = false;
+  // The round scope fills the canvas's height; black beyond it on either side, reaching past
+  // the canvas's edges for windows wider than it.
+  for (const float side : {-1.0f, 1.0f}) {
+    const float half = kCanvasSize.y / 2.0f;
+    GameObject* bar = Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
+                              {kCanvasCentre.x + side * (half + kCanvasSize.x / 2.0f), kCanvasCentre.y},
+                              {kCanvasSize.x, kCanvasSize.y});
+    auto* black = bar->AddComponent<Image>();
+    black->color = Color::Hex(0x000000);
+    black->raycastTarget = false;
+  }
   kitPlayer->ZoomScope = scope;
 
   GameObject* controller = scene.CreateObject("GameManager");

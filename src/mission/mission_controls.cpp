@@ -139,6 +139,37 @@ void MissionControls::Look(Vec2 pixels) {
   player->Turn(pixels.x * degrees, pixels.y * degrees);
 }
 
+// ---- a mouse and keyboard or a gamepad ----
+
+bool MissionControls::TakesActions() const {
+  return isActiveAndEnabled() && player && (!hud || hud->activeInHierarchy());
+}
+
+void MissionControls::SetRunning(bool held) {
+  if (held != running_) ToggleRun();
+}
+
+void MissionControls::Act(PlayerAction action) {
+  switch (action) {
+    case PlayerAction::kScope:
+      return ToggleZoom();
+    case PlayerAction::kZoomIn:
+      return ZoomStep(1);
+    case PlayerAction::kZoomOut:
+      return ZoomStep(-1);
+    case PlayerAction::kReload:
+      return ReloadGun();
+    case PlayerAction::kCrouch:
+      return ToggleCrouch();
+    case PlayerAction::kJump:
+      return JumpUp();
+    case PlayerAction::kGrenade:
+      return ThrowGrenade();
+    case PlayerAction::kChangeRifle:
+      return ChangeGun();
+  }
+}
+
 // ---- the fingers ----
 
 bool MissionControls::OnControl(ControlId control, Vec2 at) const {

@@ -18,12 +18,13 @@
 #include <vector>
 
 #include "controls/control_layout.h"
+#include "platform/engine/player_actions.h"
 #include "platform/engine/world.h"
 #include "platform/kit/kit.h"
 
 namespace scopeline {
 
-class MissionControls : public Component {
+class MissionControls : public Component, public PlayerActions {
  public:
   SCOPELINE_COMPONENT(MissionControls)
 
@@ -60,6 +61,15 @@ class MissionControls : public Component {
   void SetStick(Vec2 stick) { stick_ = stick; }
   // Turns the view by a finger's or mouse's move in screen pixels.
   void Look(Vec2 pixels);
+
+  // ---- a mouse and keyboard or a gamepad (the window's input) ----
+  bool TakesActions() const override;
+  void LookBy(Vec2 pixels) override { Look(pixels); }
+  void SetMove(Vec2 stick) override { SetStick(stick); }
+  void SetFiring(bool held) override { SetFireHeld(held); }
+  // Running while held: on when pressed, off when let go.
+  void SetRunning(bool held) override;
+  void Act(PlayerAction action) override;
 
   int zoomStep() const { return zoomStep_; }
   bool isRunning() const { return running_; }

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
 #include "platform/render/canvas.h"
+#include "platform/window/desktop_input.h"
 
 namespace scopeline {
 
@@ -61,13 +62,15 @@ struct PumpResult {
 // drag handlers through the object a finger went down on, as a phone's event system does.
 class WindowInput {
  public:
-  explicit WindowInput(Window& window) : window_(&window) {}
+  explicit WindowInput(Window& window);
   // Handles every waiting event.
   PumpResult Pump(Engine& engine);
   // Handles one event (also used by tests that make their own).
   void Handle(const SDL_Event& event, Engine& engine, PumpResult& result);
   // The button finger 0 holds down now, for its pressed look.
   const Button* pressed(const Engine& engine) const;
+  // The mouse and keyboard and the gamepads of a player in a mission.
+  DesktopInput& desktop() { return desktop_; }
 
  private:
   void Down(Engine& engine, int finger, Vec2 at);
@@ -83,11 +86,14 @@ class WindowInput {
     ObjectRef target;  // the object the finger went down on (a button or a drag handler)
   };
   std::map<int, Held> held_;
+  DesktopInput desktop_;
+  Uint64 lastPump_ = 0;
 };
 
 // The object that a finger at `at` (canvas pixels) lands on: the topmost element under it that
 // takes fingers, and from there the nearest object up its parents with a button or a drag
-// handler. Nothing when no such object is there.
-GameObject* HitTest(const Engine& engine, Vec2 at);
+// handler. Nothing when no such object is there. With `anyElement`, the topmost element itself,
+// whether or not it handles fingers.
+GameObject* HitTest(const Engine& engine, Vec2 at, bool anyElement = false);
 
 }  // namespace scopeline
