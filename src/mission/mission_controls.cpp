@@ -324,9 +324,10 @@ void MissionControls::Update() {
   // moving state of other inputs is left alone otherwise.
   if (stickActive || stickWasActive_) player->Move(stick, running_);
   stickWasActive_ = stickActive;
-  if (touchFire_ || fireHeld_) {
+  if (touchFire_ || fireHeld_ || firePressed_) {
     if (FpsWeapon* rifle = player->CurrentWeapon()) rifle->PullTrigger();
   }
+  firePressed_ = false;
   ShowState();
 }
 

@@ -57,7 +57,11 @@ class MissionControls : public Component, public PlayerActions {
   void DropGun();              // GunDrop: the held rifle, onto the ground (never the last one)
 
   // ---- held inputs, for any front end ----
-  void SetFireHeld(bool held) { fireHeld_ = held; }
+  // A press fires at the next frame even when it is let go before then (a quick click).
+  void SetFireHeld(bool held) {
+    fireHeld_ = held;
+    firePressed_ = firePressed_ || held;
+  }
   void SetStick(Vec2 stick) { stick_ = stick; }
   // Turns the view by a finger's or mouse's move in screen pixels.
   void Look(Vec2 pixels);
@@ -94,6 +98,7 @@ class MissionControls : public Component, public PlayerActions {
 
   std::vector<Finger> fingers_;
   bool fireHeld_ = false;
+  bool firePressed_ = false;
   bool touchFire_ = false;
   Vec2 stick_{0.0f};
   Vec2 touchStick_{0.0f};
