@@ -487,3 +487,50 @@ INSTANTIATE_TEST_SUITE_P(EveryChapter, ChapterWorld,
 
 }  // namespace
 }  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// The last kill: the view rides the bullet at the slow time scale with its trail drawn behind
+// it, then the won panel shows over the world.
+TEST_F(MissionWindow, TheLastKillRidesTheBulletToTheWonPanel) {
+  StartMission(1);
+  Run("run 6\nshoot Enemy1 head\nstep 1\nshoot Enemy2 body\nstep 1\nshoot Enemy2 body\nstep 1\n"
+      "shoot Enemy3 body\nstep 1\nshoot Enemy3 body\nstep 1\nshoot Enemy4 body\nstep 1\n");
+  ASSERT_LT(engine().timeScale(), 1.0f) << "the last kill did not slow time";
+  GameObject* bullet = engine().Find("FinalBullet");
+  ASSERT_TRUE(bullet && bullet->activeInHierarchy());
+  Step(20);
+  const auto frame = render::CollectWorld(engine(), static_cast<float>(kWidth) / kHeight);
+  ASSERT_TRUE(frame);
+  EXPECT_LT(glm::distance(frame->camera.eye, bullet->transform.position()), 3.0f)
+      << "the view does not follow the bullet";
+  ASSERT_EQ(frame->trails.size(), 1u) << "no trail behind the bullet";
+  EXPECT_GT(glm::distance(frame->trails[0].points.front(), frame->trails[0].points.back()), 0.3f);
+  // The trail is drawn: the picture differs from the same frame with the trail switched off.
+  const Frame riding = Shot();
+  bullet->GetComponent<Trail>()->SetEnabled(false);
+  const Frame bare = Shot();
+  bullet->GetComponent<Trail>()->SetEnabled(true);
+  int differing = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2)
+      differing += riding.Differing(bare, x, y, 0);
+  EXPECT_GT(differing, 20) << "the trail is not drawn";
+
+  Run("run 30\nrun 1.6\nexpect object pnLevelComplete active\n");
+  EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);
+  const Frame won = Shot();
+  Run("hide pnLevelComplete\n");
+  const Frame world = Shot();
+  Run("show pnLevelComplete\n");
+  EXPECT_GT(won.Differing(world, kWidth / 2, kHeight / 2, 40), 2000)
+      << "the won panel is not drawn over the world";
+  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
+    std::string error;
+    window->renderer().SaveScreenshot(std::string(keep) + "/won.png", error);
+  }
+}
+
+}  // namespace
+}  // namespace scopeline
