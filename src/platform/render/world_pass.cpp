@@ -64,7 +64,7 @@ layout(location = 0) in vec2 aPosition;
 out float vY;
 void main() {
   vY = aPosition.y;
-  gl_Position = vec4(aPosition, 0.999, 1.0);
+  gl_Position = vec4(aPosition, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
 
@@ -411,18 +411,6 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glUseProgram(skyProgram_);
-  Set(sky_.top, air.skyTop);
-  Set(sky_.bottom, air.skyBottom);
-  Set(sky_.fog, air.fogColor);
-  glUniform1f(sky_.pitch, std::asin(std::clamp(cam.forward.y, -1.0f, 1.0f)));
-  glUniform1f(sky_.tanHalf, std::tan(glm::radians(cam.fieldOfView) / 2.0f));
-  glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 6);
-  ++drawCalls;
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -438,6 +426,19 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls
   glUniform2f(mesh_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
   for (size_t k = 0; k < kMeshKinds; ++k)
     DrawInstances(meshes_[k], frame->opaque[k], drawCalls);
+
+  // The sky after the solid world, at the far plane: only what nothing covers is filled, which
+  // on a software renderer is most of a frame's cost saved below the horizon.
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  Set(sky_.top, air.skyTop);
+  Set(sky_.bottom, air.skyBottom);
+  Set(sky_.fog, air.fogColor);
+  glUniform1f(sky_.pitch, std::asin(std::clamp(cam.forward.y, -1.0f, 1.0f)));
+  glUniform1f(sky_.tanHalf, std::tan(glm::radians(cam.fieldOfView) / 2.0f));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++drawCalls;
 
   // See-through things and trails over the solid world, never hiding what lies behind them.
   glEnable(GL_BLEND);
