@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -55,15 +54,6 @@ std::string StoreLine(const std::string& key, const SettingsStore::Value* value)
   if (const auto* i = std::get_if<int32_t>(value)) return line + "int " + std::to_string(*i);
   if (const auto* f = std::get_if<float>(value)) return line + "float " + FormatNumber(*f);
   return line + "string " + Quote(std::get<std::string>(*value));
-}
-
-std::filesystem::path MakeTemporaryFolder() {
-  std::error_code ec;
-  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string pattern = (base / "scopeline-sim-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
 }
 
 }  // namespace
@@ -194,64 +184,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 
 // ---- the console ----
 
-Console::Console(Options options, std::ostream& out, std::ostream& err)
-    : options_(std::move(options)), out_(out), err_(err) {
-  if (options_.save) {
-    saveFolder_ = *options_.save;
-  } else {
-    saveFolder_ = MakeTemporaryFolder();
-    temporaryFolder_ = !saveFolder_.empty();
-  }
-  // What the store has to say on opening (a damaged save, say) is told once the log is up.
-  std::vector<std::string> storeLines;
-  EngineConfig config;
-  config.fps = options_.fps;
-  config.seed = options_.seed;
-  config.screenWidth = options_.screenWidth;
-  config.screenHeight = options_.screenHeight;
-  config.clockStart = options_.clock;
-  config.store = saveFolder_.empty() ? SettingsStore::InMemory()
-                                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
-                                         storeLines.emplace_back(line);
-                                       });
-  engine_ = std::make_unique<Engine>(std::move(config));
-  engine_->AddObserver(this);
-  for (const std::string& line : storeLines)
-    engine_->Log(line);
-  if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+HostOptions HostOptionsOf(const Options& o) {
+  HostOptions h;
+  h.save = o.save;
+  h.fps = o.fps;
+  h.seed = o.seed;
+  h.clock = o.clock;
+  h.offline = o.offline;
+  h.screenWidth = o.screenWidth;
+  h.screenHeight = o.screenHeight;
+  // Replays must repeat exactly, frame for frame.
+  h.handOver = HandOver::kAtDueFrame;
+  return h;
+}
 
-  // The service stand-ins keep their files in the save folder and report to this console.
-  auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
-  ads_ = ads.get();
-  ads_->SetObserver(this);
-  engine_->Provide<AdNetwork>(std::move(ads));
-  engine_->Provide<AdMediator>(std::make_unique<SandboxAdMediator>(*engine_, ads_->policy()));
-  auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
-  games->SetObserver(this);
-  engine_->Provide<GameServicesClient>(std::move(games));
-  auto notifications = std::make_unique<SandboxNotificationScheduler>(*engine_, saveFolder_);
-  notifications_ = notifications.get();
-  notifications_->SetObserver(this);
-  engine_->Provide<NotificationScheduler>(std::move(notifications));
-  auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
-  push_ = push.get();
-  engine_->Provide<PushMessaging>(std::move(push));
-  Popup::observer = this;
-  content::ConfigureServices(*engine_);
-  content::RegisterScenes(*engine_);
-  out_.flush();
+Console::Console(Host& host, std::ostream& out, std::ostream& err)
+    : host_(host), out_(out), err_(err) {
+  host_.SetObservers({this, this, this, this, this});
 }
 
 Console::~Console() {
-  engine_->RemoveObserver(this);
-  ads_->SetObserver(nullptr);
-  notifications_->SetObserver(nullptr);
-  Popup::observer = nullptr;
-  engine_.reset();  // stores everything written, then closes the save
-  if (temporaryFolder_) {
-    std::error_code ec;
-    std::filesystem::remove_all(saveFolder_, ec);
-  }
+  host_.SetObservers({});
 }
 
 void Console::Emit(const std::string& line) {
@@ -296,6 +249,9 @@ void Console::OnNotificationSent(int32_t id, const Notification& n) {
 }
 
 int Console::Run(std::istream& script) {
+  host_.Open();
+  engine_ = &host_.engine();
+  out_.flush();
   std::string line;
   int number = 0;
   while (std::getline(script, line)) {
@@ -317,6 +273,11 @@ int Console::Run(std::istream& script) {
     if (view_ && view_->Closed()) break;
   }
   return 0;
+}
+
+void Console::StepFrame() {
+  host_.Step();
+  if (view_) view_->Show(*engine_);
 }
 
 std::optional<Console::Failure> Console::Execute(const std::string& line) {
@@ -352,8 +313,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "boot") {
     if (auto f = wantArgs(0, "boot")) return f;
     booted_ = true;
-    engine_->LoadScene(content::kFirstScene);
-    engine_->ApplyPendingLoad();
+    host_.Boot();
     return std::nullopt;
   }
   if (cmd == "load") {
@@ -369,8 +329,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     int frames = 0;
     if (!ParseInt(w[1], frames) || frames < 0) return Failure{2, "step wants a number of frames"};
     for (int i = 0; i < frames; ++i) {
-      engine_->Frame();
-      if (view_) view_->Show(*engine_);
+      StepFrame();
       out_.flush();
     }
     return std::nullopt;
@@ -382,8 +341,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     const double exact = static_cast<double>(seconds) * engine_->fps();
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
-      engine_->Frame();
-      if (view_) view_->Show(*engine_);
+      StepFrame();
       out_.flush();
     }
     return std::nullopt;
@@ -471,6 +429,41 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     }
     return std::nullopt;
   }
+  if (cmd == "click" || cmd == "press" || cmd == "move" || cmd == "release") {
+    // Real touches through the engine's event system; each runs the frame that delivers it.
+    const std::string usage = "usage: " + cmd + " X Y [FINGER]";
+    if (w.size() != 3 && w.size() != 4) return Failure{2, usage};
+    float x = 0, y = 0;
+    int finger = 0;
+    if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y) ||
+        (w.size() == 4 && (!ParseInt(w[3], finger) || finger < 0))) {
+      return Failure{2, usage};
+    }
+    const auto& touches = engine_->input().touches();
+    const bool down = std::any_of(touches.begin(), touches.end(), [&](const Touch& t) {
+      return t.fingerId == finger && t.phase != TouchPhase::kEnded;
+    });
+    const bool lands = cmd == "click" || cmd == "press";
+    if (lands && down) return Failure{2, "finger " + std::to_string(finger) + " is already down"};
+    if (!lands && !down) return Failure{2, "finger " + std::to_string(finger) + " is not down"};
+    Input& in = engine_->input();
+    auto deliver = [&] {
+      StepFrame();
+      out_.flush();
+    };
+    if (lands) {
+      in.TouchDown(finger, {x, y});
+      deliver();
+    } else if (cmd == "move") {
+      in.TouchMove(finger, {x, y});
+      deliver();
+    }
+    if (cmd == "click" || cmd == "release") {
+      in.TouchUp(finger, {x, y});
+      deliver();
+    }
+    return std::nullopt;
+  }
   if (cmd == "drag") {
     if (auto f = wantArgs(3, "drag NAME X Y")) return f;
     float x = 0, y = 0;
@@ -521,9 +514,9 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   if (cmd == "ad") {
     if (auto f = wantArgs(2, "ad fill on|off | ad watch full|skip")) return f;
     if (w[1] == "fill" && (w[2] == "on" || w[2] == "off")) {
-      ads_->policy().fill = w[2] == "on";
+      host_.ads().policy().fill = w[2] == "on";
     } else if (w[1] == "watch" && (w[2] == "full" || w[2] == "skip")) {
-      ads_->policy().watchFull = w[2] == "full";
+      host_.ads().policy().watchFull = w[2] == "full";
     } else {
       return Failure{2, "usage: ad fill on|off | ad watch full|skip"};
     }
@@ -577,7 +570,7 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
   }
   if (cmd == "push") {
     if (auto f = wantArgs(1, "push SENDER")) return f;
-    if (!push_->Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
+    if (!host_.push().Deliver(w[1])) return Failure{2, "a push message needs a sender in plain text"};
     return std::nullopt;
   }
   return Failure{2, "unknown command " + cmd};
@@ -689,7 +682,7 @@ std::optional<Console::Failure> Console::Answer(const Words& what,
     return std::nullopt;
   }
   if (kind == "notifications" && what.size() == 1) {
-    for (const NotificationRecord& r : notifications_->Notifications()) {
+    for (const NotificationRecord& r : host_.notifications().Notifications()) {
       lines.push_back("notification " + std::to_string(r.id) + " " +
                       std::string(NotificationStateName(r.state)) + " " +
                       Quote(r.notification.title) + " " + Quote(r.notification.text) + " " +
@@ -894,13 +887,15 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
     script = &file;
   }
-  Console console(*options, out, err);
+  Host host(HostOptionsOf(*options));
+  Console console(host, out, err);
   if (options->window) {
     if (!makeView) {
       err << "scopeline sim: --window: this build has no window\n";
       return 2;
     }
-    std::unique_ptr<FrameView> view = makeView(*options, console.engine(), error);
+    host.Open();
+    std::unique_ptr<FrameView> view = makeView(*options, host.engine(), error);
     if (!view) {
       err << "scopeline sim: --window: " << error << '\n';
       return 2;

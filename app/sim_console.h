@@ -12,13 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ads/sandbox_ads.h"
-#include "platform/engine/device_clock.h"
-#include "platform/engine/engine.h"
-#include "platform/games/game_services.h"
-#include "platform/notify/sandbox_notification_scheduler.h"
-#include "platform/push/sandbox_push_messaging.h"
-#include "screens/popup.h"
+#include "host.h"
 
 namespace scopeline::sim {
 
@@ -46,7 +40,8 @@ class FrameView {
   // Whether the player closed the window (the run then stops after the current line).
   virtual bool Closed() = 0;
 };
-// Makes the view for a run with `--window`; nothing (with `error` set) when there is none.
+// Makes the view for a run with `--window` on the open run's engine; nothing (with `error`
+// set) when there is none.
 using FrameViewFactory =
     std::function<std::unique_ptr<FrameView>(const Options&, Engine&, std::string& error)>;
 
@@ -57,25 +52,31 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 // quotes (with \" and \\ inside). Gives nothing and sets `error` for an unterminated quote.
 std::optional<std::vector<std::string>> SplitWords(const std::string& line, std::string& error);
 
+// The run the options ask for, with worker results handed over at their due frame.
+HostOptions HostOptionsOf(const Options& options);
+
 // Numbers in their shortest exact decimal form: 1, 0.2, -38.
 std::string FormatNumber(float value);
 // A text between double quotes, with " and \ (and line breaks) escaped.
 std::string Quote(const std::string& text);
 
+// A front end on `host`: it hears everything the run reports, prints it, and acts on the run
+// line by line. The run lasts as long as the host keeps it open.
 class Console : private EngineObserver,
                 private AdObserver,
                 private GameServicesObserver,
                 private Popup::Observer,
                 private NotificationObserver {
  public:
-  Console(Options options, std::ostream& out, std::ostream& err);
-  // With `--window`: the view that draws every frame. Set before Run.
-  void SetView(std::unique_ptr<FrameView> view) { view_ = std::move(view); }
-  Engine& engine() { return *engine_; }
+  // Attaches the console's observers to `host`, which must outlive the console.
+  Console(Host& host, std::ostream& out, std::ostream& err);
   ~Console() override;
+  // With `--window`: the view that draws every frame, on the host's open run.
+  void SetView(std::unique_ptr<FrameView> view) { view_ = std::move(view); }
 
-  // Runs the script to its end or to the first bad line. Returns the exit status: 0 when every
-  // line ran, 1 when an expect failed, 2 for a malformed line or an unknown name.
+  // Runs the script to its end or to the first bad line, opening the host's run first when it
+  // is closed. Returns the exit status: 0 when every line ran, 1 when an expect failed, 2 for a
+  // malformed line or an unknown name.
   int Run(std::istream& script);
 
  private:
@@ -103,6 +104,8 @@ class Console : private EngineObserver,
   std::string PathOf(const GameObject& object) const;
   void Emit(const std::string& line);
   void EnsureRunObjects();
+  // One frame of the fixed step, drawn when there is a view.
+  void StepFrame();
 
   // EngineObserver
   void OnLog(std::string_view line) override;
@@ -117,15 +120,10 @@ class Console : private EngineObserver,
   void OnToast(Popup::ToastLength length, const std::string& shown) override;
   void OnNotificationSent(int32_t id, const Notification& notification) override;
 
-  Options options_;
+  Host& host_;
+  Engine* engine_ = nullptr;  // the host's, from the moment Run opens it
   std::ostream& out_;
   std::ostream& err_;
-  std::filesystem::path saveFolder_;
-  bool temporaryFolder_ = false;
-  std::unique_ptr<Engine> engine_;
-  SandboxAdNetwork* ads_ = nullptr;  // these three are owned by the engine's services
-  SandboxNotificationScheduler* notifications_ = nullptr;
-  SandboxPushMessaging* push_ = nullptr;
   bool booted_ = false;
   bool runObjects_ = false;
   bool creatingRunObjects_ = false;

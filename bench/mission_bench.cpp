@@ -89,7 +89,8 @@ std::unique_ptr<Engine> MakeMission(int enemies, bool looks) {
   engine->LoadScene("Bench");
   engine->ApplyPendingLoad();
   // Past the first checks, so every enemy is in its steady rhythm.
-  for (int i = 0; i < 30; ++i) engine->Frame();
+  for (int i = 0; i < 30; ++i)
+    engine->Frame();
   return engine;
 }
 

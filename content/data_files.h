@@ -1,5 +1,5 @@
 #pragma once
-// The data files under content/data, built into the program so it finds them wherever it runs.
+// The data files under content/data and content/sounds, built into the program so it finds them wherever it runs.
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +10,8 @@ namespace scopeline::content {
 
 // The text of content/data/NAME, or nothing when there is no such file.
 std::optional<std::string_view> DataFile(std::string_view name);
+// The text of content/sounds/NAME (the clips' recipes, "recipes.json"), or nothing.
+std::optional<std::string_view> SoundFile(std::string_view name);
 
 // Parses JSON `text` from the file `name`. On a syntax error, gives nothing and sets `error` to
 // "NAME line L, column C: what is wrong".

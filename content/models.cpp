@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/data_files.h"
+#include "content/scenes/rifles.h"
 #include "content/ui_builder.h"
 #include "mission/motion.h"
 
@@ -18,16 +19,17 @@ std::optional<Vec3> Vec3Of(const nlohmann::json& j) {
 
 std::optional<MeshKind> MeshOf(const std::string& name) {
   static const std::map<std::string, MeshKind, std::less<>> kinds = {
-      {"box", MeshKind::kBox},       {"prism", MeshKind::kPrism},
-      {"capsule", MeshKind::kCapsule}, {"sphere", MeshKind::kSphere},
+      {"box", MeshKind::kBox},
+      {"prism", MeshKind::kPrism},
+      {"capsule", MeshKind::kCapsule},
+      {"sphere", MeshKind::kSphere},
       {"cylinder", MeshKind::kCylinder}};
   auto it = kinds.find(name);
   return it == kinds.end() ? std::nullopt : std::optional(it->second);
 }
 
-// One model from its JSON; `where` names it in errors.
-std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
-                               const std::string& where, std::string& error) {
+std::optional<Model> ReadModelOrThrow(const std::string& name, const nlohmann::json& j,
+                                      const std::string& where, std::string& error) {
   Model m;
   m.name = name;
   if (!j.is_object() || !j.contains("parts") || !j["parts"].is_array()) {
@@ -52,8 +54,9 @@ std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
     const auto center = p.is_object() ? Vec3Of(p.value("center", nlohmann::json())) : std::nullopt;
     const auto size = p.is_object() ? Vec3Of(p.value("size", nlohmann::json())) : std::nullopt;
     if (!mesh || !center || !size) {
-      error = at + ": needs a \"mesh\" (box, prism, capsule, sphere, cylinder), a \"center\" and "
-                   "a \"size\"";
+      error = at +
+              ": needs a \"mesh\" (box, prism, capsule, sphere, cylinder), a \"center\" and "
+              "a \"size\"";
       return std::nullopt;
     }
     part.name = p.value("name", "part" + std::to_string(i));
@@ -81,6 +84,24 @@ std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
   m.accent = j.value("accent", "");
   return m;
 }
+
+}  // namespace
+
+std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
+                               const std::string& where, std::string& error) {
+  try {
+    return ReadModelOrThrow(name, j, where, error);
+  } catch (const nlohmann::json::exception& e) {
+    // A value of the wrong kind ("mesh": 5): say so rather than stop the game.
+    std::string what = e.what();
+    if (const size_t colon = what.rfind("] "); colon != std::string::npos)
+      what = what.substr(colon + 2);
+    error = where + ": " + what;
+    return std::nullopt;
+  }
+}
+
+namespace {
 
 std::map<std::string, Model> LoadModels(Engine& engine) {
   std::map<std::string, Model> models;
@@ -142,7 +163,10 @@ const Model* FindModel(Engine& engine, const std::string& name) {
 }
 
 std::string RifleModelName(const std::string& rifle) {
-  return rifle == "StartRifle" ? "awmro91" : rifle;
+  for (const RifleModel& r : kRifleModels) {
+    if (r.name == rifle) return std::string(r.showroom);
+  }
+  return rifle;
 }
 
 GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,

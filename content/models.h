@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,14 @@ struct Model {
   std::vector<ModelPart> parts;
   std::string muzzleOn;  // where the muzzle sits: the limb (empty for the model) and the place
   Vec3 muzzle{0.0f};
-  std::string accent;    // a rifle's accent colour
+  std::string accent;  // a rifle's accent colour
 };
+
+// One model from its data; `where` names it in the error ("models/FILE, rifles.NAME"). Gives
+// nothing and sets `error` when a part lacks its mesh, centre or size, names an unknown mesh or
+// a limb the model does not have, or a limb's pivot is not three numbers.
+std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& data,
+                               const std::string& where, std::string& error);
 
 // The soldier and the seven rifles, loaded once per run from the embedded files; errors are
 // logged as "content: models/FILE ...". Unknown names give null.

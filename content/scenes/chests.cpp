@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "content/data_files.h"
 #include "content/ui_builder.h"
@@ -52,10 +53,19 @@ constexpr std::array<AddChest, 7> kSevenDays = {
 
 void AddDailyChest(Scene& scene, GameObject* parent) {
   GameObject* panel = Panel(scene, parent, "DaiyBonusPanel", false);
-  Button* button = MakeButton(scene, panel, "DailyReward", {960, 540}, {420, 420}, "DailyChest");
+  GameObject* card = DialogCard(scene, panel, {1000, 800}, "UI.DailyChest.Title");
+  // The chest stays the panel's own child: the panel is how callers find it.
+  Button* button = MakeButton(scene, panel, "DailyReward", {960, 560}, {380, 380}, "chest");
   auto* chest = button->gameObject().AddComponent<DailyReward>();
   button->Bind(*chest, "ChestClick");
-  chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {960, 260});
+  // The countdown under the chest, large: the player reads it from across the room.
+  // The card glows while the chest is ready.
+  FollowPressable(button, card, nullptr, true, false);
+  chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {960, 290});
+  Style(chest->ChestTimer, style::kHeading, style::kText, true)
+      ->gameObject()
+      .GetComponent<RectTransform>()
+      ->size = {900, 120};
   if (const auto config = LoadChests(scene)) {
     const auto it = config->is_object() ? config->find("DailyReward") : config->end();
     const nlohmann::json entry = it != config->end() ? *it : nlohmann::json::object();
@@ -64,7 +74,7 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
   }
   if (parent)
     if (auto* menu = parent->GetComponent<MainMenuUI>())
-      OpButton(scene, panel, *menu, "BacktoMainMenuPan", {1800, 980});
+      CloseButton(scene, card, *menu, "BacktoMainMenuPan");
 }
 
 void AddSevenDayChests(Scene& scene, GameObject* panel) {
@@ -74,19 +84,43 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     const auto it = config->find("DailyRewardPanelsDay");
     if (it != config->end() && it->is_array()) days = *it;
   }
+  // Each card shows its chest's coins, once the designer's values are in.
+  std::array<std::pair<Text*, SevenDayChest*>, kSevenDays.size()> shown{};
   for (size_t i = 0; i < kSevenDays.size(); ++i) {
     const std::string name = "DailyRewardPanelsDay" + std::to_string(i + 1);
-    // Seven chests in a row across the panel.
-    const float x = 240.0f + 240.0f * static_cast<float>(i);
-    Button* button = MakeButton(scene, panel, name, {x, 560}, {200, 200}, name);
+    // Seven cards in a row across the panel: the day, the chest, its coins, its wait.
+    const std::string day = std::to_string(i + 1);
+    const float x = 210.0f + 250.0f * static_cast<float>(i);
+    GameObject* card = Card(scene, panel, "DayCard" + day, {x, 480}, {230, 560});
+    Text* title =
+        Localise(Style(Element(scene, card, "DayTitle", {x, 710}, {210, 60})->AddComponent<Text>(),
+                       36.0f, style::kText, true),
+                 "UI.Day", day);
+    Button* button = MakeButton(scene, panel, name, {x, 550}, {190, 190}, "chest");
+    // The claimable card glows; the ones still waiting are dimmed.
+    FollowPressable(button, card, title, true, true);
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
-    chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {x, 400});
+    Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 30, 410}), 36.0f, style::kCoins, true,
+                        TextAlign::kLeft);
+    coinsLabel->gameObject().GetComponent<RectTransform>()->size = {140, 56};
+    Picture(scene, card, "CoinIcon", "coin", {x - 72, 410}, {48, 48});
+    chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {x, 290});
+    Style(chest->ChestTimer, style::kSmallest, style::kTextSecondary)
+        ->gameObject()
+        .GetComponent<RectTransform>()
+        ->size = {220, 120};
 
-    GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + std::to_string(i + 1), false);
+    GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, false);
     chest->DailyBonusPopup = popup;
-    chest->DailyValue = Label(scene, popup, "DailyValue", "", {960, 600});
-    OpButton(scene, popup, *chest, "PopupOff", {960, 380});
+    GameObject* frame = DialogCard(scene, popup, {900, 520}, "UI.Reward");
+    chest->DailyValue = Label(scene, frame, "DailyValue", "", {960, 560});
+    Style(chest->DailyValue, style::kHeading, style::kCoins, true)
+        ->gameObject()
+        .GetComponent<RectTransform>()
+        ->size = {820, 110};
+    ActionButton(scene, frame, *chest, "PopupOff", {960, 380}, {360, 110}, Look::kPrimary, "UI.OK");
+    shown[i] = {coinsLabel, chest};
 
     if (!config) continue;
     if (i >= days.size()) {
@@ -99,6 +133,7 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     if (const auto coins = Number(scene, days[i], "CoinsGive", name))
       chest->CoinsGive = static_cast<int>(std::clamp(*coins, 0.0, 1'000'000.0));
   }
+  for (const auto& [label, chest] : shown) label->text = std::to_string(chest->CoinsGive);
 }
 
 }  // namespace scopeline::content

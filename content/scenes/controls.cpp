@@ -10,32 +10,33 @@ namespace scopeline::content {
 namespace {
 
 // The designer's place of each control on the 1920x1080 landscape screen: movement under the
-// left thumb with run above it; fire under the right thumb with zoom, reload, grenade and crouch
-// around it and jump above them; the weapon buttons along the top right; the pick-up prompt in
-// the middle, where the player looks at a rifle on the ground.
+// left thumb with run above it; fire, the largest, under the right thumb with zoom, jump, reload,
+// grenade and crouch around it; the weapon buttons under the minimap; the pick-up prompt in the
+// middle, where the player looks at a rifle on the ground. Each is a round button of `side`.
 struct ControlPlace {
   ControlId id;
   Vec2 at;
-  Vec2 size;
-  const char* picture;
+  float side;
+  const char* glyph;
 };
 constexpr std::array<ControlPlace, kControlCount> kPlaces = {{
-    {ControlId::kFire, {1690, 290}, {240, 240}, "btn_fire"},
-    {ControlId::kZoom, {1720, 560}, {160, 160}, "btn_scope"},
-    {ControlId::kGunChange, {1700, 980}, {220, 100}, "btn_gun_change"},
-    {ControlId::kGunPickup, {960, 380}, {220, 100}, "btn_gun_pickup"},
-    {ControlId::kGunDrop, {1460, 980}, {160, 100}, "btn_gun_drop"},
-    {ControlId::kJump, {1800, 780}, {140, 140}, "btn_jump"},
-    {ControlId::kMovement, {300, 280}, {360, 360}, "joystick"},
-    {ControlId::kReload, {1490, 470}, {140, 140}, "btn_reload"},
-    {ControlId::kRun, {300, 600}, {140, 140}, "btn_run"},
-    {ControlId::kCrouch, {1490, 110}, {140, 140}, "btn_crouch"},
-    {ControlId::kGernade, {1420, 290}, {130, 130}, "btn_grenade"},
+    {ControlId::kFire, {1690, 290}, 260, "glyph_fire"},
+    {ControlId::kZoom, {1720, 560}, 150, "glyph_zoom"},
+    {ControlId::kGunChange, {1855, 720}, 110, "glyph_gunchange"},
+    {ControlId::kGunPickup, {960, 380}, 130, "glyph_pickup"},
+    {ControlId::kGunDrop, {1740, 730}, 100, "glyph_drop"},
+    {ControlId::kJump, {1530, 620}, 130, "glyph_jump"},
+    {ControlId::kMovement, {300, 280}, 360, "glyph_movement"},
+    {ControlId::kReload, {1450, 460}, 130, "glyph_reload"},
+    {ControlId::kRun, {300, 600}, 130, "glyph_run"},
+    {ControlId::kCrouch, {1450, 120}, 120, "glyph_crouch"},
+    {ControlId::kGernade, {1400, 300}, 120, "glyph_grenade"},
 }};
 
 GameObject* AddControl(Scene& scene, GameObject* parent, const ControlPlace& place) {
   Button* button = MakeButton(scene, parent, std::string(KeysOf(place.id).name), place.at,
-                              place.size, place.picture);
+                              {place.side, place.side}, place.glyph);
+  Fill(&button->gameObject(), style::kControl, place.side / 2, style::kControlRim, 3.0f);
   return &button->gameObject();
 }
 
@@ -128,6 +129,8 @@ GameObject* AddControlCanvas(Scene& scene) {
 
 GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
   GameObject* panel = Panel(scene, parent, "customizationPanel", false);
+  // The handles over a darkened screen.
+  Fill(panel, style::kScrim);
   for (const ControlPlace& place : kPlaces)
     AddDrag(AddControl(scene, panel, place), place.id);
   return panel;

@@ -67,10 +67,21 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
   auto* policy = scene.CreateObject("PrivacyPolicy")->AddComponent<PrivacyPolicy>();
   policy->policyUrl = PrivacyPolicyLink(scene);
   GameObject* panel = Panel(scene, canvas, "PrivacyPolicyPan");
-  Label(scene, panel, "PrivacyNotice",
-        "We keep your progress on this device. Read how we use advertising data.", {960, 620});
-  OpButton(scene, panel, *policy, "btn_Policy", {760, 380});
-  OpButton(scene, panel, *policy, "btn_Accept", {1160, 380});
+  GameObject* card = DialogCard(scene, panel, {1200, 640}, "UI.Privacy.Title");
+  Text* notice = Label(scene, card, "PrivacyNotice",
+                       "We keep your progress on this device. Read how we use advertising data.",
+                       {960, 600});
+  notice->gameObject().GetComponent<RectTransform>()->size = {1140, 150};
+  Localise(Style(notice, style::kSmallest), "UI.Privacy.Notice");
+  // The link reads as underlined amber text on the card.
+  Button* link = ActionButton(scene, card, *policy, "btn_Policy", {960, 470}, {520, 80},
+                              Look::kSecondary, "UI.Privacy.Link");
+  Fill(&link->gameObject(), style::kLinkGround);
+  Style(link->gameObject().GetComponent<Text>(), 34.0f, style::kPrimary, true);
+  Fill(Element(scene, &link->gameObject(), "Underline", {960, 448}, {300, 3}), style::kPrimary)
+      ->raycastTarget = false;
+  ActionButton(scene, card, *policy, "btn_Accept", {960, 330}, {400, 120}, Look::kPrimary,
+               "UI.Privacy.Accept");
   policy->PrivacyPolicyPan = panel;
 }
 
@@ -79,6 +90,7 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
 void BuildStudioSplash(Scene& scene) {
   AddProgressRecord(scene);
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  Fill(canvas, style::kBlack)->raycastTarget = false;
   GameObject* splashObject = scene.CreateObject("Splash");
   splashObject->AddComponent<Animator>()->clips.push_back(SplashClip());
   splashObject->AddComponent<AudioSource>();
@@ -99,7 +111,10 @@ void BuildStudioSplash(Scene& scene) {
   splash->Back = back->GetComponent<RectTransform>();
   GameObject* text = Element(scene, canvas, "Text", {960, 457}, {1600, 160});
   splash->Text = text->GetComponent<RectTransform>();
+  // The text's frame is drawn scaled down (see ScreenOrienationCheck): the size makes up for it.
   splash->SplashText = Label(scene, text, "SplashText", "", {960, 457});
+  splash->SplashText->gameObject().GetComponent<RectTransform>()->size = {1600, 160};
+  Style(splash->SplashText, 100.0f, style::kText, true);
 }
 
 void BuildGameTitle(Scene& scene) {
@@ -111,22 +126,34 @@ void BuildGameTitle(Scene& scene) {
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Element(scene, canvas, "Logo", {960, 700}, {900, 300})->AddComponent<Image>()->sprite = "title";
-  OpButton(scene, canvas, *controller, "loadSplashScreen", {960, 260});
+  Fill(canvas, style::kGround)->raycastTarget = false;
+  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
+  Picture(scene, canvas, "Logo", "title", {960, 720}, {1000, 330});
+  ActionButton(scene, canvas, *controller, "loadSplashScreen", {960, 250}, {480, 140},
+               Look::kPrimary, "UI.Start");
   AddPrivacyPolicy(scene, canvas);
 }
 
 void BuildSplashScene(Scene& scene) {
   scene.CreateObject("SplashScene")->AddComponent<SplashScene>();
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Element(scene, canvas, "Background", kCanvasCentre, kCanvasSize)->AddComponent<Image>()->sprite =
-      "hold";
+  Fill(canvas, style::kGround)->raycastTarget = false;
+  Picture(scene, canvas, "Background", "hold", kCanvasCentre, kCanvasSize);
 }
 
 void BuildLoadingScene(Scene& scene) {
   scene.CreateObject("LoadingScene")->AddComponent<LoadingScene>();
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Label(scene, canvas, "Loading", "LOADING", {960, 140});
+  Fill(canvas, style::kGround)->raycastTarget = false;
+  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
+  Text* loading = Label(scene, canvas, "Loading", "LOADING", {960, 130});
+  loading->gameObject().GetComponent<RectTransform>()->size = {600, 70};
+  Localise(Style(loading, style::kHeading, style::kText, true), "UI.Loading");
+  // The bar along the bottom: the scene moves on as soon as the mission is built.
+  GameObject* track = Element(scene, canvas, "ProgressTrack", {960, 70}, {1600, 18});
+  Fill(track, style::kPanel, 9.0f, style::kPanelBorder, style::kBorder)->raycastTarget = false;
+  Fill(Element(scene, track, "ProgressFill", {960, 70}, {1596, 14}), style::kPrimary, 7.0f)
+      ->raycastTarget = false;
 }
 
 }  // namespace scopeline::content

@@ -1,7 +1,10 @@
+#include <algorithm>
+
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/world.h"
+#include "content/scenes/rifles.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
@@ -13,6 +16,7 @@
 #include "screens/front_screens.h"
 #include "state/chapters.h"
 #include "state/level_manager.h"
+#include "state/preferences.h"
 
 namespace scopeline::content {
 namespace {
@@ -189,24 +193,29 @@ void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapt
   DressCover(*wall, chapter);
 }
 
-// The rifles the player can hold, weakest first: the last one had is in hand at the start.
-// Each has its trigger (seconds between shots, rounds, seconds to reload) and scope steps.
-struct RifleSpec {
-  const char* name;
-  float damage;
+// Each rifle's trigger (seconds between shots, rounds, seconds to reload) and scope steps (the
+// field of view at each), by its mission name.
+struct RifleTrigger {
+  std::string_view name;
   float fireInterval;
   int magazine;
   float reload;
-  std::vector<float> zoom;  // field of view at each scope step
+  std::vector<float> zoom;
 };
-const RifleSpec kRifles[] = {
-    {"StartRifle", 60.0f, 1.0f, 5, 2.0f, {24.0f, 12.0f}},
-    {"m24", 80.0f, 1.2f, 5, 2.2f, {20.0f, 10.0f}},
-    {"vss142", 90.0f, 0.5f, 10, 2.0f, {26.0f, 14.0f}},
-    {"Sks", 100.0f, 0.7f, 10, 2.4f, {22.0f, 11.0f}},
-    {"minisniper", 110.0f, 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
-    {"awmr182", 140.0f, 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
-    {"vss199", 160.0f, 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
+const RifleTrigger kTriggers[] = {
+    {"StartRifle", 1.0f, 5, 2.0f, {24.0f, 12.0f}},
+    {"m24", 1.2f, 5, 2.2f, {20.0f, 10.0f}},
+    {"vss142", 0.5f, 10, 2.0f, {26.0f, 14.0f}},
+    {"Sks", 0.7f, 10, 2.4f, {22.0f, 11.0f}},
+    {"minisniper", 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
+    {"awmr182", 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
+    {"vss199", 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
+
+const RifleTrigger& TriggerOf(std::string_view rifle) {
+  for (const RifleTrigger& t : kTriggers)
+    if (t.name == rifle) return t;
+  return kTriggers[0];
+}
 
 // The visible bullet of the final shot, carrying the volume that makes the kill.
 GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
@@ -226,6 +235,35 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   look->material.emissive = Color::Hex(0x705010);
   bullet->AddComponent<Trail>();
   return bullet;
+}
+
+// The sky of mission `level`'s chapter.
+Color ChapterSky(int level) {
+  return style::kChapterSky[ChapterOf(IsMission(level) ? level : 1) - 1];
+}
+
+// A HUD number on its own dark pill (the pill is the text's own element, so the HUD gains no
+// objects).
+Text* HudText(Text* text, Vec2 size, float fontSize, Color color) {
+  text->gameObject().GetComponent<RectTransform>()->size = size;
+  Fill(&text->gameObject(), style::kPanel, size.y / 2, style::kPanelBorder, style::kBorder)
+      ->raycastTarget = false;
+  return Style(text, fontSize, color, true);
+}
+
+// A round, translucent HUD button with a white picture.
+void HudRound(Button* button, float side, Sprite picture) {
+  GameObject& o = button->gameObject();
+  o.GetComponent<RectTransform>()->size = {side, side};
+  Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
+}
+
+// A centred card of the mission's pop-ups, over the scrim that dims the controls under it.
+GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) {
+  Scrim(panel);
+  GameObject* card = Card(scene, panel, "Frame", {960, 660}, {840, 580});
+  TitleBar(scene, card, std::move(titleTerm));
+  return card;
 }
 
 }  // namespace
@@ -251,18 +289,20 @@ void BuildGamePlay(Scene& scene) {
   kitPlayer->cameraObject = camera;
   std::vector<GameObject*> rifles;
   std::vector<MissionWeapon*> weapons;
-  for (const RifleSpec& model : kRifles) {
-    GameObject* rifle = scene.CreateObject(model.name, camera);
+  // The last one held fires.
+  for (const RifleModel& model : kRifleModels) {
+    GameObject* rifle = scene.CreateObject(std::string(model.name), camera);
     rifle->transform.localPosition = {0.25f, -0.2f, 0.5f};
     auto* weapon = rifle->AddComponent<MissionWeapon>();
-    weapon->weaponName = model.name;
+    weapon->weaponName = std::string(model.name);
     weapon->damage = model.damage;
-    weapon->haveWeapon = std::string_view(model.name) == "StartRifle";
+    weapon->haveWeapon = model.name == "StartRifle";
     weapon->bulletTemplate = MakeBullet;
-    weapon->fireInterval = model.fireInterval;
-    weapon->magazineSize = model.magazine;
-    weapon->reloadTime = model.reload;
-    weapon->zoomSteps = model.zoom;
+    const RifleTrigger& trigger = TriggerOf(model.name);
+    weapon->fireInterval = trigger.fireInterval;
+    weapon->magazineSize = trigger.magazine;
+    weapon->reloadTime = trigger.reload;
+    weapon->zoomSteps = trigger.zoom;
     weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
@@ -310,7 +350,10 @@ void BuildGamePlay(Scene& scene) {
   }
 
   // ---- the interface ----
+  // The world comes later; until then the mission shows its chapter's sky behind the HUD.
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  Fill(canvas, ChapterSky(Preferences::Instance ? Preferences::Instance->Level() : 1))
+      ->raycastTarget = false;
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
   // The scope is a look, not a control: fingers and clicks go through it.
@@ -338,76 +381,138 @@ void BuildGamePlay(Scene& scene) {
   gm->awmr182 = rifles[5];
   gm->vss199 = rifles[6];
 
+  // The HUD: pause and health top left with the video offers under them, the enemies left top
+  // centre, the mission's coins and the minimap top right. Its texts carry their own pills.
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
   gm->pnGamePlay = bar;
-  manager->MissionNo1 = Label(scene, bar, "MissionNo1", "", {960, 1030});
-  Text* counter = Label(scene, bar, "finalEnemyShowText", "", {1780, 1030});
+  manager->MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 935}), {120, 50},
+                                style::kSmallest, style::kTextSecondary);
+  Text* counter = HudText(Label(scene, bar, "finalEnemyShowText", "", {960, 1010}), {240, 84},
+                          style::kButtonText, style::kWarning);
   for (GameObject* mission : manager->Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  OpButton(scene, bar, *gm, "btn_pause", {80, 1000});
-  OpButton(scene, bar, *kitPlayer, "UseHealth", {1780, 600});
-  kitPlayer->healthLabel = Label(scene, bar, "healthLabel", "0", {1780, 660});
-  OpButton(scene, bar, *gm, "LevelSkip", {300, 1000});
-  OpButton(scene, bar, *gm, "WatchAdsCoins", {520, 1000});
-  OpButton(scene, bar, *gm, "WatchAdsHealth", {740, 1000});
+  ActionButton(scene, bar, *gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary,
+               "UI.Pause");
+  Button* useHealth = OpButton(scene, bar, *kitPlayer, "UseHealth", {250, 1010});
+  HudRound(useHealth, 96, "health");
+  kitPlayer->healthLabel = HudText(Label(scene, bar, "healthLabel", "0", {350, 1010}), {90, 70},
+                                   style::kButtonText, style::kHealth);
+  const struct {
+    const char* op;
+    const char* term;
+    float x;
+  } offers[] = {{"LevelSkip", "UI.Hud.Skip", 150},
+                {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
+                {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
+  for (const auto& offer : offers) {
+    Button* b = ActionButton(scene, bar, *gm, offer.op, {offer.x, 900}, {250, 80},
+                             Look::kSecondary, offer.term);
+    b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
+  }
   GameObject* scoreHolder = scene.CreateObject("ScoreScript");
   auto* score = scoreHolder->AddComponent<ScoreScript>();
-  score->textScore = Label(scene, bar, "textScore", "0", {1500, 1030});
+  score->textScore = HudText(Label(scene, bar, "textScore", "0", {1490, 1010}), {220, 76},
+                             36.0f, style::kCoins);
   for (int i = 1; i <= 3; ++i) {
-    GameObject* popup = Element(scene, bar, "Reward" + std::to_string(i), {960, 700}, {300, 120});
-    popup->AddComponent<Image>()->sprite = "reward" + std::to_string(i);
+    GameObject* popup = Picture(scene, bar, "Reward" + std::to_string(i),
+                                "reward" + std::to_string(i), {960, 700}, {360, 140});
     popup->SetActive(false);
     score->scoreobjects.push_back(popup);
   }
-  score->HeadShot = Element(scene, bar, "HeadShot", {960, 820}, {500, 140});
-  score->HeadShot->AddComponent<Image>()->sprite = "headshot";
+  score->HeadShot = Picture(scene, bar, "HeadShot", "headshot", {960, 820}, {560, 150});
   score->HeadShot->SetActive(false);
 
-  GameObject* adsNotice = Panel(scene, canvas, "AdsNotAvailable", false);
-  OpButton(scene, adsNotice, *gm, "AdsNotAvai", {960, 400});
+  // The controls in play. The pop-ups and the customisation panel come after them, at the root,
+  // so they are drawn over the controls and take the fingers meant for them.
+  GameObject* controlCanvas = AddControlCanvas(scene);
+  GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", false);
+  GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
+  TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body", {960, 650}, {760, 200});
+  ActionButton(scene, adsCard, *gm, "AdsNotAvai", {960, 460}, {320, 100}, Look::kPrimary, "UI.OK");
   gm->AdsNotAvailable = adsNotice;
 
-  GameObject* pause = Panel(scene, canvas, "pnPause", false);
+  GameObject* pause = Panel(scene, nullptr, "pnPause", false);
   gm->pnPause = pause;
-  manager->MissionNo2 = Label(scene, pause, "MissionNo2", "", {960, 800});
-  OpButton(scene, pause, *gm, "btn_resume", {960, 600});
-  OpButton(scene, pause, *gm, "SettingOn", {960, 480});
-  OpButton(scene, pause, *gm, "btn_Replay", {760, 360});
-  OpButton(scene, pause, *gm, "btn_MainMenu", {1160, 360});
+  GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
+  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60},
+            style::kBody, style::kTextSecondary, false, TextAlign::kRight);
+  manager->MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
+                              style::kHeading, style::kText, true, TextAlign::kLeft);
+  manager->MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
+  ActionButton(scene, pauseCard, *gm, "btn_resume", {960, 675}, {440, 96}, Look::kPrimary,
+               "UI.Resume");
+  ActionButton(scene, pauseCard, *gm, "SettingOn", {960, 570}, {440, 86}, Look::kSecondary,
+               "UI.Settings");
+  ActionButton(scene, pauseCard, *gm, "btn_Replay", {760, 460}, {360, 86}, Look::kSecondary,
+               "UI.Replay");
+  ActionButton(scene, pauseCard, *gm, "btn_MainMenu", {1160, 460}, {360, 86}, Look::kSecondary,
+               "UI.MainMenu");
 
-  GameObject* settings = Panel(scene, canvas, "settingPanel", false);
+  GameObject* settings = Panel(scene, nullptr, "settingPanel", false);
   gm->settingPanel = settings;
-  OpButton(scene, settings, *gm, "SoundOn", {760, 600});
-  OpButton(scene, settings, *gm, "SoundOff", {1160, 600});
-  OpButton(scene, settings, *gm, "CustomizationOn", {960, 480});
-  OpButton(scene, settings, *gm, "SetingBack", {960, 360});
-  // The player drags the controls into place on this panel; the canvas shows them in play.
-  GameObject* controlCanvas = AddControlCanvas(scene);
-  GameObject* customization = AddCustomizationPanel(scene, canvas);
+  GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {700, 740}, {300, 60}, style::kBody,
+            style::kText, true, TextAlign::kLeft);
+  ActionButton(scene, settingsCard, *gm, "SoundOn", {1010, 740}, {200, 90}, Look::kSecondary,
+               "UI.On");
+  ActionButton(scene, settingsCard, *gm, "SoundOff", {1230, 740}, {200, 90}, Look::kSecondary,
+               "UI.Off");
+  ActionButton(scene, settingsCard, *gm, "CustomizationOn", {960, 610}, {560, 96},
+               Look::kSecondary, "UI.Controls");
+  ActionButton(scene, settingsCard, *gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
+               "UI.Done");
+  // The player drags the controls into place on this panel.
+  GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm->customizationPanel = customization;
-  OpButton(scene, customization, *gm, "CustomizationSave", {960, 120});
+  TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint", {960, 880}, {1100, 70},
+            style::kBody, style::kTextSecondary);
+  ActionButton(scene, customization, *gm, "CustomizationSave", {960, 1010}, {320, 96},
+               Look::kPrimary, "UI.Save");
 
-  GameObject* won = Panel(scene, canvas, "pnLevelComplete", false);
+  GameObject* won = Panel(scene, nullptr, "pnLevelComplete", false);
   gm->pnLevelComplete = won;
-  gm->levelComp = Element(scene, won, "levelComp", {960, 700}, {800, 300});
-  manager->MissionNo3 = Label(scene, gm->levelComp, "MissionNo3", "", {960, 800});
-  gm->GameComp = Element(scene, won, "GameComp", {960, 700}, {800, 300});
-  Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 700});
+  GameObject* wonCard = MissionCard(scene, won, "UI.Won");
+  gm->levelComp = Element(scene, wonCard, "levelComp", {960, 720}, {760, 180});
+  TermLabel(scene, gm->levelComp, "MissionCaption", "UI.Mission", {960, 770}, {400, 44},
+            style::kBody, style::kTextSecondary);
+  manager->MissionNo3 = Style(Label(scene, gm->levelComp, "MissionNo3", "", {960, 700}),
+                              style::kTitle, style::kSuccess, true);
+  gm->GameComp = Element(scene, wonCard, "GameComp", {960, 720}, {760, 180});
+  Localise(Style(Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE",
+                       {960, 720}),
+                 style::kHeading, style::kSuccess, true),
+           "UI.AllMissionsComplete")
+      ->gameObject()
+      .GetComponent<RectTransform>()
+      ->size = {760, 140};
   gm->GameComp->SetActive(false);
-  gm->nextButton = &OpButton(scene, won, *gm, "btn_Next", {1160, 300})->gameObject();
-  OpButton(scene, won, *gm, "btn_Replay", {960, 300});
-  OpButton(scene, won, *gm, "btn_MainMenu", {760, 300});
+  gm->nextButton = &ActionButton(scene, wonCard, *gm, "btn_Next", {1220, 470}, {230, 100},
+                                 Look::kPrimary, "UI.Next")
+                        ->gameObject();
+  ActionButton(scene, wonCard, *gm, "btn_Replay", {960, 470}, {230, 100}, Look::kSecondary,
+               "UI.Replay");
+  ActionButton(scene, wonCard, *gm, "btn_MainMenu", {700, 470}, {230, 100}, Look::kSecondary,
+               "UI.Menu");
 
-  GameObject* lost = Panel(scene, canvas, "pnGameOver", false);
+  GameObject* lost = Panel(scene, nullptr, "pnGameOver", false);
   gm->pnGameOver = lost;
-  OpButton(scene, lost, *gm, "btn_Replay", {860, 300});
-  OpButton(scene, lost, *gm, "btn_MainMenu", {1060, 300});
+  GameObject* lostCard = MissionCard(scene, lost, "UI.Lost");
+  lostCard->FindChild("TitleBar")->GetComponent<Text>()->color = style::kWarning;
+  TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {960, 700}, {760, 120});
+  ActionButton(scene, lostCard, *gm, "btn_Replay", {830, 470}, {240, 100}, Look::kPrimary,
+               "UI.Replay");
+  ActionButton(scene, lostCard, *gm, "btn_MainMenu", {1090, 470}, {240, 100}, Look::kSecondary,
+               "UI.Menu");
 
   GameObject* music = scene.CreateObject("music");
   auto* track = music->AddComponent<AudioSource>();
   track->clip = {"GameMusic"};
+  track->loop = true;
   gm->music = music;
-  scene.CreateObject("Minimap")->AddComponent<Minimap>();
+  // The minimap's frame, top right; the kit draws its markers inside.
+  GameObject* minimap = Element(scene, nullptr, "Minimap", {1770, 930}, {260, 260});
+  Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f)->raycastTarget = false;
+  minimap->AddComponent<Minimap>();
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
   AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
 }

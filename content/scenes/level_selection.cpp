@@ -10,32 +10,56 @@ namespace scopeline::content {
 void BuildLevelSelection(Scene& scene) {
   AddToast(scene);
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  Fill(canvas, style::kGround)->raycastTarget = false;
   GameObject* holder = scene.CreateObject("LevelSelection");
   auto* selection = holder->AddComponent<LevelSelection>();
   selection->lockSprite = "lock";
   selection->multipleLocks = false;
 
-  // One row of eight buttons per chapter, chapter 1 on top.
+  GameObject* header = Element(scene, canvas, "Header", {960, 1020}, {1920, 120});
+  Fill(header, style::kHeader)->raycastTarget = false;
+  Localise(Style(header->AddComponent<Text>(), style::kTitle, style::kText, true),
+           "UI.LevelSelection.Title");
+
+  // One row of eight buttons per chapter, chapter 1 on top, each row named on its left. (Scripts
+  // touch the buttons where they stand: mission 1 at 300, 900, the columns 190 apart.)
   GameObject* grid = Panel(scene, canvas, "Levels");
+  for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
+    const float y = 900.0f - 150.0f * static_cast<float>(chapter - 1);
+    const std::string c = std::to_string(chapter);
+    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {115, y}, {190, 60}, 32.0f,
+              style::kText, true, TextAlign::kLeft);
+  }
   for (int m = 1; m <= kMissionCount; ++m) {
     const int row = ChapterOf(m) - 1;
     const int col = m - FirstMissionOf(ChapterOf(m));
     const Vec2 at{300.0f + 190.0f * static_cast<float>(col),
                   900.0f - 150.0f * static_cast<float>(row)};
     Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {160, 120}, "mission");
+    Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
     b->Bind(*selection, "btnSelectLevel", m);
-    Label(scene, &b->gameObject(), "Number", std::to_string(m), at);
-    Element(scene, &b->gameObject(), "lock", at, {80, 80})->AddComponent<Image>()->sprite = "lock";
+    Text* number = Style(Label(scene, &b->gameObject(), "Number", std::to_string(m), at), 44.0f,
+                         style::kText, true);
+    number->gameObject().GetComponent<RectTransform>()->size = {150, 70};
+    // A mission not open yet is dimmed under its padlock.
+    FollowPressable(b, &b->gameObject(), number, false, true);
+    Picture(scene, &b->gameObject(), "lock", "lock", {at.x + 54, at.y - 34}, {48, 48});
     selection->levels.push_back(b);
   }
 
+  // The start dialog: over the whole screen, it keeps fingers off the missions under it.
   GameObject* dialog = Panel(scene, canvas, "startmission", false);
+  Scrim(dialog);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
-  Label(scene, dialog, "Briefing", "READY?", {960, 600});
-  OpButton(scene, dialog, *selection, "playbutton", {960, 380});
+  Card(scene, dialog, "Frame", {960, 520}, {900, 440});
+  Text* briefing = Label(scene, dialog, "Briefing", "READY?", {960, 620});
+  briefing->gameObject().GetComponent<RectTransform>()->size = {800, 110};
+  Localise(Style(briefing, style::kTitle, style::kText, true), "UI.Briefing");
+  ActionButton(scene, dialog, *selection, "playbutton", {960, 380}, {420, 120}, Look::kPrimary,
+               "UI.Play");
   selection->startmission = dialog;
 
-  OpButton(scene, canvas, *selection, "btn_back", {140, 980});
+  IconButton(scene, canvas, *selection, "btn_back", {90, 1020}, 96, "back");
 }
 
 }  // namespace scopeline::content

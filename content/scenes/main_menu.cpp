@@ -10,41 +10,98 @@
 
 namespace scopeline::content {
 
+namespace {
+
+// The top bar's height; every page below it keeps the counters in view.
+constexpr float kBarHeight = 120.0f;
+constexpr float kBarY = style::kCanvasHeight - kBarHeight / 2;
+
+// A wide button of the left rail: its icon at the left end, its label filling the rest.
+Button* RailButton(Scene& scene, GameObject* parent, const Component& target, const char* op,
+                   float y, Sprite icon, std::string term) {
+  constexpr float kX = 215.0f;
+  constexpr Vec2 kSize{350.0f, 100.0f};
+  Button* b = ActionButton(scene, parent, target, op, {kX, y}, kSize, Look::kSecondary, {});
+  const float left = kX - kSize.x / 2;
+  Picture(scene, &b->gameObject(), "Icon", std::move(icon), {left + 54.0f, y}, {68.0f, 68.0f});
+  TermLabel(scene, &b->gameObject(), "Label", std::move(term), {left + 100.0f + 120.0f, y},
+            {240.0f, 80.0f}, 32.0f, style::kText, true, TextAlign::kLeft);
+  return b;
+}
+
+// A message pop-up: its text and the button that closes it.
+void MessagePopup(Scene& scene, GameObject* panel, const Component& target, const char* op,
+                  const std::string& term) {
+  GameObject* card = DialogCard(scene, panel, {1000, 560}, term + ".Title");
+  TermLabel(scene, card, "Message", term + ".Body", {960, 560}, {860, 200});
+  ActionButton(scene, card, target, op, {960, 350}, {360, 110}, Look::kPrimary, "UI.OK");
+}
+
+}  // namespace
+
 void BuildMainMenu(Scene& scene) {
   AddToast(scene);
+  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
+  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
+      ->raycastTarget = false;
+  GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
+
+  // The top bar with the counters, drawn before the pages so their buttons lie over it.
+  GameObject* upper = Element(scene, canvas, "upperPanel", {960, kBarY}, {1920, kBarHeight});
+  Fill(upper, style::kHeader)->raycastTarget = false;
+  menu->upperPanel = upper;
+  GameObject* coinsFrame = Element(scene, upper, "CoinsFrame", {1225, kBarY}, {300, 76});
+  menu->TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
+  CounterPill(scene, coinsFrame, menu->TotalCoins, "coin", style::kCoins);
+  GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1515, kBarY}, {240, 76});
+  menu->TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
+  CounterPill(scene, healthFrame, menu->TotalHealth, "health", style::kHealth);
+  GameObject* pointsFrame = Element(scene, upper, "PointsFrame", {1785, kBarY}, {240, 76});
+  menu->TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
+  CounterPill(scene, pointsFrame, menu->TotalRWP, "points", style::kPoints);
+
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu->MainmenuPanel = mainPanel;
-  OpButton(scene, mainPanel, *menu, "btn_Play", {960, 200});
-  menu->Play = Element(scene, mainPanel, "Play", {960, 420}, {600, 200});
-  GameObject* upper =
-      Element(scene, canvas, "upperPanel", {kCanvasCentre.x, 1020}, {kCanvasSize.x, 120});
-  menu->upperPanel = upper;
-  menu->TotalCoins = Label(scene, upper, "TotalCoins", "0", {1300, 1020});
-  GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1550, 1020}, {200, 80});
-  menu->TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1550, 1020});
-  GameObject* pointsFrame = Element(scene, upper, "PointsFrame", {1780, 1020}, {200, 80});
-  menu->TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1780, 1020});
-  menu->Watch3DoBjectsCamera = scene.CreateObject("Watch3DoBjectsCamera");
-  menu->Watch3DoBjectsCamera->SetActive(false);
-  // The seven-day chests' panel; its chests come with the rewards.
+  ActionButton(scene, mainPanel, *menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
+               "UI.Play")
+      ->gameObject()
+      .GetComponent<Text>()
+      ->fontSize = style::kTitle;
+  // The carousel's stage: the chosen character over its glowing ring.
+  menu->Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
+  menu->Watch3DoBjectsCamera = watch;
+  watch->SetActive(false);
   menu->DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
-  OpButton(scene, menu->DaiyBonusMultiplePanel, *menu, "BacktoMainMenuPan", {1800, 980});
+  // The chests and their pop-ups are the panel's own children, drawn over its card.
+  GameObject* chain =
+      DialogCard(scene, menu->DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
+  CloseButton(scene, chain, *menu, "BacktoMainMenuPan");
   AddSevenDayChests(scene, menu->DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
   menu->DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
 
-  // The shop frame with its pages: rifles (the showroom's purchase side), coin and health packs.
+  // The shop frame with its pages: rifles (the showroom's purchase side), coin and health
+  // packs. It fills the screen under the top bar, whose counters stay in view.
   GameObject* shopFrame = Panel(scene, canvas, "ShopPanel", false);
+  shopFrame->transform.SetPosition({960, 480, 0});
+  shopFrame->GetComponent<RectTransform>()->size = {1920, 960};
+  Fill(shopFrame, style::kGround);
   menu->ShopPanel = shopFrame;
   AddShop(scene, shopFrame);
   menu->CoinPanel = shopFrame->FindChild("CoinPanel");
   menu->HealthPanel = shopFrame->FindChild("HealthPanel");
-  OpButton(scene, shopFrame, *menu, "CoinPan", {300, 900});
-  OpButton(scene, shopFrame, *menu, "HealthPan", {560, 900});
-  OpButton(scene, shopFrame, *menu, "ShopBacktoMainMenuPan", {1800, 980});
+  ActionButton(scene, shopFrame, *menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
+               "UI.Shop.Coins");
+  ActionButton(scene, shopFrame, *menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
+               "UI.Shop.Health");
+  IconButton(scene, shopFrame, *menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
 
   // The showroom: an info panel per rifle, and for the six of the shop the buy button (the
   // shop's), the buy element and the equipped marker.
@@ -59,9 +116,11 @@ void BuildMainMenu(Scene& scene) {
                                  "MinisniperPan", "Awmr182Pan", "Vss199Pan"};
   for (size_t i = 0; i < 7; ++i) {
     *infoPanels[i] = Panel(scene, rifles, std::string(infoNames[i]) + "InfoPanel", i == 0);
-    // The rifle itself turning slowly on its plinth.
-    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {960, 600}, 600.0f, true);
-    OpButton(scene, rifles, *menu, infoOps[i], {200.0f + 240.0f * static_cast<float>(i), 120});
+    AddRifleInfo(scene, *infoPanels[i], infoNames[i]);
+    Button* pick = OpButton(scene, rifles, *menu, infoOps[i], ShowroomPickAt(i));
+    ShowroomPick(scene, pick, infoNames[i]);
+    // The rifle itself turning slowly on its plinth, where its picture is.
+    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {420, 655}, 500.0f, true);
   }
   struct Marks {
     const char* rifle;
@@ -79,8 +138,14 @@ void BuildMainMenu(Scene& scene) {
   for (const Marks& m : marks) {
     const std::string rifle = m.rifle;
     *m.button = rifles ? rifles->FindChild(rifle + "Buybt") : nullptr;
-    *m.buy = Element(scene, rifles, rifle + "Buy", {1500, 300}, {300, 80});
-    *m.equipped = Element(scene, rifles, rifle + "Equiped", {1500, 300}, {300, 80});
+    // The buy element is the coin beside the price; the marker takes the buy button's place.
+    const RifleCard card = RifleCardOf(rifle);
+    *m.buy = Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36});
+    *m.equipped = Element(scene, rifles, rifle + "Equiped", card.buttonAt, card.buttonSize);
+    Fill(*m.equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
+    Localise(Style((*m.equipped)->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
+                   true),
+             "UI.Shop.Equipped");
     (*m.equipped)->SetActive(false);
   }
 
@@ -88,33 +153,62 @@ void BuildMainMenu(Scene& scene) {
   GameObject** characters[] = {&menu->Character1, &menu->Character2, &menu->Character3};
   GameObject** holes[] = {&menu->GreenHole1, &menu->GreenHole2, &menu->GreenHole3};
   for (int i = 0; i < 3; ++i) {
-    *characters[i] = scene.CreateObject("Character" + std::to_string(i + 1), menu->Watch3DoBjectsCamera);
-    *holes[i] = scene.CreateObject("GreenHole" + std::to_string(i + 1), menu->Watch3DoBjectsCamera);
+    const std::string n = std::to_string(i + 1);
+    *holes[i] = Element(scene, watch, "GreenHole" + n, {920, 175}, {420, 70});
+    Fill(*holes[i], Color::Hex(0x3DDC84, 0.35f), 35, style::kSuccess, 2)->raycastTarget = false;
+    *characters[i] = Picture(scene, watch, "Character" + n, "character" + n, {920, 530}, {440, 700});
     (*characters[i])->SetActive(i == 0);
     (*holes[i])->SetActive(i == 0);
   }
-  OpButton(scene, mainPanel, *menu, "ForwareCharacterCheck", {1300, 540}, 1);
-  OpButton(scene, mainPanel, *menu, "BackwardCharacterCheck", {620, 540}, 1);
+  IconButton(scene, mainPanel, *menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
+  IconButton(scene, mainPanel, *menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
 
-  // The main panel's other buttons and panels.
-  for (const char* op : {"ShopPan", "RewardedVideoPointPan", "InventoryPan", "DailyBonusPan",
-                         "SettingOn", "iInfoPanOn", "OnLanguageChange", "ShowAchievementUI",
-                         "ShowLeaderboardUI", "ComingSoon", "btn_More_Fun", "btn_rate_Now",
-                         "btn_RemoveAds", "EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
-                         "RoyaleBattlePan", "CombatFieldPan"}) {
-    OpButton(scene, mainPanel, *menu, op, {960, 540});
-  }
+  // The left rail of pages, the chapters on the right, the small buttons in the top bar.
+  struct Rail {
+    const char* op;
+    const char* icon;
+    const char* term;
+  };
+  const Rail rail[] = {{"ShopPan", "shop", "UI.Shop"},
+                       {"DailyBonusPan", "daily", "UI.DailyBonus"},
+                       {"RewardedVideoPointPan", "video", "UI.VideoPoints"},
+                       {"InventoryPan", "grenade", "UI.Inventory"},
+                       {"ShowAchievementUI", "achievements", "UI.Achievements"},
+                       {"ShowLeaderboardUI", "leaderboard", "UI.Leaderboard"},
+                       {"ComingSoon", "star", "UI.ComingSoon"}};
+  for (size_t i = 0; i < std::size(rail); ++i)
+    RailButton(scene, mainPanel, *menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
+               rail[i].icon, rail[i].term);
+  IconButton(scene, mainPanel, *menu, "SettingOn", {70, kBarY}, 92, "settings");
+  IconButton(scene, mainPanel, *menu, "OnLanguageChange", {180, kBarY}, 92, "language");
+  IconButton(scene, mainPanel, *menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
+  IconButton(scene, mainPanel, *menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
+  IconButton(scene, mainPanel, *menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
+  ActionButton(scene, mainPanel, *menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
+               "UI.About");
+  const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
+                                    "RoyaleBattlePan", "CombatFieldPan"};
+  for (size_t i = 0; i < 5; ++i)
+    ActionButton(scene, mainPanel, *menu, chapterOps[i],
+                 {1690, 860.0f - 105.0f * static_cast<float>(i)}, {380, 90}, Look::kSecondary,
+                 "UI.Chapter." + std::to_string(i + 1));
+
   menu->InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
-  OpButton(scene, menu->InventoryPanel, *menu, "BacktoMainMenuPan", {1800, 980});
+  GameObject* inventory = DialogCard(scene, menu->InventoryPanel, {1100, 640}, "UI.Inventory");
+  CloseButton(scene, inventory, *menu, "BacktoMainMenuPan");
+  TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 500}, {960, 200});
   menu->iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
-  OpButton(scene, menu->iInfoPanel, *menu, "iInfoPanOff", {1800, 980});
+  GameObject* about = DialogCard(scene, menu->iInfoPanel, {1100, 640}, "UI.About");
+  CloseButton(scene, about, *menu, "iInfoPanOff");
+  TermLabel(scene, about, "AboutText", "UI.About.Body", {960, 500}, {960, 240});
   GameObject** popups[] = {&menu->ADSNotAvailable, &menu->InternetNotConnected,
                            &menu->ThousandCoinsGets, &menu->OneHealthGets, &menu->OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
                                     "OneHealthGets", "OneGrenadeGets"};
   for (size_t i = 0; i < 5; ++i) {
     *popups[i] = Panel(scene, canvas, popupNames[i], false);
-    OpButton(scene, *popups[i], *menu, "backOffromPanel", {960, 300});
+    MessagePopup(scene, *popups[i], *menu, "backOffromPanel",
+                 std::string("UI.Popup.") + popupNames[i]);
   }
   menu->Canvas1 = canvas;
   // The mission lists of chapters 1 to 4, each opening the level selection.
@@ -125,19 +219,38 @@ void BuildMainMenu(Scene& scene) {
   for (size_t i = 0; i < 4; ++i) {
     GameObject* list = Panel(scene, canvas, names[i], false);
     *slots[i] = list;
-    Label(scene, list, "ChapterTitle", "CHAPTER " + std::to_string(i + 1), {960, 900});
-    OpButton(scene, list, *menu, "btn_Play", {960, 200});
+    const std::string n = std::to_string(i + 1);
+    GameObject* card = DialogCard(scene, list, {1100, 620}, "UI.ChapterTitle." + n, "ChapterTitle");
+    TermLabel(scene, card, "ChapterPlace", "UI.Chapter." + n + ".Place", {960, 580}, {960, 80},
+              style::kHeading, style::kText, true);
+    TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions", {960, 490}, {960, 70},
+              style::kBody, style::kTextSecondary);
+    ActionButton(scene, card, *menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
+    CloseButton(scene, card, *menu, "BacktoMainMenuPan");
   }
 
   // The settings canvas holds the control layout's customisation panel, as in a mission.
   GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
+  Fill(settings, style::kGround)->raycastTarget = false;
   menu->Canvas2 = settings;
+  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {960, 540}, {1100, 700});
+  TitleBar(scene, settingsCard, "UI.Settings");
+  TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language", {760, 640}, {440, 80},
+            style::kBody, style::kTextSecondary, false, TextAlign::kLeft);
+  ActionButton(scene, settingsCard, *menu, "OnLanguageChange", {1220, 640}, {320, 100},
+               Look::kSecondary, "Language.Name");
+  TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint", {960, 420},
+            {960, 160});
   menu->customizationPanel = AddCustomizationPanel(scene, settings);
-  OpButton(scene, settings, *menu, "SetingBack", {1800, 980});
+  TermLabel(scene, menu->customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
+            {1100, 70}, style::kBody, style::kTextSecondary);
+  ActionButton(scene, menu->customizationPanel, *menu, "SetingBack", {960, 1010}, {320, 96},
+               Look::kPrimary, "UI.Done");
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
-  OpButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff", {140, 980});
+  IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff", {90, 990},
+             96, "back");
   settings->SetActive(false);
 
   // The rewarded-video points panel: the sentence with the points in it, the counter, and the
@@ -145,10 +258,17 @@ void BuildMainMenu(Scene& scene) {
   GameObject* points = Panel(scene, canvas, "Rewarded Video Point Panel", false);
   menu->RewardedVideoPointPanel = points;
   auto* manager = points->AddComponent<RewardedVideoPointManager>();
-  manager->txt_RewardedVideoPoint = Label(scene, points, "txt_RewardedVideoPoint", "", {960, 640});
-  manager->TotalRWP = Label(scene, points, "TotalRWP", "0", {1500, 900});
-  OpButton(scene, points, *menu, "ShopBacktoMainMenuPan", {1800, 980});
-  OpButton(scene, points, *manager, "OnPressRewardedAdsPoints", {960, 360});
+  GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
+  // Scripts name the counter and the close button by the panel: they stay its children.
+  IconButton(scene, points, *menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
+  Picture(scene, pointsCard, "VideoIcon", "video", {960, 630}, {140, 140});
+  manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "", {960, 480});
+  manager->txt_RewardedVideoPoint->gameObject().GetComponent<RectTransform>()->size = {1080, 110};
+  GameObject* pointsPill = Element(scene, pointsCard, "PointsPill", {1420, 630}, {220, 76});
+  manager->TotalRWP = Label(scene, points, "TotalRWP", "0", {1420, 630});
+  CounterPill(scene, pointsPill, manager->TotalRWP, "points", style::kPoints);
+  ActionButton(scene, pointsCard, *manager, "OnPressRewardedAdsPoints", {960, 310}, {460, 120},
+               Look::kPrimary, "UI.WatchVideo");
 }
 
 }  // namespace scopeline::content

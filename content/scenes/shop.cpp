@@ -9,6 +9,7 @@
 
 #include "content/data_files.h"
 #include "content/models.h"
+#include "content/scenes/rifles.h"
 #include "content/ui_builder.h"
 #include "menus/deduction_money.h"
 #include "state/keys.h"
@@ -100,20 +101,61 @@ bool ReadShop(ShopData& data, std::string& error) {
   return true;
 }
 
+// A pack page fills the shop under its tabs and hides the rifles behind it.
+constexpr Vec2 kPageAt{960, 420};
+constexpr Vec2 kPageSize{1920, 840};
+
+void AsPage(GameObject* page) {
+  page->transform.SetPosition(Vec3(kPageAt, 0.0f));
+  page->GetComponent<RectTransform>()->size = kPageSize;
+  Fill(page, style::kGround);
+}
+
 void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
               const std::vector<Pack>& packs, const std::string& kind, const std::string& op,
               std::vector<Text*>& labels, std::vector<int>& prices, std::vector<int>& rewards) {
+  constexpr float kWidth = 420.0f;
+  constexpr float kGap = 60.0f;
+  const Sprite icon = kind == "Coin" ? "coin" : "health";
+  const Color accent = kind == "Coin" ? style::kCoins : style::kHealth;
+  const float first =
+      960.0f - (kWidth + kGap) * (static_cast<float>(packs.size()) - 1.0f) / 2.0f;
   for (size_t i = 0; i < packs.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
-    const float x = 480.0f + 480.0f * static_cast<float>(i);
+    const float x = first + (kWidth + kGap) * static_cast<float>(i);
     const std::string n = std::to_string(number);
-    GameObject* slot = Element(scene, panel, kind + "Pack" + n, {x, 540}, {400, 500});
-    Label(scene, slot, kind + "Reward" + n, std::to_string(packs[i].reward), {x, 640});
-    labels.push_back(Label(scene, slot, "txt_" + kind + "Price" + n, "", {x, 460}));
-    MakeButton(scene, slot, kind + "Pack" + n + "Buybt", {x, 360})->Bind(shop, op, number);
+    GameObject* slot = Card(scene, panel, kind + "Pack" + n, {x, 430}, {kWidth, 600});
+    Picture(scene, slot, "Icon", icon, {x, 620}, {170, 170});
+    Style(Label(scene, slot, kind + "Reward" + n, std::to_string(packs[i].reward), {x, 480}),
+          style::kTitle, accent, true);
+    Text* price = Label(scene, slot, "txt_" + kind + "Price" + n, "", {x + 63, 370});
+    Style(price, 36.0f, style::kPoints, true, TextAlign::kLeft)
+        ->gameObject()
+        .GetComponent<RectTransform>()
+        ->size = {150, 60};
+    Picture(scene, slot, "PriceIcon", "points", {x - 50, 370}, {52, 52});
+    labels.push_back(price);
+    Button* buy = MakeButton(scene, slot, kind + "Pack" + n + "Buybt", {x, 235}, {320, 100});
+    buy->Bind(shop, op, number);
+    Styled(buy, Look::kPrimary, "UI.Shop.Buy");
     prices.push_back(packs[i].price);
     rewards.push_back(packs[i].reward);
   }
+}
+
+// The rifles for sale: three columns, two rows, right of the showroom.
+constexpr float kCardWidth = 330.0f;
+constexpr float kCardHeight = 350.0f;
+Vec2 CardCentre(size_t index) {
+  const float column = static_cast<float>(index % 3);
+  const float row = static_cast<float>(index / 3);
+  return {1005.0f + 355.0f * column, 625.0f - 380.0f * row};
+}
+
+size_t SlotOf(std::string_view rifle) {
+  for (size_t i = 0; i < std::size(kRifleSlots); ++i)
+    if (kRifleSlots[i].name == rifle) return i;
+  return 0;
 }
 
 }  // namespace
@@ -125,10 +167,11 @@ void AddShop(Scene& scene, GameObject* canvas) {
   shop->buyCoin = {"buyCoin"};
   shop->buyHealth = {"buyHealth"};
   shop->buyFail = {"buyFail"};
+  // The warnings play over the counters' pills in the top bar.
   shop->CoinAnim =
-      Element(scene, canvas, "CoinAnim", {1300, 1020}, {200, 80})->AddComponent<Animator>();
+      Element(scene, canvas, "CoinAnim", {1225, 1020}, {300, 76})->AddComponent<Animator>();
   shop->RVPanim =
-      Element(scene, canvas, "RVPanim", {1780, 1020}, {200, 80})->AddComponent<Animator>();
+      Element(scene, canvas, "RVPanim", {1785, 1020}, {240, 76})->AddComponent<Animator>();
 
   ShopData data;
   std::string error;
@@ -144,26 +187,78 @@ void AddShop(Scene& scene, GameObject* canvas) {
     shop->*kRifleSlots[i].price = loaded ? data.rifles[i] : std::numeric_limits<int>::max();
     if (!loaded) continue;
     const std::string name(kRifleSlots[i].name);
-    const float x = 240.0f + 288.0f * static_cast<float>(i);
-    Text* price = Label(scene, gunPanel, name + "Price", "", {x, 460});
+    const Vec2 c = CardCentre(i);
+    GameObject* card = Card(scene, gunPanel, name + "Card", c, {kCardWidth, kCardHeight});
+    Picture(scene, card, "Picture", Sprite(RifleByShowroomName(name).picture), {c.x, c.y + 100},
+            {270, 110});
+    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100}, 220.0f, false);
+    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
+              style::kText, true);
+    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});
+    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
+        ->gameObject()
+        .GetComponent<RectTransform>()
+        ->size = {274, 50};
     auto* label = price->gameObject().AddComponent<WeaponPrice>();
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
-    MakeButton(scene, gunPanel, name + "Buybt", {x, 360})->Bind(*shop, "DeductCoin", name);
-    AddModelView(*gunPanel, name + "Card", name, {x, 620}, 260.0f, false);
+    const RifleCard place = RifleCardOf(name);
+    Button* buy = MakeButton(scene, gunPanel, name + "Buybt", place.buttonAt, place.buttonSize);
+    buy->Bind(*shop, "DeductCoin", name);
+    Styled(buy, Look::kPrimary, "UI.Shop.Buy");
   }
 
   shop->HealthPanel = Panel(scene, canvas, "HealthPanel", false);
+  AsPage(shop->HealthPanel);
   AddPacks(scene, shop->HealthPanel, *shop, data.healthPacks, "Health",
            "GetHealthByRewardedVideoPoints", shop->txt_HealthPrice, shop->HealthPrice,
            shop->HealthReward);
 
   GameObject* coinPanel = Panel(scene, canvas, "CoinPanel", false);
+  AsPage(coinPanel);
   AddPacks(scene, coinPanel, *shop, data.coinPacks, "Coin", "GetCoinByRewardedVideoPoints",
            shop->txt_CoinPrice, shop->coinPrice, shop->coinReward);
 
   shop->GrenadesPanel = Panel(scene, canvas, "GrenadesPanel", false);
-  OpButton(scene, shop->GrenadesPanel, *shop, "WatchAddforGrendae", {960, 360});
+  AsPage(shop->GrenadesPanel);
+  GameObject* grenades = Card(scene, shop->GrenadesPanel, "GrenadeCard", {960, 430}, {700, 600});
+  Picture(scene, grenades, "Icon", "grenade", {960, 620}, {170, 170});
+  TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint", {960, 430}, {620, 140});
+  ActionButton(scene, grenades, *shop, "WatchAddforGrendae", {960, 235}, {460, 110},
+               Look::kPrimary, "UI.WatchVideo");
+}
+
+RifleCard RifleCardOf(std::string_view rifle) {
+  const Vec2 c = CardCentre(SlotOf(rifle));
+  return {{c.x - 140, c.y - 48}, {c.x, c.y - 120}, {280, 84}};
+}
+
+// The showroom's card: the chosen rifle large, its name and its damage.
+void AddRifleInfo(Scene& scene, GameObject* panel, std::string_view rifle) {
+  constexpr Vec2 kAt{420, 565};
+  panel->transform.SetPosition(Vec3(kAt, 0.0f));
+  panel->GetComponent<RectTransform>()->size = {760, 530};
+  Fill(panel, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder)->raycastTarget =
+      false;
+  const RifleModel& model = RifleByShowroomName(rifle);
+  Picture(scene, panel, "Picture", Sprite(model.picture), {kAt.x, kAt.y + 90}, {660, 270});
+  TermLabel(scene, panel, "RifleName", "Rifle." + std::string(rifle), {kAt.x, kAt.y - 110},
+            {700, 70}, style::kHeading, style::kText, true);
+  Localise(Style(Element(scene, panel, "Damage", {kAt.x, kAt.y - 185}, {700, 56})
+                     ->AddComponent<Text>(),
+                 style::kBody, style::kTextSecondary),
+           "UI.Rifle.Damage", std::to_string(static_cast<int>(model.damage)));
+}
+
+Vec2 ShowroomPickAt(size_t index) { return {96.0f + 108.0f * static_cast<float>(index), 190.0f}; }
+
+void ShowroomPick(Scene& scene, Button* pick, std::string_view rifle) {
+  GameObject& o = pick->gameObject();
+  o.GetComponent<RectTransform>()->size = {100, 100};
+  Fill(&o, style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
+  const Vec3 at = o.transform.position();
+  Picture(scene, &o, "Picture", Sprite(RifleByShowroomName(rifle).picture), {at.x, at.y},
+          {90, 40});
 }
 
 }  // namespace scopeline::content

@@ -21,7 +21,7 @@ namespace scopeline::content {
 namespace {
 
 constexpr int kChapters = 5;
-constexpr float kDeck = 3.0f;         // the tower's deck, square, centred on the spawn
+constexpr float kDeck = 3.0f;          // the tower's deck, square, centred on the spawn
 constexpr float kGroundSize = 700.0f;  // the ground of a mission, square, around its spawn
 
 struct Placed {
@@ -56,6 +56,80 @@ std::optional<Vec2> Vec2Of(const nlohmann::json& j) {
   return Vec2(j[0].get<float>(), j[1].get<float>());
 }
 
+// One chapter's world from its entry; throws on a value of the wrong kind.
+ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engine& engine) {
+  ChapterWorld w;
+  const auto sky = c.value("sky", nlohmann::json::object());
+  w.air.skyTop = ColorOr(sky, "top", w.air.skyTop);
+  w.air.skyBottom = ColorOr(sky, "bottom", w.air.skyBottom);
+  const auto fog = c.value("fog", nlohmann::json::object());
+  w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
+  w.air.fogStart = fog.value("start", w.air.fogStart);
+  w.air.fogEnd = fog.value("end", w.air.fogEnd);
+  const auto sun = c.value("sun", nlohmann::json::object());
+  w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
+  if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
+    w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
+  }
+  w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
+  const nlohmann::json colors = c.value("colors", nlohmann::json::object());
+  for (const auto& [role, hex] : colors.items()) {
+    if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
+      w.colors[role] = *color;
+    } else {
+      engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
+    }
+  }
+  bool good = true;
+  for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
+    Placed p;
+    const auto at = Vec2Of(b.value("at", nlohmann::json()));
+    const auto size = b.value("size", nlohmann::json());
+    if (!at || !size.is_array() || size.size() != 3) {
+      good = false;
+      continue;
+    }
+    p.kind = b.value("kind", "building");
+    p.at = *at;
+    p.size = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
+    p.yaw = b.value("yaw", 0.0f);
+    const std::string mesh = b.value("mesh", "box");
+    p.mesh = mesh == "prism" ? MeshKind::kPrism
+                             : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
+    p.color = ColorOr(b, "color", Color::Hex(0x888888));
+    w.buildings.push_back(p);
+  }
+  for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
+    const auto at = Vec2Of(k);
+    if (!at) {
+      good = false;
+      continue;
+    }
+    Placed p;
+    p.kind = "crate";
+    p.at = *at;
+    p.size = Vec3(1.2f);
+    p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
+    p.color = Color::Hex(0x8A6A3E);
+    w.crates.push_back(p);
+  }
+  if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
+    w.radar = Vec2Of(radar.value("at", nlohmann::json()));
+    w.radarOn = radar.value("on", 0.0f);
+  }
+  if (const auto car = c.value("vehicle", nlohmann::json()); car.is_object()) {
+    w.vehicleAt = Vec2Of(car.value("at", nlohmann::json())).value_or(w.vehicleAt);
+    w.vehicleYaw = car.value("yaw", 0.0f);
+    w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
+  }
+  if (!good) {
+    engine.Log(where +
+               ": every building needs \"at\" [right, ahead] and a \"size\" of three "
+               "numbers, every crate [right, ahead]");
+  }
+  return w;
+}
+
 // The five chapter worlds from worlds.json. A broken file or entry is reported and that chapter
 // keeps plain defaults (a grey world with no buildings), so a mission still plays.
 const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
@@ -79,75 +153,12 @@ const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
       engine.Log(where + ": \"chapter\" must be a number from 1 to 5");
       continue;
     }
-    ChapterWorld w;
-    const auto sky = c.value("sky", nlohmann::json::object());
-    w.air.skyTop = ColorOr(sky, "top", w.air.skyTop);
-    w.air.skyBottom = ColorOr(sky, "bottom", w.air.skyBottom);
-    const auto fog = c.value("fog", nlohmann::json::object());
-    w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
-    w.air.fogStart = fog.value("start", w.air.fogStart);
-    w.air.fogEnd = fog.value("end", w.air.fogEnd);
-    const auto sun = c.value("sun", nlohmann::json::object());
-    w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
-    if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
-      w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
+    try {
+      worlds[static_cast<size_t>(chapter - 1)] = ReadChapter(c, where, engine);
+    } catch (const nlohmann::json::exception& e) {
+      // A value of the wrong kind: the chapter keeps its plain defaults.
+      engine.Log(where + ": " + e.what());
     }
-    w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
-    const nlohmann::json colors = c.value("colors", nlohmann::json::object());
-    for (const auto& [role, hex] : colors.items()) {
-      if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
-        w.colors[role] = *color;
-      } else {
-        engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
-      }
-    }
-    bool good = true;
-    for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
-      Placed p;
-      const auto at = Vec2Of(b.value("at", nlohmann::json()));
-      const auto size = b.value("size", nlohmann::json());
-      if (!at || !size.is_array() || size.size() != 3) {
-        good = false;
-        continue;
-      }
-      p.kind = b.value("kind", "building");
-      p.at = *at;
-      p.size = {size[0].get<float>(), size[1].get<float>(), size[2].get<float>()};
-      p.yaw = b.value("yaw", 0.0f);
-      const std::string mesh = b.value("mesh", "box");
-      p.mesh = mesh == "prism" ? MeshKind::kPrism
-                               : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
-      p.color = ColorOr(b, "color", Color::Hex(0x888888));
-      w.buildings.push_back(p);
-    }
-    for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
-      const auto at = Vec2Of(k);
-      if (!at) {
-        good = false;
-        continue;
-      }
-      Placed p;
-      p.kind = "crate";
-      p.at = *at;
-      p.size = Vec3(1.2f);
-      p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
-      p.color = Color::Hex(0x8A6A3E);
-      w.crates.push_back(p);
-    }
-    if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
-      w.radar = Vec2Of(radar.value("at", nlohmann::json()));
-      w.radarOn = radar.value("on", 0.0f);
-    }
-    if (const auto car = c.value("vehicle", nlohmann::json()); car.is_object()) {
-      w.vehicleAt = Vec2Of(car.value("at", nlohmann::json())).value_or(w.vehicleAt);
-      w.vehicleYaw = car.value("yaw", 0.0f);
-      w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
-    }
-    if (!good) {
-      engine.Log(where + ": every building needs \"at\" [right, ahead] and a \"size\" of three "
-                         "numbers, every crate [right, ahead]");
-    }
-    worlds[static_cast<size_t>(chapter - 1)] = std::move(w);
   }
   return worlds;
 }
@@ -182,8 +193,8 @@ GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centr
 
 // A look only: a part within the body it belongs to (a wheel), whose collider blocks for it,
 // or a light (a flash, a burst) that is not matter.
-MeshRenderer* Look(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
-                   MeshKind mesh, Color color) {
+MeshRenderer* LookOnly(Scene& scene, GameObject* parent, std::string name, Vec3 local, Vec3 size,
+                       MeshKind mesh, Color color) {
   GameObject* o = scene.CreateObject(std::move(name), parent);
   o->transform.localPosition = local;
   auto* look = o->AddComponent<MeshRenderer>();
@@ -191,6 +202,13 @@ MeshRenderer* Look(Scene& scene, GameObject* parent, std::string name, Vec3 loca
   look->size = size;
   look->material.color = color;
   return look;
+}
+
+// A rifle's model lying on its side on the ground, under `rifle`.
+void LayRifleDown(GameObject& rifle, const std::string& name) {
+  if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
+    BuildModel(rifle, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
+  }
 }
 
 }  // namespace
@@ -216,7 +234,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   // The deck lies the kit's ground clearance under the player's feet, so the player stands on it.
   const float deckTop = site.spawn.y - 0.25f;
   const float towerHeight = deckTop - site.groundY;
-  Solid(scene, world, "PlayerTower", {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
+  Solid(scene, world, "PlayerTower",
+        {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
         {kDeck, towerHeight, kDeck}, site.yaw, MeshKind::kBox,
         Role(w, "tower", Color::Hex(0x665544)));
 
@@ -235,8 +254,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
     dish->transform.SetPosition(place(*w.radar, w.radarOn + 0.6f));
     dish->AddComponent<CameraRotator>()->speedRotatory = 30.0f;
     // The dish turns with its collider, so it blocks where it is seen.
-    MeshRenderer* look = Look(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
-                              MeshKind::kBox, Color::Hex(0xD8DCE0));
+    MeshRenderer* look = LookOnly(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
+                                  MeshKind::kBox, Color::Hex(0xD8DCE0));
     look->gameObject().AddComponent<BoxCollider>()->size = look->size;
   }
 
@@ -248,8 +267,8 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   for (int i = 0; i < 4; ++i) {
     const float x = i % 2 == 0 ? -0.95f : 0.95f;
     const float z = i < 2 ? 1.4f : -1.4f;
-    MeshRenderer* wheel = Look(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
-                               {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
+    MeshRenderer* wheel = LookOnly(scene, car, "Wheel" + std::to_string(i + 1), {x, -0.4f, z},
+                                   {0.8f, 0.3f, 0.8f}, MeshKind::kCylinder, Color::Hex(0x1E1E1E));
     wheel->gameObject().transform.localRotation = EulerDegrees({0.0f, 0.0f, 90.0f});
     auto* spin = wheel->gameObject().AddComponent<WheelMover>();
     spin->turnSpeed = 6.0f;
@@ -264,9 +283,7 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
                                Vec3(0.0f, 0.25f, 0.0f));
   const std::string name = kFound[static_cast<size_t>(site.mission - 1) % 6];
   lying->AddComponent<WeaponPickup>()->weaponName = name;
-  if (const Model* model = FindModel(engine, name)) {
-    BuildModel(*lying, *model).root->transform.localRotation = EulerDegrees({0.0f, 90.0f, 90.0f});
-  }
+  LayRifleDown(*lying, name);
 }
 
 std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,
@@ -314,14 +331,13 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   pose->rightArm = body.limbs["rightArm"];
   pose->leftLeg = body.limbs["leftLeg"];
   pose->rightLeg = body.limbs["rightLeg"];
-  MeshRenderer* burst = Look(scene, body.root, "HeadBurst", {0.0f, 1.75f, 0.0f}, Vec3(0.45f),
-                             MeshKind::kSphere, Color::Hex(0xC0202A, 0.7f));
+  MeshRenderer* burst = LookOnly(scene, body.root, "HeadBurst", {0.0f, 1.75f, 0.0f}, Vec3(0.45f),
+                                 MeshKind::kSphere, Color::Hex(0xC0202A, 0.7f));
   burst->material.emissive = Color::Hex(0x801018);
   burst->gameObject().SetActive(false);
   pose->headBurst = &burst->gameObject();
-  MeshRenderer* flash =
-      Look(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f), MeshKind::kSphere,
-           Color::Hex(0xFFD070, 0.9f));
+  MeshRenderer* flash = LookOnly(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f),
+                                 MeshKind::kSphere, Color::Hex(0xFFD070, 0.9f));
   flash->material.emissive = Color::Hex(0xFFB030);
   flash->gameObject().SetActive(false);
   return &flash->gameObject();
@@ -364,8 +380,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   controls->camera = camera;
   controls->hud = hud;
   for (size_t c = 0; c < kControlCount; ++c) {
-    controls->controls[c] =
-        controlCanvas->FindChild(KeysOf(static_cast<ControlId>(c)).name);
+    controls->controls[c] = controlCanvas->FindChild(KeysOf(static_cast<ControlId>(c)).name);
   }
   if (GameObject* pickup = controls->controls[static_cast<size_t>(ControlId::kGunPickup)]) {
     pickup->SetActive(false);  // shown while the player stands at a rifle on the ground
@@ -374,12 +389,7 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   controls->reloadBar = Element(scene, hud, "reloadBar", {1690, 410}, {200, 16});
   controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
   controls->reloadBar->SetActive(false);
-  controls->dressDroppedRifle = [](GameObject& rifle, const std::string& name) {
-    if (const Model* model = FindModel(rifle.engine(), RifleModelName(name))) {
-      BuildModel(rifle, *model).root->transform.localRotation =
-          EulerDegrees({0.0f, 90.0f, 90.0f});
-    }
-  };
+  controls->dressDroppedRifle = LayRifleDown;
 }
 
 }  // namespace scopeline::content

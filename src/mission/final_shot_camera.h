@@ -14,10 +14,10 @@ class FinalShotCamera : public Component {
  public:
   SCOPELINE_COMPONENT(FinalShotCamera)
 
-  GameObject* eye = nullptr;                // the player's camera object
-  std::vector<MissionWeapon*> weapons;      // whose bullets it follows
-  GameObject* wonPanel = nullptr;           // its showing brings the view back
-  float behind = 1.2f;                      // metres behind the bullet
+  GameObject* eye = nullptr;            // the player's camera object
+  std::vector<MissionWeapon*> weapons;  // whose bullets it follows
+  GameObject* wonPanel = nullptr;       // its showing brings the view back
+  float behind = 1.2f;                  // metres behind the bullet
   float above = 0.15f;
 
   bool isFollowing() const { return following_; }

@@ -9,14 +9,6 @@
 namespace scopeline {
 namespace {
 
-// The element's rectangle on the overlay canvas: its world position is its centre in pixels.
-bool Inside(const GameObject& o, Vec2 at) {
-  const auto* rect = o.GetComponent<RectTransform>();
-  if (!rect) return false;
-  const Vec3 c = o.transform.position();
-  return std::abs(at.x - c.x) <= rect->size.x * 0.5f && std::abs(at.y - c.y) <= rect->size.y * 0.5f;
-}
-
 float Spread(const std::vector<Vec2>& at) {
   return at.size() < 2 ? 0.0f : glm::length(at[0] - at[1]);
 }
@@ -172,19 +164,25 @@ void MissionControls::Act(PlayerAction action) {
 
 // ---- the fingers ----
 
-bool MissionControls::OnControl(ControlId control, Vec2 at) const {
-  const GameObject* o = controls[static_cast<size_t>(control)];
-  return o && o->activeInHierarchy() && Inside(*o, at);
-}
-
-// A finger on another button of the interface (pause, health) is that button's.
-bool MissionControls::OnOtherButton(Vec2 at) const {
-  bool found = false;
-  engine().ForEachObject([&](GameObject& o) {
-    if (o.GetComponent<Button>() && o.activeInHierarchy() && Inside(o, at)) found = true;
-    return !found;
-  });
-  return found;
+MissionControls::Finger MissionControls::Classify(const Touch& t) const {
+  Finger f{t.fingerId, Role::kLook, ControlId::kFire, t.position};
+  // What the finger landed on, in drawing order: a control (or a part of one), another button of
+  // the interface (pause, health), or else the free screen, which turns the view.
+  const GameObject* element = engine().events().ElementAt(t.position);
+  for (const GameObject* o = element; o; o = o->parent()) {
+    for (size_t c = 0; c < kControlCount; ++c) {
+      if (controls[c] == o) {
+        f.role = Role::kControl;
+        f.control = static_cast<ControlId>(c);
+        return f;
+      }
+    }
+    if (o->GetComponent<Button>()) {
+      f.role = Role::kOther;
+      return f;
+    }
+  }
+  return f;
 }
 
 void MissionControls::Press(ControlId control) {
@@ -224,16 +222,7 @@ void MissionControls::ReadTouches() {
                            [&](const Finger& f) { return f.id == t.fingerId; });
     if (it == fingers_.end()) {
       // A new finger: it belongs to what it landed on, until it is lifted.
-      Finger f{t.fingerId, Role::kLook, ControlId::kFire, t.position};
-      bool onControl = false;
-      for (size_t c = 0; c < kControlCount && !onControl; ++c) {
-        if (OnControl(static_cast<ControlId>(c), t.position)) {
-          f.role = Role::kControl;
-          f.control = static_cast<ControlId>(c);
-          onControl = true;
-        }
-      }
-      if (!onControl && OnOtherButton(t.position)) f.role = Role::kOther;
+      const Finger f = Classify(t);
       fingers_.push_back(f);
       it = fingers_.end() - 1;
       if (f.role == Role::kControl) Press(f.control);
@@ -302,10 +291,9 @@ void MissionControls::ShowState() {
   }
   if (camera) {
     const bool scoped = player->isZoomed() && rifle && !rifle->zoomSteps.empty();
-    camera->fieldOfView =
-        scoped ? rifle->zoomSteps[static_cast<size_t>(std::min<int>(
-                     zoomStep_, static_cast<int>(rifle->zoomSteps.size()) - 1))]
-               : baseFieldOfView;
+    camera->fieldOfView = scoped ? rifle->zoomSteps[static_cast<size_t>(std::min<int>(
+                                       zoomStep_, static_cast<int>(rifle->zoomSteps.size()) - 1))]
+                                 : baseFieldOfView;
   }
 }
 

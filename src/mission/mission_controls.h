@@ -1,8 +1,10 @@
 #pragma once
 // The eleven on-screen controls of a mission, acting: they read the fingers on the screen each
-// frame and drive the kit's player and its rifles. A finger that lands on a control belongs to
-// it until lifted (wherever the player has dragged that control); a finger that lands on the
-// free part of the screen turns the view, and two of them pinch the scope's steps.
+// frame and drive the kit's player and its rifles. Where a finger lands is the event system's
+// answer (ElementAt, in drawing order): a finger that lands on a control belongs to it until
+// lifted (wherever the player has dragged that control); one on another button is that
+// button's; one on the free part of the screen turns the view, and two of them pinch the
+// scope's steps.
 //
 // Fire and the movement stick act while held; the other controls act when touched down. Other
 // front ends (a mouse and keyboard, a gamepad) drive the same operations: SetFireHeld,
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "controls/control_layout.h"
+#include "platform/engine/input.h"
 #include "platform/engine/player_actions.h"
 #include "platform/engine/world.h"
 #include "platform/kit/kit.h"
@@ -31,9 +34,9 @@ class MissionControls : public Component, public PlayerActions {
   // The controls on the canvas, by ControlId (scene content).
   std::array<GameObject*, kControlCount> controls{};
   FpsPlayer* player = nullptr;
-  Camera* camera = nullptr;      // its field of view narrows through the scope
-  GameObject* hud = nullptr;     // the mission's interface: no finger acts while it is hidden
-  Text* ammoLabel = nullptr;     // rounds left over the magazine, "3/5"
+  Camera* camera = nullptr;         // its field of view narrows through the scope
+  GameObject* hud = nullptr;        // the mission's interface: no finger acts while it is hidden
+  Text* ammoLabel = nullptr;        // rounds left over the magazine, "3/5"
   GameObject* reloadBar = nullptr;  // shown while reloading, as wide as the reload is done
   float reloadBarWidth = 200.0f;
   // Content's look of a rifle laid on the ground, given the rifle's name.
@@ -45,16 +48,16 @@ class MissionControls : public Component, public PlayerActions {
   float throwSpeed = 14.0f;        // a grenade leaves the hand at this speed, a little upward
 
   // ---- what the controls do ----
-  void ToggleZoom();           // Zoom: the scope on (at its first step) or off
+  void ToggleZoom();             // Zoom: the scope on (at its first step) or off
   void ZoomStep(int direction);  // pinch or wheel: the next (+1) or previous (-1) scope step
-  void ReloadGun();            // Reload
-  void ToggleRun();            // Run
-  void ToggleCrouch();         // Crouch: the kit's prone
-  void JumpUp();               // Jump
-  void ChangeGun();            // GunChange: the next rifle the player has
-  void ThrowGrenade();         // Gernade: one stored grenade, thrown where the view looks
-  void PickUpGun();            // GunPickup: the rifle the player stands at
-  void DropGun();              // GunDrop: the held rifle, onto the ground (never the last one)
+  void ReloadGun();              // Reload
+  void ToggleRun();              // Run
+  void ToggleCrouch();           // Crouch: the kit's prone
+  void JumpUp();                 // Jump
+  void ChangeGun();              // GunChange: the next rifle the player has
+  void ThrowGrenade();           // Gernade: one stored grenade, thrown where the view looks
+  void PickUpGun();              // GunPickup: the rifle the player stands at
+  void DropGun();                // GunDrop: the held rifle, onto the ground (never the last one)
 
   // ---- held inputs, for any front end ----
   // A press fires at the next frame even when it is let go before then (a quick click).
@@ -90,10 +93,9 @@ class MissionControls : public Component, public PlayerActions {
     ControlId control;
     Vec2 last;
   };
+  Finger Classify(const Touch& touch) const;
   void ReadTouches();
   void Press(ControlId control);
-  bool OnControl(ControlId control, Vec2 at) const;
-  bool OnOtherButton(Vec2 at) const;
   void ShowState();
 
   std::vector<Finger> fingers_;

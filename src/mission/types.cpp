@@ -12,9 +12,9 @@
 namespace scopeline {
 
 void RegisterMissionTypes() {
-  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera, GameManager,
-                MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll, MissionSoldier, MissionWeapon,
-                NPCVision, ScoreScript, Statistics>();
+  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera,
+                GameManager, MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll,
+                MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();
 }
 
 }  // namespace scopeline

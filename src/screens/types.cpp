@@ -1,13 +1,16 @@
 #include "screens/types.h"
 
 #include "screens/front_screens.h"
+#include "screens/localized_text.h"
 #include "screens/popup.h"
+#include "screens/pressable_look.h"
 
 namespace scopeline {
 
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
-                PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI>();
+                PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
+                LocalizedText, PressableLook>();
 }
 
 }  // namespace scopeline

@@ -190,6 +190,35 @@ TEST(ConsoleRunTest, ExpectAcceptsNamesWithSpacesInQuotes) {
   EXPECT_EQ(r.err, "expect failed 5: wanted active startmission got no such active object\n");
 }
 
+TEST(ConsoleRunTest, TouchCommandsFollowTheFingersTheyName) {
+  struct Case {
+    const char* script;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"release 10 10\n", "error 2: finger 0 is not down\n"},
+      {"move 10 10 2\n", "error 2: finger 2 is not down\n"},
+      {"press 10 10\npress 20 20\n", "error 3: finger 0 is already down\n"},
+      {"press 10 10 1\nclick 20 20 1\n", "error 3: finger 1 is already down\n"},
+      {"press 10 10\nrelease 10 10\nrelease 10 10\n", "error 4: finger 0 is not down\n"},
+      {"click 10\n", "error 2: usage: click X Y [FINGER]\n"},
+      {"press 10 ten\n", "error 2: usage: press X Y [FINGER]\n"},
+      {"move 10 10 -1\n", "error 2: usage: move X Y [FINGER]\n"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunScript(std::string("load LevelSelection\n") + c.script);
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err, c.error) << c.script;
+  }
+  // Two fingers at once; each command runs the frame that delivers it.
+  const ScriptRun r = RunScript(
+      "press 10 10 0\npress 30 30 1\nmove 20 20 0\nrelease 30 30 1\nrelease 20 20 0\n"
+      "click 5 5\nprint clock\n",
+      {"--clock", "2026-01-01T00:00:00", "--fps", "2"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "clock 2026-01-01T00:00:03\n") << "seven frames of half a second";
+}
+
 TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {
   const ScriptRun r =
       RunScript("run 0.01\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});

@@ -45,6 +45,20 @@ TEST_F(KitHooksTest, AHeadShotShowsTheBannerOnlyWhenTheDrawWins) {
   }
 }
 
+// A head shot's slow motion ends at normal speed, unless another speed was set meanwhile (the
+// final shot's, a pause), which it leaves alone.
+TEST_F(KitHooksTest, TheKitsSlowMotionLeavesAnotherSpeedAlone) {
+  Play(1, 1);
+  SlowMotion::Begin(engine, 0.5f);
+  EXPECT_EQ(engine.timeScale(), 0.3f);
+  Run(0.6);
+  EXPECT_EQ(engine.timeScale(), 1.0f);
+  SlowMotion::Begin(engine, 0.5f);
+  engine.SetTimeScale(0.2f);
+  Run(0.6);
+  EXPECT_EQ(engine.timeScale(), 0.2f);
+}
+
 TEST_F(KitHooksTest, EnemyShotsLowerTheHitPointsOfThePlayerOnly) {
   Play(1, 1);
   GameObject* wall = nullptr;

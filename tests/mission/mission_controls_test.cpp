@@ -95,8 +95,7 @@ TEST_F(MissionControlsTest, MissionOneIsPlayedByTouchesAlone) {
   const Vec2 want = YawPitch(HeadOf(*target) - eye);
   const Vec2 turn = want - ViewYawPitch();
   const MissionControls& c = controls();
-  const float perPixel =
-      c.lookDegreesPerPixel * c.camera->fieldOfView / c.baseFieldOfView;
+  const float perPixel = c.lookDegreesPerPixel * c.camera->fieldOfView / c.baseFieldOfView;
   engine.input().TouchMove(1, kFree + turn / perPixel);
   engine.Frame();
   engine.input().TouchUp(1, kFree + turn / perPixel);
@@ -243,6 +242,29 @@ TEST_F(MissionControlsTest, AFingerThatStartsOnAControlNeverTurnsTheView) {
   Run(0.1);
   EXPECT_FALSE(FpsPlayer::instance->isMoving());
   EXPECT_NEAR(moved.y, start.y, 1e-4f) << "the player walks on the tower's deck";
+}
+
+TEST_F(MissionControlsTest, NoFingerActsWhileTheMissionsInterfaceIsHidden) {
+  Play(1, 1);
+  FpsWeapon* rifle = Held();
+  gm().PausewithDelay();
+  engine.Frame();
+  ASSERT_FALSE(Shown("pnGamePlay"));
+  const Vec2 view = ViewYawPitch();
+  const Vec2 beside{200.0f, 800.0f};  // beside the pause panel's card
+  engine.input().TouchDown(2, CentreOf(ControlId::kFire));
+  engine.input().TouchDown(1, beside);
+  engine.Frame();
+  engine.input().TouchMove(1, beside + Vec2(200.0f, 0.0f));
+  engine.Frame();
+  engine.input().TouchUp(1, beside + Vec2(200.0f, 0.0f));
+  engine.input().TouchUp(2, CentreOf(ControlId::kFire));
+  engine.Frame();
+  EXPECT_EQ(rifle->shotsFired(), 0);
+  EXPECT_EQ(ViewYawPitch(), view);
+  gm().btn_resume();
+  Tap(ControlId::kFire);
+  EXPECT_EQ(rifle->shotsFired(), 1);
 }
 
 TEST_F(MissionControlsTest, GrenadesSpendTheStoredCountAndNeverGoBelowNone) {

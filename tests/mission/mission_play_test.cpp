@@ -9,6 +9,7 @@
 #include "mission/final_shot_camera.h"
 #include "mission/score_script.h"
 #include "mission_fixture.h"
+#include "platform/engine/world.h"
 
 namespace scopeline {
 namespace {
@@ -165,11 +166,16 @@ TEST_F(MissionPlayTest, OnEveryMissionTheFinalBulletFliesForTwoToFourSeconds) {
     const auto* view = engine.FindObjectOfType<FinalShotCamera>();
     int frames = 0;
     bool followed = true;
+    size_t trail = 0;
     while (!Dead(*last) && frames < 60 * 10) {
       engine.Frame();
       ++frames;
       if (!Dead(*last)) followed = followed && view->isFollowing();
+      if (GameObject* bullet = engine.Find("FinalBullet")) {
+        trail = std::max(trail, bullet->GetComponent<Trail>()->points().size());
+      }
     }
+    EXPECT_GT(trail, 10u) << "mission " << m << ": a trail behind the bullet";
     const double seconds = frames / 60.0;
     EXPECT_GE(seconds, 2.0) << "mission " << m;
     EXPECT_LE(seconds, 4.0) << "mission " << m;

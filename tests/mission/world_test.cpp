@@ -1,6 +1,8 @@
 // The world a mission is seen in: what is drawn is what blocks, each chapter has its own air and
 // colours, the motion components turn what they should, and the models are the project's own.
 
+#include "platform/engine/world.h"
+
 #include <gmock/gmock.h>
 
 #include <set>
@@ -8,7 +10,6 @@
 #include "content/models.h"
 #include "mission/motion.h"
 #include "mission_fixture.h"
-#include "platform/engine/world.h"
 
 namespace scopeline {
 namespace {
@@ -39,9 +40,9 @@ class WorldTest : public MissionTest {
     const Transform& t = look.gameObject().transform;
     Bounds b{Vec3(1e9f), Vec3(-1e9f)};
     for (int corner = 0; corner < 8; ++corner) {
-      const Vec3 local = look.center + look.size * 0.5f *
-                                           Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1,
-                                                corner & 4 ? 1 : -1);
+      const Vec3 local =
+          look.center +
+          look.size * 0.5f * Vec3(corner & 1 ? 1 : -1, corner & 2 ? 1 : -1, corner & 4 ? 1 : -1);
       const Vec3 at = t.position() + t.rotation() * local;
       b.min = glm::min(b.min, at);
       b.max = glm::max(b.max, at);
@@ -65,8 +66,7 @@ TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
         ++solids;
         ASSERT_NE(look, nullptr) << o.Path() << " blocks unseen";
         if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
-          EXPECT_TRUE(look->mesh == MeshKind::kBox || look->mesh == MeshKind::kPrism)
-              << o.Path();
+          EXPECT_TRUE(look->mesh == MeshKind::kBox || look->mesh == MeshKind::kPrism) << o.Path();
           EXPECT_EQ(look->size, box->size) << o.Path();
           EXPECT_EQ(look->center, box->center) << o.Path();
         } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
@@ -124,7 +124,8 @@ TEST_F(WorldTest, EachChapterHasItsOwnAirAndColours) {
       EXPECT_EQ(air->air.skyTop, first.skyTop) << "mission " << m << " shares its chapter's sky";
       EXPECT_LT(air->air.fogStart, air->air.fogEnd);
     }
-    const Atmosphere& air = Mission(chapter * 8)->FindChild("World")->GetComponent<Environment>()->air;
+    const Atmosphere& air =
+        Mission(chapter * 8)->FindChild("World")->GetComponent<Environment>()->air;
     skies.insert({air.skyTop.r, air.skyTop.g, air.skyTop.b});
     // The soldiers wear the chapter's uniform, with a helmet.
     const GameObject* soldier = nullptr;
@@ -135,7 +136,8 @@ TEST_F(WorldTest, EachChapterHasItsOwnAirAndColours) {
     const GameObject* model = soldier->FindChild("Model");
     ASSERT_NE(model, nullptr);
     ASSERT_NE(model->FindChild("helmetLook"), nullptr);
-    const Color uniform = model->FindChild("torsoLook")->GetComponent<MeshRenderer>()->material.color;
+    const Color uniform =
+        model->FindChild("torsoLook")->GetComponent<MeshRenderer>()->material.color;
     uniforms.insert({uniform.r, uniform.g, uniform.b});
   }
   EXPECT_EQ(skies.size(), 5u);
@@ -168,8 +170,8 @@ TEST_F(WorldTest, TheRadarTurnsTheWheelsSpinAndTheSoldiersSwingTheirLimbs) {
   EXPECT_NE(wheel->transform.rotation(), wheelTurn);
   EXPECT_GT(widest, 10.0f) << "a walking soldier swings its legs";
   // Dead, it lies still.
-  walker->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false,
-                                                      nullptr, 0);
+  walker->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr,
+                                                      0);
   engine.Frame();
   const Quat leg = pose->leftLeg->transform.localRotation;
   const Quat body = walker->transform.rotation();
@@ -249,7 +251,9 @@ TEST_F(WorldTest, TheShowroomAndTheShopShowTheRiflesModels) {
   for (const char* rifle : {"m24", "vss142", "Sks", "minisniper", "awmr182", "vss199"}) {
     const GameObject* card = Find(std::string(rifle) + "Card");
     ASSERT_NE(card, nullptr) << rifle;
-    EXPECT_GE(parts(*card), 5) << rifle;
+    const GameObject* model = card->FindChild("RifleModel");
+    ASSERT_NE(model, nullptr) << rifle;
+    EXPECT_GE(parts(*model), 5) << rifle;
   }
 }
 

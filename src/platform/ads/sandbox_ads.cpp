@@ -1,6 +1,7 @@
 #include "platform/ads/sandbox_ads.h"
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -50,9 +51,19 @@ class TestAdvertOverlay : public Component {
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   GameObject* overlay = engine.CreateObject("TestAdvert");
   engine.DontDestroyOnLoad(*overlay);
+  // The whole reference canvas, drawn: like a real advert's screen it takes every finger, so
+  // nothing of the game under it can be pressed while it shows.
+  const Vec2 size{static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight)};
+  overlay->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
+  overlay->AddComponent<RectTransform>()->size = size;
+  overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
-  label->transform.SetPosition({kReferenceWidth / 2.0f, kReferenceHeight / 2.0f, 0.0f});
-  label->AddComponent<Text>()->text = "Test advert";
+  label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
+  label->AddComponent<RectTransform>()->size = {1200, 120};
+  Text* text = label->AddComponent<Text>();
+  text->text = "Test advert";
+  text->fontSize = 64;
+  text->bold = true;
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;
   o->finish = std::move(finish);

@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/ui.h"
@@ -37,11 +38,13 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
 
 Engine::Engine(EngineConfig config)
     : fps_(config.fps > 0 ? config.fps : 60),
+      unscaledDeltaTime_(1.0f / static_cast<float>(fps_)),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight),
       random_(config.seed),
       store_(config.store ? std::move(config.store) : SettingsStore::InMemory()),
-      clock_(config.clockStart ? *config.clockStart : LocalDateTime::Now()) {
+      clock_(config.clockStart ? *config.clockStart : LocalDateTime::Now()),
+      handOver_(config.handOver) {
   survivors_.reset(new Scene(*this, "DontDestroyOnLoad"));
   survivors_->live_ = true;
 }
@@ -507,8 +510,10 @@ std::vector<Component*> Engine::ComponentsInOrder() const {
 }
 
 // One frame. The order is fixed; every part of the game relies on it:
-//  1. time advances, then work handed over by other threads runs and input is read, so that
-//     handlers of adverts, sign-in and push see this frame's state like any other code;
+//  1. time advances by the front end's frame time, then work handed over by other threads runs
+//     and input is read, so that handlers of adverts, sign-in and push see this frame's state
+//     like any other code; then the event system turns the touches into presses and drags of
+//     interface elements (a press's operations run here, before any Update sees the frame);
 //  2. Start for components that became active since the last frame (once each; a loaded scene's
 //     components already started when it loaded);
 //  3. Update of every active component, in creation order, over a snapshot: components created
@@ -517,15 +522,17 @@ std::vector<Component*> Engine::ComponentsInOrder() const {
 //     frame's moves, so a bullet moved in Update is tested along its whole path);
 //  5. flush points: a requested scene load, the destroy queue, then the store's writes of the
 //     frame, so a frame's writes reach the file together.
-void Engine::Frame() {
+void Engine::Frame(float unscaledSeconds) {
   ++frameCount_;
-  const float dt = unscaledDeltaTime();
+  const float dt = std::isfinite(unscaledSeconds) ? std::max(0.0f, unscaledSeconds) : 0.0f;
+  unscaledDeltaTime_ = dt;
   deltaTime_ = dt * timeScale_;
   time_ += deltaTime_;
   unscaledTime_ += dt;
   clock_.Advance(dt);
   RunPosted();
   input_.BeginFrame();
+  events_.Process(input_.touches());
 
   StartPending();
   for (Component* c : ComponentsInOrder()) {
@@ -605,10 +612,15 @@ void Engine::RunPosted() {
     std::lock_guard lock(postedMutex_);
     work.swap(posted_);
   }
-  // Worker results join the queue in the order they were started, once due.
+  // Worker results join the queue in the order they were started, once due (and, handed over
+  // when ready, once finished).
   std::vector<Pending> later;
   for (Pending& p : pending_) {
-    if (p.due <= unscaledTime_ + kDueSlack) {
+    const bool due = p.due <= unscaledTime_ + kDueSlack;
+    const bool take = due && (handOver_ == HandOver::kAtDueFrame ||
+                              p.result.wait_for(std::chrono::seconds(0)) ==
+                                  std::future_status::ready);
+    if (take) {
       work.push_back(p.result.get());
     } else {
       later.push_back(std::move(p));

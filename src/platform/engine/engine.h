@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/engine/device_clock.h"
+#include "platform/engine/event_system.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
@@ -65,6 +66,16 @@ class EngineObserver {
 enum class NetworkReachability { kNotReachable, kViaCarrierDataNetwork, kViaLocalAreaNetwork };
 enum class BusyIndicatorStyle { kLarge, kSmall };
 
+// When a worker's result (Engine::Async) reaches the game thread.
+enum class HandOver {
+  // At the first frame at least its delay after it started; that frame waits for a worker that
+  // is late, so a run repeats exactly, frame for frame (the console's replays).
+  kAtDueFrame,
+  // At the first frame that is both at least its delay after it started and after the worker
+  // finished; a frame never waits for a worker (a window keeps drawing).
+  kWhenReady,
+};
+
 struct EngineConfig {
   int fps = 60;
   uint32_t seed = 1;
@@ -74,6 +85,7 @@ struct EngineConfig {
   std::unique_ptr<SettingsStore> store;
   // The device's local clock at the start of the run; the real clock when empty.
   std::optional<LocalDateTime> clockStart;
+  HandOver handOver = HandOver::kAtDueFrame;
 };
 
 class Engine {
@@ -122,8 +134,13 @@ class Engine {
   }
 
   // ---- the frame loop ----
-  void Frame();
+  // One frame of `unscaledSeconds` of unscaled time, as the front end measured it (a negative or
+  // non-finite time counts as 0); the device clock follows it.
+  void Frame(float unscaledSeconds);
+  // One frame of the fixed step, 1/fps seconds.
+  void Frame() { Frame(fixedStep()); }
   int fps() const { return fps_; }
+  float fixedStep() const { return 1.0f / static_cast<float>(fps_); }
   uint64_t frameCount() const { return frameCount_; }
 
   // ---- time ----
@@ -132,13 +149,16 @@ class Engine {
   double time() const { return time_; }  // scaled seconds since the run started
   double unscaledTime() const { return unscaledTime_; }
   float deltaTime() const { return deltaTime_; }  // scaled time of this frame
-  float unscaledDeltaTime() const { return 1.0f / static_cast<float>(fps_); }
+  // Unscaled time of this frame (of the last one between frames); the fixed step before any.
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
 
   // ---- device and services ----
   SettingsStore& store() const { return *store_; }
   Physics& physics() { return physics_; }
   Input& input() { return input_; }
   const Input& input() const { return input_; }
+  EventSystem& events() { return events_; }
+  const EventSystem& events() const { return events_; }
   DeviceClock& clock() { return clock_; }
   const DeviceClock& clock() const { return clock_; }
   int screenWidth() const { return screenWidth_; }
@@ -168,10 +188,13 @@ class Engine {
 
   // Hands `work` to the game thread; it runs at the start of the next frame. Thread-safe.
   void Post(std::function<void()> work);
-  // Runs `work` on a worker thread. What it returns runs on the game thread at the start of the
-  // first frame at least `delay` seconds of unscaled time from now; that frame waits for a worker
-  // that is late, so a run of the game repeats exactly, frame for frame.
+  // Runs `work` on a worker thread. What it returns runs on the game thread at the start of a
+  // frame at least `delay` seconds of unscaled time from now: the first such frame, waiting for a
+  // late worker, or the first after the worker finished, as handOver() says. Results taken in
+  // the same frame run in the order their work was started.
   void Async(double delay, std::function<std::function<void()>()> work);
+  HandOver handOver() const { return handOver_; }
+  void SetHandOver(HandOver policy) { handOver_ = policy; }
   // Runs the work handed over so far (the first step of every frame).
   void RunPosted();
 
@@ -229,6 +252,7 @@ class Engine {
   uint64_t frameCount_ = 0;
   float timeScale_ = 1.0f;
   float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_;
   double time_ = 0.0;
   double unscaledTime_ = 0.0;
   int screenWidth_;
@@ -240,6 +264,7 @@ class Engine {
   std::mt19937 random_;
   std::unique_ptr<SettingsStore> store_;
   Input input_;
+  EventSystem events_{*this};
   DeviceClock clock_;
   Physics physics_;
 
@@ -267,7 +292,8 @@ class Engine {
     double due;
     std::future<std::function<void()>> result;
   };
-  std::vector<Pending> pending_;  // work of worker threads, by the time it is due
+  std::vector<Pending> pending_;  // work of worker threads, in the order it started
+  HandOver handOver_;
   std::unordered_map<std::type_index, std::unique_ptr<void, void (*)(void*)>> services_;
 };
 

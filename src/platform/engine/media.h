@@ -67,6 +67,9 @@ class AudioSource : public Component {
  public:
   AudioClip clip;
   bool playOnAwake = false;
+  // Music: while the source is active and enabled, the window's player keeps `clip` going
+  // round on the music channel (nothing to hear headless).
+  bool loop = false;
 
   void Play();  // plays `clip` from the start
   void PlayOneShot(const AudioClip& once);

@@ -111,6 +111,10 @@ bool Button::Press() {
   return true;
 }
 
+bool Button::pressed() const {
+  return engine().events().IsPressed(*this);
+}
+
 void Animator::Play(const std::string& clip) {
   currentClip_ = clip;
   played_.push_back(clip);

@@ -75,6 +75,9 @@ class Button : public Component {
   // The player presses the button: the bound operations run, in order, only if the button is
   // active in the hierarchy and interactable. Returns whether they ran.
   bool Press();
+  // Whether a finger that landed on the button is down and over it now, and the button could be
+  // pressed: what a renderer tints. Read only; the engine's event system follows the fingers.
+  bool pressed() const;
 };
 
 // Every button binding and animation event on `root` and its descendants (inactive ones too)

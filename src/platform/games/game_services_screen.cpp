@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -32,7 +33,10 @@ namespace games_internal {
 namespace {
 
 constexpr float kMargin = 80.0f;
-constexpr float kLineHeight = 60.0f;
+constexpr float kLineHeight = 64.0f;
+// The platform's own dark sheet and its accent, apart from the game's palette.
+constexpr Color kSheet = Color::Hex(0x101418, 0.97f);
+constexpr Color kAccent = Color::Hex(0x4FC3F7);
 
 GameObject* Element(Engine& engine, GameObject& parent, std::string_view name, Vec2 at, Vec2 size) {
   GameObject* o = engine.CreateObject(std::string(name), &parent);
@@ -50,26 +54,38 @@ void SetText(GameObject& root, std::string_view child, const std::string& text) 
 }  // namespace
 
 GameServicesScreen& OpenScreen(Engine& engine, std::string rootName) {
-  const float width = static_cast<float>(engine.screenWidth());
-  const float height = static_cast<float>(engine.screenHeight());
+  // Laid out on the overlay canvas, which every window fits on its screen.
+  const float width = static_cast<float>(kReferenceWidth);
+  const float height = static_cast<float>(kReferenceHeight);
   GameObject* root = engine.CreateObject(std::move(rootName));
   engine.DontDestroyOnLoad(*root);
   // Covers the whole screen; children are placed from its centre.
   root->transform.localPosition = Vec3(width / 2.0f, height / 2.0f, 0.0f);
   root->AddComponent<RectTransform>()->size = Vec2(width, height);
+  root->AddComponent<Image>()->color = kSheet;
   GameServicesScreen* screen = root->AddComponent<GameServicesScreen>();
 
   const float top = height / 2.0f - kMargin;
-  Element(engine, *root, kGameServicesTitle, {0.0f, top}, {width / 2.0f, kLineHeight})
-      ->AddComponent<Text>();
+  Text* title = Element(engine, *root, kGameServicesTitle, {0.0f, top}, {width / 2.0f, kLineHeight})
+                    ->AddComponent<Text>();
+  title->fontSize = 56.0f;
+  title->bold = true;
   Element(engine, *root, kGameServicesStatus, {0.0f, top - kLineHeight},
           {width / 2.0f, kLineHeight})
-      ->AddComponent<Text>();
+      ->AddComponent<Text>()
+      ->color = Color::Hex(0x9AA7B4);
   Element(engine, *root, kGameServicesList, {0.0f, top - 2.5f * kLineHeight},
           {width / 2.0f, height / 2.0f});
   GameObject* close = Element(engine, *root, kGameServicesClose,
-                              {width / 2.0f - 2.0f * kMargin, top}, {2.0f * kMargin, kLineHeight});
-  close->AddComponent<Text>()->text = "Close";
+                              {width / 2.0f - 2.0f * kMargin, top}, {3.0f * kMargin, 1.4f * kLineHeight});
+  Image* face = close->AddComponent<Image>();
+  face->color = kAccent;
+  face->cornerRadius = 18.0f;
+  Text* label = close->AddComponent<Text>();
+  label->text = "Close";
+  label->bold = true;
+  label->fontSize = 36.0f;
+  label->color = Color::Hex(0x101418);
   close->AddComponent<Button>()->Bind(*screen, "Close");
   return *screen;
 }

@@ -414,9 +414,8 @@ void NavAgent::Update() {
   if (avoidWalls) {
     const Vec3 at = transform().position();
     const Vec3 d = destination_ - at;
-    if (glm::length(d) > 1e-4f &&
-        engine().physics().Raycast(at + Vec3(0.0f, 0.5f, 0.0f), d, step + 0.4f,
-                                   1u << layers::kDefault)) {
+    if (glm::length(d) > 1e-4f && engine().physics().Raycast(at + Vec3(0.0f, 0.5f, 0.0f), d,
+                                                             step + 0.4f, 1u << layers::kDefault)) {
       return;  // a wall in the way: it stops short of it
     }
   }

@@ -50,11 +50,11 @@ class FpsPlayer : public Component {
   float walkSpeed = 3.0f;  // world units per second
   float runSpeed = 6.0f;
   float crawlSpeed = 1.0f;
-  float jumpSpeed = 4.5f;          // upward, when leaving the ground
-  float groundClearance = 0.25f;   // the body stands this far above what it stands on
-  float eyeHeight = 1.6f;          // the camera above the feet, standing
-  float proneEyeHeight = 0.45f;    // and lying prone
-  float bodyRadius = 0.4f;         // how close it comes to a wall
+  float jumpSpeed = 4.5f;         // upward, when leaving the ground
+  float groundClearance = 0.25f;  // the body stands this far above what it stands on
+  float eyeHeight = 1.6f;         // the camera above the feet, standing
+  float proneEyeHeight = 0.45f;   // and lying prone
+  float bodyRadius = 0.4f;        // how close it comes to a wall
   // Turns the view by degrees: yaw about the world's up, pitch up or down (held within 80).
   void Turn(float yawDegrees, float pitchDegrees);
   // Moves along the ground this frame: `stick` x to the right, y ahead of the view, each -1 to 1.
@@ -284,7 +284,7 @@ class SimpleEnemy : public Component {
   float coverSeconds = 3.0f;
   // How long it looks for a player it lost sight of before it walks its route again.
   float searchSeconds = 6.0f;
-  std::vector<Vec3> patrol;   // world points, walked in a loop
+  std::vector<Vec3> patrol;  // world points, walked in a loop
   GameObject* minimapMarker = nullptr;
 
   // An ordinary hit of the kit's weapons.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/ui.h"
 
 namespace scopeline {
 namespace {
@@ -118,6 +119,26 @@ TEST_F(SandboxAdsTest, AnInterstitialCoversTheGameThenCloses) {
   EXPECT_EQ(engine.Find("TestAdvert"), nullptr);
   EXPECT_THAT(seen, ElementsAre("opening", "closed"));
   EXPECT_THAT(lines, ElementsAre("interstitial loaded", "interstitial shown", "interstitial closed"));
+}
+
+TEST_F(SandboxAdsTest, TheTestAdvertTakesTheFingersMeantForTheGame) {
+  GameObject* play = engine.CreateObject("btn_Play");
+  play->transform.SetPosition({960, 200, 0});
+  play->AddComponent<RectTransform>()->size = {240, 90};
+  Button* button = play->AddComponent<Button>();
+  auto ad = network->NewInterstitial("unit");
+  ad->LoadAd({});
+  Run(0.5);
+  ad->Show();
+  engine.input().TouchDown(0, {960, 200});
+  engine.Frame();
+  EXPECT_FALSE(button->pressed()) << "the finger landed on the advert";
+  engine.input().TouchUp(0, {960, 200});
+  Run(1.0);
+  EXPECT_EQ(engine.Find("TestAdvert"), nullptr);
+  engine.input().TouchDown(0, {960, 200});
+  engine.Frame();
+  EXPECT_TRUE(button->pressed()) << "once it has gone, the game is there again";
 }
 
 TEST_F(SandboxAdsTest, ARewardIsPaidOnlyForAVideoWatchedToTheEnd) {

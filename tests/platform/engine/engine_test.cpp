@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "platform/engine/media.h"
@@ -487,6 +488,60 @@ TEST_F(EngineTest, WorkerResultsArriveOnTheGameThreadAtTheirFrame) {
   EXPECT_NE(workedOn, game);
   EXPECT_EQ(deliveredOn, game);
   EXPECT_EQ(deliveredAt, 15u);  // 0.25 s at 60 frames per second
+}
+
+TEST_F(EngineTest, HandedOverWhenReadyAFrameNeverWaitsForALateWorker) {
+  Load();
+  engine.SetHandOver(HandOver::kWhenReady);
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  uint64_t lateAt = 0;
+  uint64_t quickAt = 0;
+  // A worker held until the test lets it go (at most 10 s, so a frame that wrongly waits for it
+  // fails the test instead of hanging it), and one started later that is done at once.
+  engine.Async(0.25, [&, opened]() -> std::function<void()> {
+    opened.wait_for(std::chrono::seconds(10));
+    return [&] { lateAt = engine.frameCount(); };
+  });
+  engine.Async(0.25, [&]() -> std::function<void()> {
+    return [&] { quickAt = engine.frameCount(); };
+  });
+  for (int i = 0; i < 30; ++i) engine.Frame();
+  EXPECT_EQ(lateAt, 0u) << "frames went on without the late worker";
+  gate.set_value();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((lateAt == 0 || quickAt == 0) && std::chrono::steady_clock::now() < deadline) {
+    engine.Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_GT(lateAt, 30u) << "taken at a frame after the worker finished";
+  // When the quick worker finished depends on the machine; that it was not taken before it was
+  // due does not.
+  EXPECT_GE(quickAt, 15u);
+}
+
+TEST_F(EngineTest, FramesLastWhatTheFrontEndSays) {
+  EngineConfig config;
+  config.clockStart = LocalDateTime::Parse("2026-03-01T08:00:00");
+  Engine real(std::move(config));
+  real.SetTimeScale(0.5f);
+  uint64_t deliveredAt = 0;
+  real.Async(0.25, [&]() -> std::function<void()> { return [&] { deliveredAt = real.frameCount(); }; });
+  EXPECT_FLOAT_EQ(real.unscaledDeltaTime(), 1.0f / 60.0f) << "the fixed step before any frame";
+  for (float step : {0.1f, 0.1f, 0.02f, 0.28f}) real.Frame(step);
+  EXPECT_FLOAT_EQ(real.unscaledDeltaTime(), 0.28f);
+  EXPECT_FLOAT_EQ(real.deltaTime(), 0.14f);
+  EXPECT_NEAR(real.unscaledTime(), 0.5, 1e-6);
+  EXPECT_NEAR(real.time(), 0.25, 1e-6);
+  EXPECT_EQ(deliveredAt, 4u) << "due by the frames' unscaled time: 0.22 s after three frames";
+  for (int i = 0; i < 10; ++i) real.Frame(0.25f);
+  EXPECT_EQ(real.clock().Now().ToString(), "2026-03-01T08:00:03") << "the clock follows frames";
+  // A step that is not a time (a clock gone backwards, a broken timer) lasts nothing.
+  for (float bad : {-1.0f, std::nanf("")}) {
+    real.Frame(bad);
+    EXPECT_EQ(real.unscaledDeltaTime(), 0.0f);
+  }
+  EXPECT_NEAR(real.unscaledTime(), 3.0, 1e-6);
 }
 
 TEST_F(EngineTest, ServicesDefaultUntilProvided) {

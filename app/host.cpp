@@ -1,0 +1,135 @@
+#include "host.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "content/content.h"
+#include "platform/store/settings_store.h"
+
+namespace scopeline {
+namespace {
+
+std::filesystem::path MakeTemporaryFolder() {
+  std::error_code ec;
+  std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) base = "/tmp";
+  std::string pattern = (base / "scopeline-sim-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+}  // namespace
+
+Host::Host(HostOptions options, HostObservers observers)
+    : options_(std::move(options)), observers_(observers) {}
+
+Host::~Host() {
+  Close();
+  if (temporaryFolder_) {
+    std::error_code ec;
+    std::filesystem::remove_all(saveFolder_, ec);
+  }
+}
+
+void Host::SetObservers(HostObservers observers) {
+  if (isOpen()) Detach();
+  observers_ = observers;
+  if (isOpen()) Attach();
+}
+
+void Host::Attach() {
+  if (observers_.engine) engine_->AddObserver(observers_.engine);
+  ads_->SetObserver(observers_.ads);
+  games_->SetObserver(observers_.gameServices);
+  notifications_->SetObserver(observers_.notifications);
+  Popup::observer = observers_.toast;
+}
+
+void Host::Detach() {
+  if (observers_.engine) engine_->RemoveObserver(observers_.engine);
+  ads_->SetObserver(nullptr);
+  games_->SetObserver(nullptr);
+  notifications_->SetObserver(nullptr);
+  // The toast's observer is one for the whole process: only ours is taken away.
+  if (Popup::observer == observers_.toast) Popup::observer = nullptr;
+}
+
+void Host::Open() {
+  if (isOpen()) return;
+  if (options_.save) {
+    saveFolder_ = *options_.save;
+  } else if (saveFolder_.empty()) {
+    saveFolder_ = MakeTemporaryFolder();
+    temporaryFolder_ = !saveFolder_.empty();
+  }
+  // What the store has to say on opening (a damaged save, say) is told once the log is up.
+  std::vector<std::string> storeLines;
+  EngineConfig config;
+  config.fps = options_.fps;
+  config.seed = options_.seed;
+  config.screenWidth = options_.screenWidth;
+  config.screenHeight = options_.screenHeight;
+  config.clockStart = options_.clock;
+  config.handOver = options_.handOver;
+  config.store = saveFolder_.empty() ? SettingsStore::InMemory()
+                                     : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
+                                         storeLines.emplace_back(line);
+                                       });
+  engine_ = std::make_unique<Engine>(std::move(config));
+  // The stand-ins log as they open their files: the log's listener comes first.
+  if (observers_.engine) engine_->AddObserver(observers_.engine);
+  for (const std::string& line : storeLines)
+    engine_->Log(line);
+  if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+
+  auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
+  ads_ = ads.get();
+  ads_->SetObserver(observers_.ads);
+  engine_->Provide<AdNetwork>(std::move(ads));
+  engine_->Provide<AdMediator>(std::make_unique<SandboxAdMediator>(*engine_, ads_->policy()));
+  auto games = std::make_unique<SandboxGameServices>(*engine_, saveFolder_);
+  games_ = games.get();
+  games_->SetObserver(observers_.gameServices);
+  engine_->Provide<GameServicesClient>(std::move(games));
+  auto notifications = std::make_unique<SandboxNotificationScheduler>(*engine_, saveFolder_);
+  notifications_ = notifications.get();
+  notifications_->SetObserver(observers_.notifications);
+  engine_->Provide<NotificationScheduler>(std::move(notifications));
+  auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
+  push_ = push.get();
+  engine_->Provide<PushMessaging>(std::move(push));
+  Popup::observer = observers_.toast;
+  content::ConfigureServices(*engine_);
+  content::RegisterScenes(*engine_);
+}
+
+void Host::Close() {
+  if (!isOpen()) return;
+  Detach();
+  engine_.reset();  // stores everything written, then closes the save
+  ads_ = nullptr;
+  games_ = nullptr;
+  notifications_ = nullptr;
+  push_ = nullptr;
+}
+
+void Host::Boot() {
+  engine_->LoadScene(content::kFirstScene);
+  engine_->ApplyPendingLoad();
+}
+
+void Host::Step() {
+  engine_->Frame();
+}
+
+void Host::Frame(double seconds) {
+  const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, kMaxFrameSeconds) : 0.0;
+  engine_->Frame(static_cast<float>(clamped));
+}
+
+}  // namespace scopeline

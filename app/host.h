@@ -1,0 +1,111 @@
+#pragma once
+// The host of one run of the game: it opens the save folder, makes the engine, provides the
+// service stand-ins (which keep their files in that folder), registers the content and runs the
+// frames. The simulation console and the window are thin front ends on it: they feed input, say
+// how long each frame lasts, and show what the run reports through the observers they attach.
+//
+// Lifetime: Open() builds the run, Close() ends it (everything written reaches the save, then
+// the save is closed); a host can be opened again on the same save. Engine, stand-ins and save
+// folder exist only while the host is open. One host, one thread: the game's.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/ads/sandbox_ads.h"
+#include "platform/engine/device_clock.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/screen.h"
+#include "platform/games/game_services.h"
+#include "platform/games/sandbox_game_services.h"
+#include "platform/notify/sandbox_notification_scheduler.h"
+#include "platform/push/sandbox_push_messaging.h"
+#include "screens/popup.h"
+
+namespace scopeline {
+
+struct HostOptions {
+  // The save folder, created when missing; when empty, a fresh temporary folder made at the
+  // first Open() and removed with the host (a fresh installation).
+  std::optional<std::filesystem::path> save;
+  int fps = 60;  // frames per second of the fixed step (Step)
+  uint32_t seed = 1;
+  std::optional<LocalDateTime> clock;  // the device's clock at the start; the real clock if empty
+  bool offline = false;                // the device starts with no network
+  int screenWidth = kReferenceWidth;
+  int screenHeight = kReferenceHeight;
+  // The console's exact replays take worker results at their due frame; a window, whose frames
+  // must never wait, takes them at the first frame after they are ready.
+  HandOver handOver = HandOver::kAtDueFrame;
+};
+
+// Who hears what the run reports; any may be null. They must outlive the host, or be replaced
+// (SetObservers) before they go.
+struct HostObservers {
+  EngineObserver* engine = nullptr;  // log lines, scene loads, sounds, triggers, links
+  AdObserver* ads = nullptr;
+  GameServicesObserver* gameServices = nullptr;
+  Popup::Observer* toast = nullptr;
+  NotificationObserver* notifications = nullptr;
+};
+
+class Host {
+ public:
+  // The longest frame a window's real time may make: after a stall (a breakpoint, the window
+  // dragged) the game slows down instead of jumping ahead.
+  static constexpr double kMaxFrameSeconds = 0.1;
+
+  explicit Host(HostOptions options, HostObservers observers = {});
+  ~Host();  // closes, then removes a temporary save folder
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Attaches the front end's observers, at once when open. Attach before Open() to hear what
+  // the store says as it opens (a damaged save, say).
+  void SetObservers(HostObservers observers);
+
+  // Builds the run: the save folder and its store, the engine, the stand-ins, the content. What
+  // the store reports on opening goes to the log once the observers hear it. Nothing when open.
+  void Open();
+  // Ends the run: every component gets its end, everything written reaches the save, the save
+  // closes. Nothing when closed.
+  void Close();
+  bool isOpen() const { return engine_ != nullptr; }
+
+  // Starts the game as a launch does: its first scene loads now.
+  void Boot();
+  // One frame of the fixed step, 1/fps s: the console's frame.
+  void Step();
+  // One frame of `seconds` of real time, clamped to 0 ... kMaxFrameSeconds: a window's frame.
+  void Frame(double seconds);
+
+  // ---- while open ----
+  Engine& engine() const { return *engine_; }
+  // Where the store and the stand-ins keep their files; empty when no folder could be made (the
+  // run then keeps everything in memory).
+  const std::filesystem::path& saveFolder() const { return saveFolder_; }
+  SandboxAdNetwork& ads() const { return *ads_; }
+  SandboxGameServices& gameServices() const { return *games_; }
+  SandboxNotificationScheduler& notifications() const { return *notifications_; }
+  SandboxPushMessaging& push() const { return *push_; }
+
+  const HostOptions& options() const { return options_; }
+
+ private:
+  void Attach();
+  void Detach();
+
+  HostOptions options_;
+  HostObservers observers_;
+  std::filesystem::path saveFolder_;
+  bool temporaryFolder_ = false;
+  std::unique_ptr<Engine> engine_;
+  // Owned by the engine's services.
+  SandboxAdNetwork* ads_ = nullptr;
+  SandboxGameServices* games_ = nullptr;
+  SandboxNotificationScheduler* notifications_ = nullptr;
+  SandboxPushMessaging* push_ = nullptr;
+};
+
+}  // namespace scopeline

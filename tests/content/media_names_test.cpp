@@ -1,0 +1,250 @@
+// The game's pictures and sounds against the names it asks for: every clip any scene, field or
+// golden scenario names has a recipe that renders well, and every picture a scene names is in
+// the built atlas at the size its SVG gives.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "../services/services_fixture.h"
+#include "content/data_files.h"
+#include "platform/audio/synth.h"
+#ifdef SCOPELINE_AUDIO
+#include "platform/audio/audio_player.h"
+#endif
+#include "platform/engine/media.h"
+#include "platform/engine/ui.h"
+#include "platform/render/atlas.h"
+
+namespace scopeline {
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kSource = SCOPELINE_SOURCE_DIR;
+
+std::string ReadText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<fs::path> Files(const fs::path& folder, const std::string& extension) {
+  std::vector<fs::path> found;
+  for (const auto& e : fs::recursive_directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == extension) found.push_back(e.path());
+  return found;
+}
+
+bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The names declared as `AudioClip NAME` in `text`.
+std::set<std::string> ClipFields(const std::string& text) {
+  std::set<std::string> names;
+  const std::string type = "AudioClip";
+  for (size_t at = text.find(type); at != std::string::npos; at = text.find(type, at + 1)) {
+    if ((at > 0 && IsWord(text[at - 1])) || !std::isspace(static_cast<unsigned char>(text[at + type.size()])))
+      continue;
+    size_t i = at + type.size();
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const size_t begin = i;
+    while (i < text.size() && IsWord(text[i])) ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i > begin && i < text.size() && (text[i] == ';' || text[i] == '=' || text[i] == '{'))
+      names.insert(text.substr(begin, i - begin));
+  }
+  return names;
+}
+
+// Every `FIELD = {"VALUE"}` in `text`, as FIELD and VALUE.
+std::vector<std::pair<std::string, std::string>> BracedStrings(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (size_t at = text.find("{\""); at != std::string::npos; at = text.find("{\"", at + 1)) {
+    const size_t close = text.find('"', at + 2);
+    if (close == std::string::npos || text.compare(close, 2, "\"}") != 0) continue;
+    size_t i = at;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    if (i == 0 || text[i - 1] != '=') continue;
+    --i;
+    while (i > 0 && text[i - 1] == ' ') --i;
+    const size_t end = i;
+    while (i > 0 && IsWord(text[i - 1])) --i;
+    if (i < end) found.emplace_back(text.substr(i, end - i), text.substr(at + 2, close - at - 2));
+  }
+  return found;
+}
+
+audio::SoundBook Book() {
+  std::string error;
+  const auto text = content::SoundFile("recipes.json");
+  EXPECT_TRUE(text) << "content/sounds/recipes.json is not built in";
+  auto book = audio::SoundBook::Parse(text.value_or(""), error);
+  EXPECT_TRUE(book) << error;
+  return book ? *book : audio::SoundBook{};
+}
+
+// Every scene as its builder makes it, walked for what it names.
+class EveryScene : public testing::ServicesTest {
+ public:
+  EveryScene() {
+    content::RegisterScenes(engine);
+    content::CreateRunObjects(engine);
+  }
+  void Walk(const std::function<void(GameObject&)>& visit) {
+    for (const std::string& name : engine.SceneNames()) {
+      Load(name.c_str());
+      engine.ForEachObject([&](GameObject& o) {
+        visit(o);
+        return true;
+      });
+    }
+  }
+};
+
+TEST_F(EveryScene, EveryClipTheGameNamesHasARecipe) {
+  std::set<std::string> clips;
+  // What the scenes' audio sources hold.
+  Walk([&](GameObject& o) {
+    for (const auto& c : o.components())
+      if (auto* source = dynamic_cast<AudioSource*>(c.get()); source && source->clip)
+        clips.insert(source->clip.name);
+  });
+  // What the builders put into the components' clip fields (declared as AudioClip anywhere).
+  std::set<std::string> fields;
+  for (const fs::path& header : Files(kSource / "src", ".h"))
+    fields.merge(ClipFields(ReadText(header)));
+  ASSERT_TRUE(fields.count("clip") && fields.count("headShotSound"));
+  for (const fs::path& source : Files(kSource / "content", ".cpp"))
+    for (const auto& [field, value] : BracedStrings(ReadText(source)))
+      if (fields.count(field)) clips.insert(value);
+  // What the golden scenarios heard.
+  for (const fs::path& golden : Files(kSource / "tests/scenarios", ".out")) {
+    std::istringstream lines(ReadText(golden));
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("sound ", 0) == 0) clips.insert(line.substr(6));
+  }
+  ASSERT_TRUE(clips.count("KeySound") && clips.count("GameMusic") && clips.count("buyFail"));
+  const audio::SoundBook book = Book();
+  for (const std::string& clip : clips) EXPECT_TRUE(book.Find(clip)) << clip << " has no recipe";
+}
+
+TEST(SoundRecipes, EveryRecipeRendersWell) {
+  const audio::SoundBook book = Book();
+  ASSERT_TRUE(book.Find(book.fallback()));
+  for (const auto& [name, recipe] : book.recipes()) {
+    SCOPED_TRACE(name);
+    const std::vector<int16_t> s = audio::Render(recipe);
+    ASSERT_EQ(s.size(), static_cast<size_t>(std::lround(recipe.length * audio::kSampleRate)));
+    int peak = 0;
+    int step = 0;
+    double energy = 0.0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+      energy += static_cast<double>(s[i]) * s[i];
+      if (i) step = std::max(step, std::abs(s[i] - s[i - 1]));
+    }
+    const double rms = std::sqrt(energy / static_cast<double>(s.size())) / 32767.0;
+    EXPECT_LE(peak, static_cast<int>(audio::kPeak * 32767) + 1) << "louder than a clip may be";
+    EXPECT_GT(peak, 3000) << "too quiet to hear";
+    EXPECT_GT(rms, 0.005) << "hardly there";
+    if (recipe.loop) {
+      EXPECT_LE(std::abs(s.back() - s.front()), std::max(step, 1)) << "clicks where it loops";
+      EXPECT_LT(std::abs(s.back() - s.front()), 1500) << "clicks where it loops";
+    } else {
+      // A one-shot starts and stops at silence, or it clicks.
+      EXPECT_LT(std::abs(s.front()), 330) << "starts with a click";
+      EXPECT_LT(std::abs(s.back()), 330) << "ends with a click";
+    }
+  }
+}
+
+#ifdef SCOPELINE_AUDIO
+TEST(SoundRecipes, ThePlayerTakesEveryClip) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  Engine engine;
+  struct Logs : EngineObserver {
+    std::vector<std::string> lines;
+    void OnLog(std::string_view line) override { lines.emplace_back(line); }
+  } logs;
+  engine.AddObserver(&logs);
+  {
+    audio::AudioPlayer player(engine, Book());
+    ASSERT_TRUE(player.hasDevice());
+    engine.ReportSound("Shot_vss199");
+    engine.ReportSound("MenuMusic");
+    player.Update();
+    EXPECT_EQ(player.music(), "MenuMusic");
+  }
+  engine.RemoveObserver(&logs);
+  EXPECT_TRUE(logs.lines.empty()) << logs.lines.front();
+}
+#endif
+
+#ifdef SCOPELINE_ATLAS_DIR
+// The size an SVG asks to be drawn at: its width and height attributes.
+std::pair<int, int> SvgSize(const fs::path& svg) {
+  const std::string text = ReadText(svg);
+  const size_t tag = text.find("<svg");
+  const size_t tagEnd = text.find('>', tag);
+  auto attribute = [&](const std::string& name) {
+    const size_t at = text.find(" " + name + "=\"", tag);
+    return at < tagEnd ? std::atoi(text.c_str() + at + name.size() + 3) : 0;
+  };
+  if (tag == std::string::npos) return {0, 0};
+  return {attribute("width"), attribute("height")};
+}
+
+// The width and height a PNG's header gives.
+std::pair<int, int> PngSize(const fs::path& png) {
+  const std::string bytes = ReadText(png);
+  if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+  auto be32 = [&](size_t at) {
+    int v = 0;
+    for (size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+  };
+  return {be32(16), be32(20)};
+}
+
+AtlasIndex BuiltAtlas() {
+  std::string error;
+  auto index = AtlasIndex::Parse(ReadText(fs::path(SCOPELINE_ATLAS_DIR) / "ui.json"), error);
+  EXPECT_TRUE(index) << error;
+  return index ? *index : AtlasIndex{};
+}
+
+TEST(PictureAtlas, HoldsEverySvgAtItsSize) {
+  const AtlasIndex index = BuiltAtlas();
+  EXPECT_EQ(PngSize(fs::path(SCOPELINE_ATLAS_DIR) / "ui.png"),
+            std::make_pair(index.width, index.height));
+  const auto svgs = Files(kSource / "content/art", ".svg");
+  ASSERT_FALSE(svgs.empty());
+  EXPECT_EQ(index.pictures.size(), svgs.size());
+  for (const fs::path& svg : svgs) {
+    const std::string name = svg.stem().string();
+    const AtlasRect* rect = index.Find(name);
+    ASSERT_TRUE(rect) << name;
+    EXPECT_EQ(std::make_pair(rect->w, rect->h), SvgSize(svg)) << name;
+  }
+}
+
+TEST_F(EveryScene, EveryPictureAScreenNamesIsInTheAtlas) {
+  const AtlasIndex index = BuiltAtlas();
+  std::set<std::string> named;
+  Walk([&](GameObject& o) {
+    if (auto* image = o.GetComponent<Image>(); image && !image->sprite.empty())
+      named.insert(image->sprite);
+  });
+  ASSERT_TRUE(named.count("logo") && named.count("scope"));
+  for (const std::string& name : named) EXPECT_TRUE(index.Find(name)) << name << " has no picture";
+}
+#endif
+
+}  // namespace
+}  // namespace scopeline
