@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <sstream>
 
+#include "content/data_files.h"
 #include "platform/store/save_folder.h"
+#ifdef SCOPELINE_AUDIO
+#include "platform/audio/audio_player.h"
+#endif
 
 namespace scopeline {
 namespace {
-
-// The most game time one drawn frame may advance: a stalled frame (the window dragged, the
-// machine busy) must not make the game leap.
-constexpr double kMaxFrameSeconds = 0.1;
 
 bool ParseSize(const std::string& text, int& width, int& height) {
   const size_t x = text.find('x');
@@ -63,14 +62,52 @@ class ConsoleView : public sim::FrameView {
   bool closed_ = false;
 };
 
-// Sends the links the game opens to the system's browser.
-class LinkOpener : public EngineObserver {
+// What the game reports while it plays: scene loads and log lines printed as the console prints
+// them, and the links it opens sent to the system's browser.
+class PlayReports : public EngineObserver {
  public:
+  explicit PlayReports(std::ostream& out) : out_(out) {}
+  void OnLog(std::string_view line) override { out_ << "log " << line << '\n'; }
+  void OnSceneLoaded(std::string_view name) override { out_ << "scene " << name << '\n'; }
   void OnOpenUrl(std::string_view url) override {
     const std::string address(url);
-    if (SDL_OpenURL(address.c_str()) != 0) std::cerr << "play: cannot open " << address << '\n';
+    out_ << "url " << sim::Quote(address) << '\n';
+    if (SDL_OpenURL(address.c_str()) != 0) out_ << "log play: cannot open " << address << '\n';
   }
+
+ private:
+  std::ostream& out_;
 };
+
+#ifdef SCOPELINE_AUDIO
+// The game's sound: the synthesised clips played through SDL2_mixer.
+class MixerAudio : public AudioOutput {
+ public:
+  MixerAudio(Engine& engine, audio::SoundBook book) : player_(engine, std::move(book)) {}
+  void SetPaused(bool paused) override { player_.SetPaused(paused); }
+  void Update() override { player_.Update(); }
+
+ private:
+  audio::AudioPlayer player_;
+};
+#endif
+
+// The sound this build can play; nothing (a silent game, said in the log) when it has none.
+std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
+#ifdef SCOPELINE_AUDIO
+  std::string error;
+  const auto recipes = content::SoundFile("recipes.json");
+  auto book = recipes ? audio::SoundBook::Parse(*recipes, error) : std::nullopt;
+  if (!book) {
+    engine.Log("sound: " + (recipes ? error : std::string("no recipes.json")) + "; the game is silent");
+    return nullptr;
+  }
+  return std::make_unique<MixerAudio>(engine, std::move(*book));
+#else
+  engine.Log("sound: this build has no SDL2_mixer; the game is silent");
+  return nullptr;
+#endif
+}
 
 }  // namespace
 
@@ -105,7 +142,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
 void GameWindow::Draw(Engine& engine) {
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
-  renderer_->Draw(engine, w, h, input_->pressed(engine));
+  renderer_->Draw(engine, w, h);
   window_->Swap();
 }
 
@@ -150,15 +187,18 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
 
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          const AudioFactory& makeAudio) {
-  sim::Options run;
+  HostOptions run;
   run.save = options.save.empty() ? DefaultSaveFolder() : options.save;
   if (run.save->empty()) {
     err << "scopeline play: no save folder: set XDG_DATA_HOME or HOME, or give --save DIR\n";
     return 2;
   }
-  // The game's own screen is the reference canvas; the window fits it in whatever its size.
-  sim::Console console(run, out, err);
-  Engine& engine = console.engine();
+  // A window's frames never wait for a worker.
+  run.handOver = HandOver::kWhenReady;
+  PlayReports reports(out);
+  Host host(run, {&reports});
+  host.Open();
+  Engine& engine = host.engine();
   WindowOptions w;
   w.width = options.width;
   w.height = options.height;
@@ -169,14 +209,9 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     err << "scopeline play: " << error << '\n';
     return 1;
   }
-  LinkOpener links;
-  engine.AddObserver(&links);
-  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : nullptr;
+  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : GameAudio(engine);
 
-  std::istringstream boot("boot\n");
-  console.Run(boot);
-  const double step = 1.0 / engine.fps();
-  double owed = 0.0;
+  host.Boot();
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
@@ -184,21 +219,18 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     if (events.quit) break;
     if (events.focusChanged && audio) audio->SetPaused(!events.focused);
     const Uint64 now = SDL_GetPerformanceCounter();
-    owed += std::min(static_cast<double>(now - last) / ticks, kMaxFrameSeconds);
+    // The real time since the last frame; the host clamps a stalled one.
+    host.Frame(static_cast<double>(now - last) / ticks);
     last = now;
-    // Engine frames follow the display: as many whole frames as the time that passed.
-    while (owed >= step) {
-      engine.Frame();
-      owed -= step;
-    }
     out.flush();
     if (audio) audio->Update();
     window->Draw(engine);
   }
-  engine.RemoveObserver(&links);
   audio.reset();
   window.reset();
-  return 0;  // the console's end stores everything written and closes the save
+  host.Close();  // every write reaches the save, then it closes
+  out.flush();
+  return 0;
 }
 
 }  // namespace scopeline

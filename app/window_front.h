@@ -54,7 +54,8 @@ struct PlayOptions {
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
                                             std::string& error);
 
-// Makes the sound of a run, if this build has any; may give nothing (a silent game).
+// Makes the sound of a run; may give nothing (a silent game). Play's default is the game's own
+// synthesised sound through SDL2_mixer, when the build has it.
 using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
 
 // `scopeline play`: boots the game from the splash in a window and plays it in real time until

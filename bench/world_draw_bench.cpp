@@ -1,6 +1,6 @@
 // Whole frames of mission 40 in the window at 1280x720: the game's step and the drawing of its
 // world and overlay, every soldier in view, unzoomed and through the scope. Needs a display
-// (DISPLAY, e.g. under xvfb-run); on this machine it measures Mesa's software renderer.
+// (DISPLAY, or a private Xvfb it starts); on this machine it measures Mesa's software renderer.
 //
 // Each benchmark iteration is one frame; the counters give the median and the 99th percentile
 // of the frame times, the draw calls of a frame and how many of the mission's soldiers stood in
@@ -11,12 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/kit/kit.h"
 #include "platform/render/world_view.h"
 #include "state/level_manager.h"
 #include "window_front.h"
+#include "window/xvfb.h"
 
 namespace scopeline {
 namespace {
@@ -59,18 +61,25 @@ int FaceEnemies(Engine& engine, const std::vector<GameObject*>& enemies, float a
 void DrawMission40(benchmark::State& state) {
   const bool zoomed = state.range(0) != 0;
   constexpr int kWidth = 1280, kHeight = 720;
+  std::string why;
+  if (!std::getenv("DISPLAY") && !test::SharedXvfb(why)) {
+    state.SkipWithError(("no display and no Xvfb: " + why).c_str());
+    return;
+  }
   std::ostringstream out, err;
   sim::Options options;
   options.screenWidth = kWidth;
   options.screenHeight = kHeight;
-  sim::Console console(options, out, err);
+  Host host(sim::HostOptionsOf(options));
+  sim::Console console(host, out, err);
+  host.Open();
   WindowOptions w;
   w.width = kWidth;
   w.height = kHeight;
   w.resizable = false;
   w.vsync = false;
   std::string error;
-  auto window = GameWindow::Open(w, console.engine(), error);
+  auto window = GameWindow::Open(w, host.engine(), error);
   if (!window) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
@@ -82,7 +91,7 @@ void DrawMission40(benchmark::State& state) {
     state.SkipWithError(("mission 40 did not start: " + err.str()).c_str());
     return;
   }
-  Engine& engine = console.engine();
+  Engine& engine = host.engine();
   const std::vector<GameObject*> enemies = Enemies(engine);
   const float aspect = static_cast<float>(kWidth) / kHeight;
   std::vector<double> frames, steps;

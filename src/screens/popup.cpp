@@ -1,6 +1,7 @@
 #include "screens/popup.h"
 
 #include "platform/engine/engine.h"
+#include "platform/i18n/utf8.h"
 
 namespace scopeline {
 
@@ -58,24 +59,6 @@ char32_t Upper(char32_t c) {
   return c;
 }
 
-void Append(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string ToUpperCase(std::string_view s) {
@@ -96,7 +79,7 @@ std::string ToUpperCase(std::string_view s) {
       out += s[i++];  // not UTF-8: passed through as it is
       continue;
     }
-    Append(out, Upper(c));
+    AppendUtf8(out, Upper(c));
     i += len;
   }
   return out;

@@ -66,6 +66,10 @@ TEST(ConsoleOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o->screenWidth, 1080);
   EXPECT_EQ(o->screenHeight, 1920);
   EXPECT_EQ(o->script, "walk.sim");
+  EXPECT_FALSE(o->window);
+  const auto drawn = ParseOptions({"--window", "walk.sim"}, error);
+  ASSERT_TRUE(drawn) << error;
+  EXPECT_TRUE(drawn->window);
 
   const auto defaults = ParseOptions({}, error);
   ASSERT_TRUE(defaults);
@@ -117,6 +121,21 @@ TEST(ConsoleRunTest, ErrorsNameTheLineAndStopTheRun) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "timescale 1\n");
   EXPECT_EQ(r.err, "error 4: no scene named Nowhere\n");
+}
+
+TEST(ConsoleRunTest, ElementRectsAndScreenshotsNeedingAWindow) {
+  // A rect is the element's on the reference canvas: bottom-left corner and size.
+  const ScriptRun r = RunScript("load LevelSelection\nprint rect Level1\nprint rect LevelSelection\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_THAT(r.out, HasSubstr("rect Level1 "));
+  EXPECT_EQ(r.err, "error 3: LevelSelection is not an interface element\n");
+  const ScriptRun shot = RunScript("screenshot a.png\n");
+  EXPECT_EQ(shot.status, 2);
+  EXPECT_EQ(shot.err, "error 1: screenshot needs --window\n");
+  // This console has no window to give.
+  const ScriptRun window = RunScript("print scene\n", {"--window"});
+  EXPECT_EQ(window.status, 2);
+  EXPECT_THAT(window.err, HasSubstr("--window"));
 }
 
 TEST(ConsoleRunTest, NamesWithPathsPickTheRightObject) {

@@ -70,21 +70,24 @@ class MissionWindow : public ::testing::Test {
     options.screenWidth = kWidth;
     options.screenHeight = kHeight;
     options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
-    console = std::make_unique<sim::Console>(options, out, err);
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    host->Open();
     WindowOptions w;
     w.width = kWidth;
     w.height = kHeight;
     w.resizable = false;
     w.vsync = false;
     std::string error;
-    window = GameWindow::Open(w, console->engine(), error);
+    window = GameWindow::Open(w, host->engine(), error);
     ASSERT_TRUE(window) << error;
   }
   void TearDown() override {
     window.reset();
     console.reset();
+    host.reset();
   }
-  Engine& engine() { return console->engine(); }
+  Engine& engine() { return host->engine(); }
   void Run(const std::string& lines) {
     std::istringstream script(lines);
     ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
@@ -226,6 +229,7 @@ class MissionWindow : public ::testing::Test {
 
   testing::TempFolder folder;
   std::ostringstream out, err;
+  std::unique_ptr<Host> host;
   std::unique_ptr<sim::Console> console;
   std::unique_ptr<GameWindow> window;
 };

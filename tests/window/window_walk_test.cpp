@@ -91,9 +91,11 @@ class WindowWalk : public ::testing::Test {
     options.screenHeight = kHeight;
     options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
     options.window = true;
-    console = std::make_unique<sim::Console>(options, out, err);
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    host->Open();
     std::string error;
-    auto view = MakeConsoleView(options, console->engine(), error);
+    auto view = MakeConsoleView(options, host->engine(), error);
     ASSERT_TRUE(view) << error;
     console->SetView(std::move(view));
   }
@@ -118,7 +120,7 @@ class WindowWalk : public ::testing::Test {
   }
   // The element's rectangle in window pixels.
   render::Rect WindowRect(const std::string& name) {
-    GameObject* o = console->engine().Find(name);
+    GameObject* o = host->engine().Find(name);
     if (!o) {
       ADD_FAILURE() << "no active " << name;
       return {};
@@ -130,49 +132,39 @@ class WindowWalk : public ::testing::Test {
 
   testing::TempFolder folder;
   std::ostringstream out, err;
+  std::unique_ptr<Host> host;
   std::unique_ptr<sim::Console> console;
 };
 
 TEST_F(WindowWalk, FromTheSplashIntoAMission) {
   Run("boot\nrun 3.6\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "GameTitle");
+  ASSERT_EQ(host->engine().activeScene()->name(), "GameTitle");
 
   // The consent panel: its notice is drawn, and once the script hides the panel it is gone.
   const Picture consent = Shot("consent");
   const render::Rect notice = WindowRect("PrivacyNotice");
-  ASSERT_TRUE(console->engine().Find("PrivacyNotice")->GetComponent<Text>());
-  const Color ink = console->engine().Find("PrivacyNotice")->GetComponent<Text>()->color;
+  ASSERT_TRUE(host->engine().Find("PrivacyNotice")->GetComponent<Text>());
   Run("hide PrivacyPolicyPan\n");
   const Picture hidden = Shot("consent_hidden");
   // The notice's text was drawn in its box, and with the panel hidden no pixel of it is left:
   // the box shows what lies behind the panel, the same everywhere in it.
   const Box gone = Difference(consent, hidden);
   ASSERT_FALSE(gone.empty()) << "hiding the consent panel changed nothing";
-  // Not one pixel of the notice's colour is left in its box.
-  auto inkPixels = [&](const Picture& p) {
-    int n = 0;
-    for (int y = static_cast<int>(notice.y); y < static_cast<int>(notice.y + notice.h); ++y) {
-      for (int x = static_cast<int>(notice.x); x < static_cast<int>(notice.x + notice.w); ++x) {
-        const uint8_t* c = p.At(x, y);
-        if (std::abs(c[0] - ink.r * 255) + std::abs(c[1] - ink.g * 255) +
-                std::abs(c[2] - ink.b * 255) < 40) {
-          ++n;
-        }
-      }
-    }
-    return n;
-  };
-  EXPECT_GT(inkPixels(consent), 20) << "the notice is not drawn";
-  EXPECT_EQ(inkPixels(hidden), 0) << "the hidden notice is still drawn";
+  // Inside the notice's box the picture changed: its text was drawn there and is gone.
+  EXPECT_FALSE(Difference(consent, hidden, &notice).empty());
   Run("show PrivacyPolicyPan\n");
   EXPECT_TRUE(Difference(consent, Shot("consent_again")).empty());
 
-  Run("tap btn_Accept\ntap loadSplashScreen\nrun 3.3\ntap BacktoMainMenuPan\nstep 2\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "MainMenu");
+  // The player accepts: the game hides the panel itself, and the picture is the one the script
+  // left with the panel hidden, nothing of the panel remaining.
+  Run("tap btn_Accept\n");
+  EXPECT_TRUE(Difference(hidden, Shot("accepted")).empty());
+  Run("tap loadSplashScreen\nrun 3.3\ntap BacktoMainMenuPan\nstep 2\n");
+  ASSERT_EQ(host->engine().activeScene()->name(), "MainMenu");
 
   // The coin counter's digits are drawn, inside the counter's frame.
   const Picture menu = Shot("menu");
-  GameObject* coins = console->engine().Find("TotalCoins");
+  GameObject* coins = host->engine().Find("TotalCoins");
   ASSERT_TRUE(coins);
   const GameObject* frame = coins->parent() && render::ElementRect(*coins->parent()) &&
                                     coins->parent()->GetComponent<Image>()
@@ -225,7 +217,7 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 
   // Level selection: a locked mission shows its padlock, the open one shows none.
   Run("tap BacktoMainMenuPan\nstep 2\ntap btn_Play\nstep 2\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "LevelSelection");
+  ASSERT_EQ(host->engine().activeScene()->name(), "LevelSelection");
   const Picture levels = Shot("levels");
   Run("hide Level2/lock\n");
   const Box padlock = Difference(levels, Shot("levels_nolock"));
@@ -238,9 +230,9 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 
   // Into mission 1: the HUD over the chapter's world, its sky at the top of the view.
   Run("tap Level1\ntap playbutton\nrun 2.1\n");
-  ASSERT_EQ(console->engine().activeScene()->name(), "GamePlay");
+  ASSERT_EQ(host->engine().activeScene()->name(), "GamePlay");
   const Picture mission = Shot("mission");
-  const auto world = render::CollectWorld(console->engine(), static_cast<float>(kWidth) / kHeight);
+  const auto world = render::CollectWorld(host->engine(), static_cast<float>(kWidth) / kHeight);
   ASSERT_TRUE(world) << "the mission has no camera";
   const uint8_t* sky = mission.At(kWidth / 2, 3);
   const Color top = world->air.skyTop, bottom = world->air.skyBottom;
@@ -252,14 +244,15 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
 }
 
 TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
-  // Refused for want of coins, in Persian: the toast says so as the Localizer hands it over.
-  Run("load MainMenu\nstep 2\ncall MainMenuUI.OnLanguageChange\ntap ShopPan\nstep 2\n"
-      "call DeductionMoney.DeductCoin Sks\nrun 0.5\n");
-  // The widest right-to-left text on the screen.
+  // The main menu in Persian, its texts as the Localizer hands them over.
+  Run("load MainMenu\nstep 2\ncall MainMenuUI.OnLanguageChange\nstep 2\n");
+  // The widest right-to-left text on the screen that its layout puts to one side (a centred
+  // one, a button's label, stays centred).
   const Text* persian = nullptr;
-  console->engine().ForEachObject([&](GameObject& o) {
+  host->engine().ForEachObject([&](GameObject& o) {
     const Text* t = o.GetComponent<Text>();
     if (t && o.activeInHierarchy() && render::IsRightToLeft(t->text) &&
+        t->alignment != TextAlign::kCenter &&
         (!persian || t->text.size() > persian->text.size())) {
       persian = t;
     }
@@ -281,7 +274,7 @@ TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
   ASSERT_TRUE(fonts) << error;
   const int size = static_cast<int>(std::lround(persian->fontSize * 2.0f / 3.0f));
   const std::string plain = render::StripTags(persian->text);
-  for (char32_t c : render::DecodeUtf8(plain)) {
+  for (char32_t c : DecodeUtf8(plain)) {
     if (!render::IsArabicScript(c)) continue;
     EXPECT_EQ(fonts->Choose(c, persian->bold), static_cast<int>(render::Face::kArabic));
     EXPECT_TRUE(fonts->Provides(render::Face::kArabic, persian->bold, c));

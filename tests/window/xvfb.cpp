@@ -53,6 +53,10 @@ bool Xvfb::Start(std::string& why) {
   number.resize(number.find('\n'));
   display_ = ":" + number;
   setenv("DISPLAY", display_.c_str(), 1);
+#ifdef SCOPELINE_TEST_ATLAS
+  // The window's programs find the atlas beside themselves; tests lie elsewhere in the build.
+  setenv("SCOPELINE_ASSETS", SCOPELINE_TEST_ATLAS, 0);
+#endif
   return true;
 }
 

@@ -29,7 +29,8 @@ struct AnimationClip {
   std::vector<AnimationEvent> events;
   // A clip with fades drives its object's opacity: rising from 0 over its first `fadeIn`
   // seconds, falling to 0 over its last `fadeOut`, and 0 after its end (the object stays
-  // invisible until a clip plays again).
+  // invisible until a clip plays again). An object whose animator has such a clip is invisible
+  // until one plays (a toast waits unseen).
   float fadeIn = 0.0f;
   float fadeOut = 0.0f;
 };
@@ -44,7 +45,8 @@ class Animator : public Component {
   bool isPlaying() const { return playing_ != nullptr; }
   void Update() override;
   void SetTrigger(const std::string& trigger);
-  // How opaque the clips leave the object now, 0 to 1: 1 until a clip with fades plays.
+  // How opaque the clips leave the object now, 0 to 1 (see AnimationClip's fades); 1 for an
+  // animator with no fading clip.
   float opacity() const;
   // The clip asked for last, and every clip and trigger so far (for tests).
   const std::string& currentClip() const { return currentClip_; }

@@ -128,6 +128,12 @@ void Animator::Play(const std::string& clip) {
 }
 
 float Animator::opacity() const {
+  if (played_.empty()) {
+    const bool fades = std::any_of(clips.begin(), clips.end(), [](const AnimationClip& c) {
+      return c.fadeIn > 0.0f || c.fadeOut > 0.0f;
+    });
+    return fades ? 0.0f : 1.0f;
+  }
   if (!playing_) return fadedOut_ ? 0.0f : 1.0f;
   float o = 1.0f;
   if (playing_->fadeIn > 0.0f) o = std::min(o, clipTime_ / playing_->fadeIn);

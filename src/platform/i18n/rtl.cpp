@@ -1,4 +1,5 @@
 #include "platform/i18n/rtl.h"
+#include "platform/i18n/utf8.h"
 
 #include <fribidi.h>
 
@@ -11,7 +12,6 @@
 namespace scopeline {
 namespace {
 
-constexpr char32_t kReplacementChar = 0xFFFD;
 // Stands in for a tag without a partner (or an empty pair) during the bidi pass: a neutral that
 // joins with nothing, placed by its neighbours.
 constexpr char32_t kObjectChar = 0xFFFC;
@@ -24,72 +24,9 @@ constexpr char32_t kPlaceholderChar = U'0';
 constexpr FriBidiFlags kFlags = FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM |
                                 FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
 
-// Decodes one code point at `i` and advances `i`; an invalid sequence gives U+FFFD for one byte.
-char32_t DecodeOne(std::string_view text, size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  size_t length = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    ++i;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    cp = lead & 0x1F;
-    minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    cp = lead & 0x0F;
-    minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    cp = lead & 0x07;
-    minimum = 0x10000;
-  } else {
-    ++i;
-    return kReplacementChar;
-  }
-  if (text.size() - i < length) {
-    ++i;
-    return kReplacementChar;
-  }
-  for (size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return kReplacementChar;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-    ++i;
-    return kReplacementChar;
-  }
-  i += length;
-  return cp;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 bool HasRightToLeftLetter(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
-    const char32_t cp = DecodeOne(text, i);
+    const char32_t cp = NextCodePoint(text, i);
     const FriBidiCharType type = fribidi_get_bidi_type(cp);
     if (type == FRIBIDI_TYPE_RTL || type == FRIBIDI_TYPE_AL) return true;
   }
@@ -185,7 +122,7 @@ std::vector<Token> Tokenize(std::string_view text) {
       }
     }
     token.kind = Token::Kind::kChar;
-    token.cp = DecodeOne(text, i);
+    token.cp = NextCodePoint(text, i);
     tokens.push_back(token);
   }
   return tokens;

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "platform/engine/math.h"
+#include "platform/engine/screen.h"
 
 namespace scopeline::render {
 
-inline constexpr float kCanvasWidth = 1920.0f;
-inline constexpr float kCanvasHeight = 1080.0f;
+inline constexpr float kCanvasWidth = static_cast<float>(kReferenceWidth);
+inline constexpr float kCanvasHeight = static_cast<float>(kReferenceHeight);
 
 // A rectangle in canvas pixels: its bottom-left corner and its size.
 struct Rect {

@@ -6,13 +6,6 @@
 namespace scopeline::render {
 namespace {
 
-Vec2 WorldScale(const GameObject& object) {
-  Vec2 scale{1.0f};
-  for (const GameObject* o = &object; o; o = o->parent())
-    scale *= Vec2(o->transform.localScale);
-  return scale;
-}
-
 Color Times(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
@@ -27,11 +20,11 @@ float Opacity(const GameObject& object) {
 }
 
 // The tint of the button nearest above `object` (itself included), white when there is none.
-Color ButtonTint(const GameObject& object, const Button* pressed) {
+Color ButtonTint(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->parent()) {
     if (const Button* b = o->GetComponent<Button>()) {
       if (!b->interactable) return kDisabledTint;
-      if (b == pressed) return kPressedTint;
+      if (b->pressed()) return kPressedTint;
       return Color{};
     }
   }
@@ -43,18 +36,18 @@ Color ButtonTint(const GameObject& object, const Button* pressed) {
 std::optional<Rect> ElementRect(const GameObject& object) {
   const RectTransform* rt = object.GetComponent<RectTransform>();
   if (!rt) return std::nullopt;
-  const Vec2 size = rt->size * WorldScale(object);
+  const Vec2 size = rt->size;
   const Vec3 at = object.transform.position();
   return Rect{at.x - size.x / 2.0f, at.y - size.y / 2.0f, size.x, size.y};
 }
 
-std::vector<OverlayItem> CollectOverlay(const Engine& engine, const Button* pressed) {
+std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
   std::vector<OverlayItem> items;
   engine.ForEachObject([&](GameObject& o) {
     if (!o.activeInHierarchy()) return true;
     const std::optional<Rect> rect = ElementRect(o);
     if (!rect) return true;
-    Color tint = ButtonTint(o, pressed);
+    Color tint = ButtonTint(o);
     tint.a *= Opacity(o);
     if (tint.a <= 0.0f) return true;
     if (const Image* image = o.GetComponent<Image>(); image && image->enabled()) {

@@ -13,8 +13,9 @@
 
 namespace scopeline::render {
 
-// The element's rectangle on the canvas: its RectTransform's size (times the scale of it and
-// its parents) around its world position. Nothing when the object has no RectTransform.
+// The element's rectangle on the canvas: its RectTransform's size around its world position,
+// exactly where the engine's event system finds fingers on it (scale is not applied). Nothing
+// when the object has no RectTransform.
 std::optional<Rect> ElementRect(const GameObject& object);
 
 struct OverlayItem {
@@ -37,8 +38,8 @@ struct OverlayItem {
 inline constexpr Color kPressedTint{0.78f, 0.78f, 0.78f, 1.0f};
 inline constexpr Color kDisabledTint{0.5f, 0.5f, 0.5f, 0.6f};
 
-// The items to draw, back to front. `pressed` is the button a finger holds down now, if any.
-std::vector<OverlayItem> CollectOverlay(const Engine& engine, const Button* pressed = nullptr);
+// The items to draw, back to front.
+std::vector<OverlayItem> CollectOverlay(const Engine& engine);
 
 // The colour behind everything: the active sky's, or none (the canvas stays black).
 std::optional<Color> SkyColor(const Engine& engine);

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <nlohmann/json.hpp>
 
 namespace scopeline::render {
 namespace {
@@ -112,16 +111,13 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
     return std::nullopt;
   }
   PictureAtlas atlas;
-  try {
-    const auto index = nlohmann::json::parse(json);
-    for (const auto& [name, r] : index.at("pictures").items()) {
-      atlas.pictures[name] = {r.at("x").get<int>(), r.at("y").get<int>(), r.at("w").get<int>(),
-                              r.at("h").get<int>()};
-    }
-  } catch (const nlohmann::json::exception& e) {
-    error = "pictures: " + indexFile.string() + ": " + e.what();
+  std::string why;
+  auto index = AtlasIndex::Parse(json, why);
+  if (!index) {
+    error = "pictures: " + indexFile.string() + ": " + why;
     return std::nullopt;
   }
+  atlas.index = std::move(*index);
   const auto imageFile = folder / "ui.png";
   SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
   SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
@@ -131,8 +127,11 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
     error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
     return std::nullopt;
   }
-  atlas.width = image->w;
-  atlas.height = image->h;
+  if (image->w != atlas.index.width || image->h != atlas.index.height) {
+    error = "pictures: " + imageFile.string() + " is not the size its index gives";
+    SDL_FreeSurface(image);
+    return std::nullopt;
+  }
   atlas.rgba.resize(static_cast<size_t>(image->w) * image->h * 4);
   for (int y = 0; y < image->h; ++y) {
     std::memcpy(atlas.rgba.data() + static_cast<size_t>(y) * image->w * 4,
@@ -146,6 +145,7 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
 std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   std::unique_ptr<Renderer> r(new Renderer());
   r->log_ = std::move(log);
+  r->lookup_ = PictureLookup(r->pictures_, r->log_);
   r->fonts_ = FontSet::Open(error);
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);
@@ -208,10 +208,9 @@ Renderer::~Renderer() {
 
 void Renderer::SetPictures(const PictureAtlas& atlas) {
   if (atlas_) glDeleteTextures(1, &atlas_);
-  atlas_ = MakeTexture(atlas.width, atlas.height, atlas.rgba.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
-  atlasWidth_ = atlas.width;
-  atlasHeight_ = atlas.height;
-  pictures_ = atlas.pictures;
+  pictures_ = atlas.index;
+  atlas_ = MakeTexture(pictures_.width, pictures_.height, atlas.rgba.data(), GL_LINEAR,
+                       GL_CLAMP_TO_EDGE);
 }
 
 void Renderer::EnsureTarget(int width, int height) {
@@ -267,20 +266,18 @@ void Renderer::Flush() {
 
 void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const Rect box = fit.ToWindow(item.rect);
-  const auto found = pictures_.find(item.sprite);
-  if (found == pictures_.end()) {
-    if (reportedMissing_.insert(item.sprite).second && log_)
-      log_("pictures: no picture named " + item.sprite + ", drawn as a placeholder");
+  const AtlasRect* found = lookup_.Find(item.sprite);
+  if (!found) {
     Quad(placeholder_, box, 0.0f, 0.0f, box.w / (2.0f * kPlaceholderCell),
          box.h / (2.0f * kPlaceholderCell), item.color);
     return;
   }
   // Fitted inside the box, keeping the picture's shape, and centred.
-  const PictureRect& p = found->second;
+  const AtlasRect& p = *found;
   const float scale = std::min(box.w / static_cast<float>(p.w), box.h / static_cast<float>(p.h));
   const float w = static_cast<float>(p.w) * scale, h = static_cast<float>(p.h) * scale;
   const Rect at{box.x + (box.w - w) / 2.0f, box.y + (box.h - h) / 2.0f, w, h};
-  const float aw = static_cast<float>(atlasWidth_), ah = static_cast<float>(atlasHeight_);
+  const float aw = static_cast<float>(pictures_.width), ah = static_cast<float>(pictures_.height);
   Quad(atlas_, at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
        static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);
 }
@@ -301,7 +298,7 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   Quad(tex.texture, at, 0.0f, 0.0f, 1.0f, 1.0f, item.color);
 }
 
-void Renderer::Draw(const Engine& engine, int width, int height, const Button* pressed) {
+void Renderer::Draw(const Engine& engine, int width, int height) {
   EnsureTarget(width, height);
   drawCalls_ = 0;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -328,7 +325,7 @@ void Renderer::Draw(const Engine& engine, int width, int height, const Button* p
     Quad(white_, fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), 0, 0, 1, 1, *sky);
   }
   // The overlay canvas.
-  for (const OverlayItem& item : CollectOverlay(engine, pressed)) {
+  for (const OverlayItem& item : CollectOverlay(engine)) {
     switch (item.kind) {
       case OverlayItem::Kind::kFill:
         Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/render/atlas.h"
 #include "platform/render/fonts.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlay.h"
@@ -23,16 +24,10 @@
 
 namespace scopeline::render {
 
-// Where a picture lies in the atlas image, in pixels from the image's top-left corner.
-struct PictureRect {
-  int x = 0, y = 0, w = 0, h = 0;
-};
-
-// The pictures of the interface: one image and the place of each picture in it.
+// The pictures of the interface: the atlas page and the place of each picture on it.
 struct PictureAtlas {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4, rows from the top
-  std::unordered_map<std::string, PictureRect> pictures;
+  AtlasIndex index;
+  std::vector<uint8_t> rgba;  // index.width * index.height * 4, rows from the top
 
   // Reads ui.json and ui.png from `folder` (through SDL's file functions). On failure gives
   // nothing and sets `error` to what is wrong and where.
@@ -51,12 +46,15 @@ class Renderer {
   // The atlas the pictures come from; without one every picture is a placeholder.
   void SetPictures(const PictureAtlas& atlas);
   // Draws the engine's scene into a frame of `width` x `height` pixels and shows it on the
-  // current default framebuffer. `pressed` is the button a finger holds down, if any.
-  void Draw(const Engine& engine, int width, int height, const Button* pressed = nullptr);
+  // current default framebuffer.
+  void Draw(const Engine& engine, int width, int height);
   // Writes the frame drawn last as a PNG. False with `error` set when it cannot.
   bool SaveScreenshot(const std::filesystem::path& file, std::string& error);
   // The frame drawn last, RGBA rows from the top (for tests and screenshots).
   std::vector<uint8_t> ReadFrame(int& width, int& height);
+
+  // Waits until the frame drawn last is finished (for measuring it).
+  void Finish() { glFinish(); }
 
   FontSet& fonts() { return *fonts_; }
   const TextCache& texts() const { return *texts_; }
@@ -78,9 +76,8 @@ class Renderer {
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint viewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0, atlas_ = 0;
-  int atlasWidth_ = 0, atlasHeight_ = 0;
-  std::unordered_map<std::string, PictureRect> pictures_;
-  std::set<std::string, std::less<>> reportedMissing_;
+  AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
+  PictureLookup lookup_{pictures_, {}};
   std::unique_ptr<WorldPass> world_;
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;

@@ -21,7 +21,7 @@ SDL_Surface* NewSurface(int w, int h) {
 }  // namespace
 
 TextAlign DrawnAlignment(const std::string& text, TextAlign asked) {
-  return IsRightToLeft(text) ? TextAlign::kRight : asked;
+  return asked != TextAlign::kCenter && IsRightToLeft(text) ? TextAlign::kRight : asked;
 }
 
 SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,

@@ -25,8 +25,9 @@ struct TextTexture {
 SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,
                                float maxWidth, TextAlign alignment);
 
-// The alignment a text is drawn with: a right-to-left (Persian) text always stands at the right
-// of its box, its lines each ending there.
+// The alignment a text is drawn with: a right-to-left (Persian) text laid out to one side
+// stands at the right of its box, its lines each ending there; a centred one stays centred
+// (a button's label).
 TextAlign DrawnAlignment(const std::string& text, TextAlign asked);
 
 class TextCache {

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace scopeline::render {
+#include "platform/i18n/utf8.h"
 
-// Code points of a UTF-8 text; an invalid sequence gives U+FFFD and moves on one byte.
-std::u32string DecodeUtf8(std::string_view text);
-void AppendUtf8(std::string& out, char32_t c);
+namespace scopeline::render {
 
 // Arabic-script letters and their presentation forms (what a Persian text is made of).
 bool IsArabicScript(char32_t c);

@@ -1,37 +1,6 @@
 #include "platform/window/window.h"
 
-#include "platform/render/overlay.h"
-
 namespace scopeline {
-namespace {
-
-bool TakesFingers(const GameObject& o) {
-  if (o.GetComponent<Button>()) return true;
-  for (const auto& c : o.components()) {
-    if (dynamic_cast<const DragHandler*>(c.get())) return true;
-  }
-  const Image* image = o.GetComponent<Image>();
-  return image && image->enabled() && image->raycastTarget &&
-         (image->color.a > 0.0f || !image->sprite.empty());
-}
-
-bool Handles(const GameObject& o) {
-  if (o.GetComponent<Button>()) return true;
-  for (const auto& c : o.components()) {
-    if (dynamic_cast<const DragHandler*>(c.get())) return true;
-  }
-  return false;
-}
-
-DragHandler* DragHandlerOf(GameObject& o) {
-  for (const auto& c : o.components()) {
-    if (auto* d = dynamic_cast<DragHandler*>(c.get())) return d;
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
   // GL ES through EGL on a desktop too: what a phone has is what the game is drawn with.
   SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -96,21 +65,6 @@ int EngineKey(SDL_Keycode key) {
   }
 }
 
-GameObject* HitTest(const Engine& engine, Vec2 at, bool anyElement) {
-  GameObject* top = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy() || !TakesFingers(o)) return true;
-    const auto rect = render::ElementRect(o);
-    if (rect && rect->Contains(at)) top = &o;
-    return true;
-  });
-  if (anyElement) return top;
-  for (GameObject* o = top; o; o = o->parent()) {
-    if (Handles(*o)) return o;
-  }
-  return nullptr;
-}
-
 WindowInput::WindowInput(Window& window)
     : window_(&window), desktop_([this] { return 1.0f / Fit().scale; }) {}
 
@@ -122,42 +76,6 @@ render::CanvasFit WindowInput::Fit() const {
 
 Vec2 WindowInput::FromWindow(float x, float y) const {
   return Fit().ToCanvas({x, y});
-}
-
-void WindowInput::Down(Engine& engine, int finger, Vec2 at) {
-  engine.input().TouchDown(finger, at);
-  if (finger == 0) engine.input().SetPointer(at);
-  held_[finger] = Held{HitTest(engine, at)};
-}
-
-void WindowInput::Move(Engine& engine, int finger, Vec2 at) {
-  engine.input().TouchMove(finger, at);
-  if (finger == 0) engine.input().SetPointer(at);
-  auto it = held_.find(finger);
-  if (it == held_.end()) return;
-  if (GameObject* o = it->second.target.Get(engine); o && o->activeInHierarchy()) {
-    if (DragHandler* drag = DragHandlerOf(*o)) drag->OnDrag(PointerEventData{at});
-  }
-}
-
-void WindowInput::Up(Engine& engine, int finger, Vec2 at) {
-  engine.input().TouchUp(finger, at);
-  if (finger == 0) engine.input().SetPointer(at);
-  auto it = held_.find(finger);
-  if (it == held_.end()) return;
-  GameObject* target = it->second.target.Get(engine);
-  held_.erase(it);
-  // A click is a finger lifted over the button it went down on.
-  if (target && HitTest(engine, at) == target) {
-    if (Button* b = target->GetComponent<Button>()) b->Press();
-  }
-}
-
-const Button* WindowInput::pressed(const Engine& engine) const {
-  auto it = held_.find(0);
-  if (it == held_.end()) return nullptr;
-  GameObject* o = it->second.target.Get(engine);
-  return o && o->activeInHierarchy() ? o->GetComponent<Button>() : nullptr;
 }
 
 PumpResult WindowInput::Pump(Engine& engine) {
@@ -176,7 +94,8 @@ PumpResult WindowInput::Pump(Engine& engine) {
 
 void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result) {
   const auto onElement = [&](int x, int y) {
-    return HitTest(engine, FromWindow(static_cast<float>(x), static_cast<float>(y)), true) != nullptr;
+    return engine.events().ElementAt(FromWindow(static_cast<float>(x), static_cast<float>(y))) !=
+           nullptr;
   };
   if (desktop_.Handle(e, engine, onElement)) return;
   switch (e.type) {
@@ -202,23 +121,24 @@ void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result)
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
         mouseDown_ = true;
-        Down(engine, 0, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        const Vec2 at = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        engine.input().TouchDown(0, at);
+        engine.input().SetPointer(at);
       }
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which != SDL_TOUCH_MOUSEID) {
         const Vec2 at = FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        if (mouseDown_) {
-          Move(engine, 0, at);
-        } else {
-          engine.input().SetPointer(at);
-        }
+        if (mouseDown_) engine.input().TouchMove(0, at);
+        engine.input().SetPointer(at);
       }
       break;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
         mouseDown_ = false;
-        Up(engine, 0, FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        const Vec2 at = FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        engine.input().TouchUp(0, at);
+        engine.input().SetPointer(at);
       }
       break;
     case SDL_FINGERDOWN:
@@ -237,15 +157,15 @@ void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result)
           if (!taken) break;
         }
         fingers_[e.tfinger.fingerId] = id;
-        Down(engine, id, at);
+        engine.input().TouchDown(id, at);
         break;
       }
       auto it = fingers_.find(e.tfinger.fingerId);
       if (it == fingers_.end()) break;
       if (e.type == SDL_FINGERMOTION) {
-        Move(engine, it->second, at);
+        engine.input().TouchMove(it->second, at);
       } else {
-        Up(engine, it->second, at);
+        engine.input().TouchUp(it->second, at);
         fingers_.erase(it);
       }
       break;

@@ -58,8 +58,8 @@ struct PumpResult {
 
 // Turns SDL events into the engine's input: the left mouse button and the mouse's motion are
 // finger 0, real touches are fingers of their own (from 1 up), all in reference-canvas pixels
-// from the bottom-left corner; keys by the engine's names. Presses reach buttons and drags reach
-// drag handlers through the object a finger went down on, as a phone's event system does.
+// from the bottom-left corner; keys by the engine's names. The engine's event system makes
+// presses and drags of them, as it does of a phone's touches.
 class WindowInput {
  public:
   explicit WindowInput(Window& window);
@@ -67,33 +67,18 @@ class WindowInput {
   PumpResult Pump(Engine& engine);
   // Handles one event (also used by tests that make their own).
   void Handle(const SDL_Event& event, Engine& engine, PumpResult& result);
-  // The button finger 0 holds down now, for its pressed look.
-  const Button* pressed(const Engine& engine) const;
   // The mouse and keyboard and the gamepads of a player in a mission.
   DesktopInput& desktop() { return desktop_; }
 
  private:
-  void Down(Engine& engine, int finger, Vec2 at);
-  void Move(Engine& engine, int finger, Vec2 at);
-  void Up(Engine& engine, int finger, Vec2 at);
   render::CanvasFit Fit() const;
   Vec2 FromWindow(float x, float y) const;
 
   Window* window_;
   std::map<SDL_FingerID, int> fingers_;  // SDL's finger ids to the engine's
   bool mouseDown_ = false;
-  struct Held {
-    ObjectRef target;  // the object the finger went down on (a button or a drag handler)
-  };
-  std::map<int, Held> held_;
   DesktopInput desktop_;
   Uint64 lastPump_ = 0;
 };
-
-// The object that a finger at `at` (canvas pixels) lands on: the topmost element under it that
-// takes fingers, and from there the nearest object up its parents with a button or a drag
-// handler. Nothing when no such object is there. With `anyElement`, the topmost element itself,
-// whether or not it handles fingers.
-GameObject* HitTest(const Engine& engine, Vec2 at, bool anyElement = false);
 
 }  // namespace scopeline

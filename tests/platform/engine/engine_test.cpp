@@ -438,7 +438,7 @@ TEST_F(EngineTest, AClipWithFadesDrivesItsObjectsOpacity) {
     anim->clips.push_back({"Plain", 1.0f, {}});
   };
   Load();
-  EXPECT_FLOAT_EQ(anim->opacity(), 1.0f);  // nothing played yet
+  EXPECT_FLOAT_EQ(anim->opacity(), 0.0f);  // a fading object waits unseen
   anim->Play("Toast");
   EXPECT_FLOAT_EQ(anim->opacity(), 0.0f);
   for (int i = 0; i < 6; ++i)
@@ -456,6 +456,10 @@ TEST_F(EngineTest, AClipWithFadesDrivesItsObjectsOpacity) {
   EXPECT_FLOAT_EQ(anim->opacity(), 0.0f);  // gone until it plays again
   anim->Play("Plain");
   EXPECT_FLOAT_EQ(anim->opacity(), 1.0f);
+  // An animator with no fading clip never hides its object.
+  Animator* plain = engine.CreateObject("Plain")->AddComponent<Animator>();
+  plain->clips.push_back({"Plain", 1.0f, {}});
+  EXPECT_FLOAT_EQ(plain->opacity(), 1.0f);
 }
 
 TEST_F(EngineTest, WorkPostedFromAnotherThreadRunsOnTheGameThreadNextFrame) {

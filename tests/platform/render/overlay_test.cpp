@@ -58,7 +58,7 @@ TEST_F(OverlayTest, ActiveElementsInHierarchyOrderAndHiddenPanelsLeftOut) {
             (std::vector<std::string>{"fill ", "text Shop", "fill ", "picture coin"}));
 }
 
-TEST_F(OverlayTest, RectsFollowPositionSizeAndTheScaleOfParents) {
+TEST_F(OverlayTest, RectsAreTheSizeAroundTheWorldPositionAsFingersFindThem) {
   GameObject* child = nullptr;
   Build([&](Scene& s) {
     GameObject* parent = Element(s, nullptr, "Parent", {500, 500}, {100, 100});
@@ -69,8 +69,9 @@ TEST_F(OverlayTest, RectsFollowPositionSizeAndTheScaleOfParents) {
   EXPECT_FALSE(ElementRect(*child->parent()->FindChild("NotAnElement")));
   const auto r = ElementRect(*child);
   ASSERT_TRUE(r);
-  EXPECT_FLOAT_EQ(r->w, 120.0f);
-  EXPECT_FLOAT_EQ(r->h, 20.0f);
+  // Scale is not applied: what is drawn is where the event system finds fingers.
+  EXPECT_FLOAT_EQ(r->w, 60.0f);
+  EXPECT_FLOAT_EQ(r->h, 40.0f);
   EXPECT_FLOAT_EQ(r->x + r->w / 2, child->transform.position().x);
   EXPECT_FLOAT_EQ(r->y + r->h / 2, child->transform.position().y);
 }
@@ -80,9 +81,10 @@ TEST_F(OverlayTest, ButtonsAreTintedWhenPressedAndWhenLocked) {
   Button* locked = nullptr;
   Build([&](Scene& s) {
     for (const char* name : {"Open", "Locked"}) {
-      GameObject* o = Element(s, nullptr, name, {500, 500}, {200, 80});
+      const Vec2 at{name[0] == 'O' ? 500.0f : 900.0f, 500.0f};
+      GameObject* o = Element(s, nullptr, name, at, {200, 80});
       o->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
-      Element(s, o, "Label", {500, 500}, {200, 80})->AddComponent<Text>()->text = name;
+      Element(s, o, "Label", at, {200, 80})->AddComponent<Text>()->text = name;
       (name[0] == 'O' ? open : locked) = o->AddComponent<Button>();
     }
     locked->interactable = false;
@@ -93,9 +95,14 @@ TEST_F(OverlayTest, ButtonsAreTintedWhenPressedAndWhenLocked) {
   EXPECT_EQ(items[0].color, amber);
   EXPECT_FLOAT_EQ(items[2].color.r, amber.r * kDisabledTint.r);
   EXPECT_FLOAT_EQ(items[3].color.a, kDisabledTint.a);  // its label dims with it
-  items = CollectOverlay(engine, open);
+  // A finger down on the open button tints it, and its label with it.
+  engine.input().TouchDown(0, {500, 500});
+  engine.Frame();
+  ASSERT_TRUE(open->pressed());
+  items = CollectOverlay(engine);
   EXPECT_FLOAT_EQ(items[0].color.g, amber.g * kPressedTint.g);
   EXPECT_FLOAT_EQ(items[1].color.r, Color::Hex(0xE8EDF2).r * kPressedTint.r);
+  EXPECT_EQ(items[2].color.r, amber.r * kDisabledTint.r);
 }
 
 TEST_F(OverlayTest, TheSkyIsTheLastActiveOne) {

@@ -22,12 +22,13 @@ TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
       options.screenWidth = screen[0];
       options.screenHeight = screen[1];
       std::ostringstream out, err;
-      sim::Console console(options, out, err);
+      Host host(sim::HostOptionsOf(options));
+      sim::Console console(host, out, err);
       std::istringstream script(std::string("load ") + scene + "\nstep 2\n");
       ASSERT_EQ(console.Run(script), 0) << err.str();
       const float w = static_cast<float>(screen[0]), h = static_cast<float>(screen[1]);
       const CanvasFit fit = CanvasFit::For(w, h);
-      console.engine().ForEachObject([&](GameObject& o) {
+      host.engine().ForEachObject([&](GameObject& o) {
         // Hidden panels count too: each can be shown.
         if (!o.GetComponent<Button>()) return true;
         const auto rect = ElementRect(o);

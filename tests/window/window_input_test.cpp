@@ -1,0 +1,137 @@
+// The window's own pieces on a real window: input mapped onto the reference canvas, several
+// fingers at once, keys by the engine's names, and texts rasterised once, not every frame.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/render/overlay.h"
+#include "window_front.h"
+#include "xvfb.h"
+
+namespace scopeline {
+namespace {
+
+class WindowPieces : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    HostOptions options;
+    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
+    host = std::make_unique<Host>(options);
+    host->Open();
+    WindowOptions w;
+    w.width = 2400;  // wider than the canvas: bars on both sides
+    w.height = 1080;
+    w.vsync = false;
+    std::string error;
+    window = GameWindow::Open(w, host->engine(), error);
+    ASSERT_TRUE(window) << error;
+  }
+  void TearDown() override {
+    window.reset();
+    host.reset();
+  }
+  std::unique_ptr<Host> host;
+  std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(WindowPieces, MouseAndFingersLandOnTheCanvasEachWithItsOwnFinger) {
+  Engine& engine = host->engine();
+  WindowInput input(window->window());
+  PumpResult result;
+  SDL_Event e{};
+  // The mouse at the window's centre is the canvas's centre; the bar left of the canvas is
+  // outside it.
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.which = 0;
+  e.button.x = 1200;
+  e.button.y = 540;
+  input.Handle(e, engine, result);
+  // Two real fingers: at a quarter and three quarters of the window's width.
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 77;
+  f.tfinger.x = 0.25f;
+  f.tfinger.y = 0.5f;
+  input.Handle(f, engine, result);
+  f.tfinger.fingerId = 78;
+  f.tfinger.x = 0.05f;
+  f.tfinger.y = 0.0f;
+  input.Handle(f, engine, result);
+  engine.Frame(1.0f / 60.0f);
+  const auto& touches = engine.input().touches();
+  ASSERT_EQ(touches.size(), 3u);
+  auto find = [&](int id) -> const Touch* {
+    for (const Touch& t : touches)
+      if (t.fingerId == id) return &t;
+    return nullptr;
+  };
+  ASSERT_TRUE(find(0) && find(1) && find(2));
+  EXPECT_NEAR(find(0)->position.x, 960.0f, 0.5f);
+  EXPECT_NEAR(find(0)->position.y, 540.0f, 0.5f);
+  EXPECT_NEAR(find(1)->position.x, 600.0f - 240.0f, 0.5f);  // 0.25 * 2400, less the bar
+  EXPECT_NEAR(find(2)->position.x, 120.0f - 240.0f, 0.5f);  // on the bar: off the canvas
+  EXPECT_NEAR(find(2)->position.y, 1080.0f, 0.5f);          // the top edge
+  EXPECT_EQ(engine.input().mousePosition(), find(0)->position);
+
+  // A lifted finger frees its number for the next one.
+  f.type = SDL_FINGERUP;
+  f.tfinger.fingerId = 77;
+  input.Handle(f, engine, result);
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 90;
+  input.Handle(f, engine, result);
+  engine.Frame(1.0f / 60.0f);
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(find(1));
+  EXPECT_EQ(touches.size(), 3u);
+
+  // Closing the window is a quit.
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  input.Handle(close, engine, result);
+  EXPECT_TRUE(result.quit);
+}
+
+TEST_F(WindowPieces, KeysByTheEngineNamesAndBackIsEscape) {
+  EXPECT_EQ(EngineKey(SDLK_a), 'a');
+  EXPECT_EQ(EngineKey(SDLK_7), '7');
+  EXPECT_EQ(EngineKey(SDLK_ESCAPE), keycode::kEscape);
+  EXPECT_EQ(EngineKey(SDLK_AC_BACK), keycode::kEscape);
+  EXPECT_EQ(EngineKey(SDLK_LEFT), keycode::kLeft);
+  EXPECT_EQ(EngineKey(SDLK_SPACE), keycode::kSpace);
+  EXPECT_EQ(EngineKey(SDLK_F1), 0);
+  Engine& engine = host->engine();
+  WindowInput input(window->window());
+  PumpResult result;
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_AC_BACK;
+  input.Handle(e, engine, result);
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_TRUE(engine.input().GetKey(keycode::kEscape));  // held since the frame
+}
+
+TEST_F(WindowPieces, TextsAreRasterisedOnceNotEveryFrame) {
+  host->engine().LoadScene("MainMenu");
+  host->engine().ApplyPendingLoad();
+  host->Step();
+  window->Draw(host->engine());
+  const uint64_t first = window->renderer().texts().rendered();
+  ASSERT_GT(first, 0u);
+  for (int i = 0; i < 5; ++i)
+    window->Draw(host->engine());
+  EXPECT_EQ(window->renderer().texts().rendered(), first);
+  // A text that changes is rasterised again, once.
+  Text* coins = host->engine().Find("TotalCoins")->GetComponent<Text>();
+  coins->text = "12345";
+  window->Draw(host->engine());
+  window->Draw(host->engine());
+  EXPECT_EQ(window->renderer().texts().rendered(), first + 1);
+}
+
+}  // namespace
+}  // namespace scopeline
