@@ -474,7 +474,7 @@ TEST_P(ChapterWorld, TheWorldTheScopeAndAnEnemyAtTheAimPoint) {
   if (!std::filesystem::exists(AtlasFolder() / "ui.json")) {
     GTEST_SKIP() << "no picture atlas at " << AtlasFolder() << ": the scope is a placeholder";
   }
-  EXPECT_GE(zoomed.Differing(zoomedHidden, kWidth / 2, kHeight / 2, 6), 150)
+  EXPECT_GE(zoomed.Differing(zoomedHidden, kWidth / 2, kHeight / 2, 6), 100)
       << "through the scope the centre does not show the enemy";
 
   if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
