@@ -59,14 +59,25 @@ void Host::Detach() {
   if (Popup::observer == observers_.toast) Popup::observer = nullptr;
 }
 
-void Host::Open() {
-  if (isOpen()) return;
+bool Host::Open() {
+  if (isOpen()) return true;
   if (options_.save) {
     saveFolder_ = *options_.save;
   } else if (saveFolder_.empty()) {
     saveFolder_ = MakeTemporaryFolder();
     temporaryFolder_ = !saveFolder_.empty();
   }
+  // One running game owns a save folder: a second one would write over the first one's coins
+  // and unlocks. A folder that cannot be made or locked at all (read-only, say) is left to the
+  // store, which plays on in memory and says so.
+  std::string why;
+  if (!saveFolder_.empty() && files::CreatePrivateFolder(saveFolder_, why) &&
+      files::FolderLock::Acquire(saveFolder_, kFolderWaitMs, lock_, why) ==
+          files::FolderLock::Outcome::kInUse) {
+    openError_ = "save folder " + saveFolder_.string() + " is in use by another running game";
+    return false;
+  }
+  openError_.clear();
   // What the store has to say on opening (a damaged save, say) is told once the log is up.
   std::vector<std::string> storeLines;
   EngineConfig config;
@@ -106,12 +117,14 @@ void Host::Open() {
   Popup::observer = observers_.toast;
   content::ConfigureServices(*engine_);
   content::RegisterScenes(*engine_);
+  return true;
 }
 
 void Host::Close() {
   if (!isOpen()) return;
   Detach();
   engine_.reset();  // stores everything written, then closes the save
+  lock_ = files::FolderLock();  // the folder is free for the next game
   ads_ = nullptr;
   games_ = nullptr;
   notifications_ = nullptr;

@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/ads/sandbox_ads.h"
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
+#include "platform/files/kept_files.h"
 #include "platform/games/game_services.h"
 #include "platform/games/sandbox_game_services.h"
 #include "platform/notify/sandbox_notification_scheduler.h"
@@ -55,6 +57,8 @@ class Host {
   // The longest frame a window's real time may make: after a stall (a breakpoint, the window
   // dragged) the game slows down instead of jumping ahead.
   static constexpr double kMaxFrameSeconds = 0.1;
+  // How long Open() waits for a game that is closing to let go of the save folder.
+  static constexpr int kFolderWaitMs = 1000;
 
   explicit Host(HostOptions options, HostObservers observers = {});
   ~Host();  // closes, then removes a temporary save folder
@@ -66,8 +70,13 @@ class Host {
   void SetObservers(HostObservers observers);
 
   // Builds the run: the save folder and its store, the engine, the stand-ins, the content. What
-  // the store reports on opening goes to the log once the observers hear it. Nothing when open.
-  void Open();
+  // the store reports on opening goes to the log once the observers hear it. True when open
+  // (also when it already was). False, with openError() saying so, when another running game
+  // holds the save folder (after waiting kFolderWaitMs for one that is closing): only one game
+  // may own a folder, and nothing in it is touched then.
+  bool Open();
+  // Why the last Open() failed.
+  const std::string& openError() const { return openError_; }
   // Ends the run: every component gets its end, everything written reaches the save, the save
   // closes. Nothing when closed.
   void Close();
@@ -100,6 +109,9 @@ class Host {
   HostObservers observers_;
   std::filesystem::path saveFolder_;
   bool temporaryFolder_ = false;
+  // The save folder's ownership, held from Open() to Close().
+  files::FolderLock lock_;
+  std::string openError_;
   std::unique_ptr<Engine> engine_;
   // Owned by the engine's services.
   SandboxAdNetwork* ads_ = nullptr;

@@ -27,6 +27,14 @@ bool ParseInt(const std::string& text, int& out) {
   return ec == std::errc() && ptr == last && first != last;
 }
 
+bool ParseUnsigned(const std::string& text, uint32_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  if (first != last && *first == '+') ++first;
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && first != last;
+}
+
 bool ParseFloat(const std::string& text, float& out) {
   const char* first = text.data();
   const char* last = first + text.size();
@@ -34,6 +42,9 @@ bool ParseFloat(const std::string& text, float& out) {
   auto [ptr, ec] = std::from_chars(first, last, out);
   return ec == std::errc() && ptr == last && first != last && std::isfinite(out);
 }
+
+// The longest `run`: a day of frames at 60 per second, far beyond any scenario.
+constexpr long kMaxRunFrames = 60L * 60 * 60 * 24 * 60;
 
 std::optional<int> KeyCode(const std::string& name) {
   if (name.size() == 1 &&
@@ -134,6 +145,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     std::string v;
     if (a == "--save") {
       if (!value(v)) return std::nullopt;
+      if (v.empty()) {
+        error = "--save wants a folder, not ''";
+        return std::nullopt;
+      }
       o.save = v;
     } else if (a == "--fps") {
       if (!value(v)) return std::nullopt;
@@ -143,12 +158,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      int seed = 0;
-      if (!ParseInt(v, seed) || seed < 0) {
-        error = "--seed wants a whole number, not '" + v + "'";
+      if (!ParseUnsigned(v, o.seed)) {
+        error = "--seed wants a whole number from 0 to 4294967295, not '" + v + "'";
         return std::nullopt;
       }
-      o.seed = static_cast<uint32_t>(seed);
     } else if (a == "--clock") {
       if (!value(v)) return std::nullopt;
       o.clock = LocalDateTime::Parse(v);
@@ -249,7 +262,12 @@ void Console::OnNotificationSent(int32_t id, const Notification& n) {
 }
 
 int Console::Run(std::istream& script) {
-  host_.Open();
+  if (!host_.Open()) {
+    // Another running game holds the save folder: nothing there was touched.
+    err_ << "scopeline sim: " << host_.openError() << '\n';
+    err_.flush();
+    return kExitFolderInUse;
+  }
   engine_ = &host_.engine();
   out_.flush();
   std::string line;
@@ -339,6 +357,11 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
     float seconds = 0;
     if (!ParseFloat(w[1], seconds) || seconds < 0) return Failure{2, "run wants seconds"};
     const double exact = static_cast<double>(seconds) * engine_->fps();
+    if (exact > kMaxRunFrames) {
+      return Failure{2, "run takes at most " + std::to_string(kMaxRunFrames / engine_->fps()) +
+                            " seconds at " + std::to_string(engine_->fps()) +
+                            " frames per second, not " + w[1]};
+    }
     const long frames = static_cast<long>(std::ceil(exact - 1e-6));
     for (long i = 0; i < frames; ++i) {
       StepFrame();
@@ -354,7 +377,11 @@ std::optional<Console::Failure> Console::Command(const Words& w, const std::stri
         seconds < 0) {
       return Failure{2, "clock wants +SECONDS or -SECONDS"};
     }
-    engine_->clock().Advance(s[0] == '-' ? -static_cast<double>(seconds) : seconds);
+    const double move = s[0] == '-' ? -static_cast<double>(seconds) : seconds;
+    if (!engine_->clock().CanAdvance(move)) {
+      return Failure{2, "clock " + s + " would move the clock out of the years 1 to 9999"};
+    }
+    engine_->clock().Advance(move);
     return std::nullopt;
   }
   if (cmd == "tap") {
@@ -880,6 +907,11 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
   std::ifstream file;
   std::istream* script = &in;
   if (options->script != "-") {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options->script, ec)) {
+      err << "scopeline sim: cannot read the script " << options->script << " (it is a folder)\n";
+      return 2;
+    }
     file.open(options->script);
     if (!file) {
       err << "scopeline sim: cannot read the script " << options->script << '\n';
@@ -902,7 +934,12 @@ int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& o
     }
     console.SetView(std::move(view));
   }
-  return console.Run(*script);
+  const int status = console.Run(*script);
+  if (script->bad()) {
+    err << "scopeline sim: reading the script " << options->script << " failed\n";
+    return status == 0 ? 2 : status;
+  }
+  return status;
 }
 
 }  // namespace scopeline::sim

@@ -130,6 +130,9 @@ class Console : private EngineObserver,
   std::unique_ptr<FrameView> view_;
 };
 
+// The exit status when another running game holds the save folder.
+inline constexpr int kExitFolderInUse = 3;
+
 // The whole `scopeline sim` command: options, script, exit status. `--window` needs
 // `makeView`; without one it is an error.
 int Main(const std::vector<std::string>& args, std::istream& in, std::ostream& out,

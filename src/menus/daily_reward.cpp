@@ -67,9 +67,15 @@ std::string ChestCountdownText(float secondsLeft) {
 
 // ---- what every chest shares ----
 
-float RewardChest::SecondsLeft() const {
+float RewardChest::SecondsLeft() {
   const auto now = static_cast<uint64_t>(engine().clock().NowTicks());
-  // A stamp later than now (the clock turned back) wraps to a huge elapsed time: ready at once.
+  if (lastchestopen > now) {
+    // Left as it was, the unsigned difference would wrap to a huge elapsed time and open the
+    // chest at once, again after every claim.
+    engine().Log(std::string(gameObject().name) + ": the last opening is later than the clock; " +
+                 "counted as an opening now");
+    StampNow(StampKey());
+  }
   const uint64_t elapsedTicks = now - lastchestopen;
   const uint64_t elapsedMs = elapsedTicks / 10000u;
   const auto converted = static_cast<float>(static_cast<double>(elapsedMs));
@@ -115,6 +121,10 @@ const TypeInfo& DailyReward::Type() {
     return t;
   }();
   return type;
+}
+
+std::string_view DailyReward::StampKey() const {
+  return keys::kLastChestOpen;
 }
 
 void DailyReward::Start() {

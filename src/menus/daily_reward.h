@@ -33,8 +33,12 @@ class RewardChest : public Component {
   void Update() override;
 
  protected:
-  // Seconds of the wait left now; below 0 once it is over.
-  float SecondsLeft() const;
+  // The store key of this chest's opening time.
+  virtual std::string_view StampKey() const = 0;
+  // Seconds of the wait left now; below 0 once it is over. An opening time later than the clock
+  // (the clock turned back) counts as an opening now: the stamp is rewritten to now and the
+  // whole wait runs from it, so turning the clock back never opens a chest twice.
+  float SecondsLeft();
   // Reads the time of the last opening stored under `key` into lastchestopen. A missing or
   // unreadable stamp is logged and leaves lastchestopen as it was; returns whether it was read.
   bool LoadStamp(std::string_view key);
@@ -53,6 +57,9 @@ class DailyReward : public RewardChest {
   void Start() override;
   bool isChestReady() override;
   void ChestClick() override;
+
+ protected:
+  std::string_view StampKey() const override;
 };
 
 // One chest of the seven-day panel; `day` (1 to 7) picks its keys and its rules. Day 1 pays at
@@ -75,6 +82,7 @@ class SevenDayChest : public RewardChest {
 
  protected:
   explicit SevenDayChest(int day) : day_(day) {}
+  std::string_view StampKey() const override { return TimeKey(); }
   // The operations buttons and the console reach, under the chest's own type name.
   static TypeInfo MakeType(std::string name);
 

@@ -1,11 +1,14 @@
 #include "menus/main_menu_ui.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "platform/engine/engine.h"
-#include "screens/popup.h"
 #include "platform/games/game_services.h"
 #include "platform/i18n/localizer.h"
+#include "screens/popup.h"
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "state/keys.h"
@@ -89,7 +92,8 @@ void MainMenuUI::Start() {
   engine().SetAudioPaused(false);
   engine().SetTimeScale(1.0f);
   if (Preferences* prefs = Preferences::Instance) {
-    prefs->RateUs(prefs->RateUs() + 1);
+    // A count at the top of the int range stays there rather than wrapping.
+    if (prefs->RateUs() < std::numeric_limits<int32_t>::max()) prefs->RateUs(prefs->RateUs() + 1);
     engine().Log(std::to_string(prefs->RateUs()));
     if (prefs->RateUs() % 8 == 0) engine().Log("in rateus");
   }
@@ -393,14 +397,22 @@ void MainMenuUI::ShowroomRefresh() {
   }
 }
 
+namespace {
+// `a + b` held to the int range: a button's step at either end of it cannot wrap the carousel.
+int SaturatingAdd(int a, int64_t b) {
+  return static_cast<int>(std::clamp<int64_t>(int64_t{a} + b, std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
+}
+}  // namespace
+
 void MainMenuUI::ForwareCharacterCheck(int value) {
-  numbers += value;
+  numbers = SaturatingAdd(numbers, value);
   if (numbers > 2) numbers = 3;  // the carousel stops at the third character
   ShowCharacter();
 }
 
 void MainMenuUI::BackwardCharacterCheck(int value) {
-  numbers -= value;
+  numbers = SaturatingAdd(numbers, -int64_t{value});
   engine().Log(std::to_string(numbers));
   if (numbers <= 1) numbers = 1;
   ShowCharacter();

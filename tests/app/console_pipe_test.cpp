@@ -8,13 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
 
 namespace {
 
 class Driven {
  public:
-  Driven() {
+  explicit Driven(std::vector<std::string> args = {}) {
     int toChild[2];
     int fromChild[2];
     if (pipe(toChild) != 0 || pipe(fromChild) != 0) return;
@@ -24,7 +30,13 @@ class Driven {
       dup2(fromChild[1], STDOUT_FILENO);
       close(toChild[1]);
       close(fromChild[0]);
-      execl(SCOPELINE_BINARY, SCOPELINE_BINARY, "sim", static_cast<char*>(nullptr));
+      std::vector<std::string> all = {SCOPELINE_BINARY, "sim"};
+      all.insert(all.end(), args.begin(), args.end());
+      std::vector<char*> argv;
+      for (std::string& a : all)
+        argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(SCOPELINE_BINARY, argv.data());
       _exit(127);
     }
     close(toChild[0]);
@@ -89,6 +101,51 @@ TEST(ConsolePipeTest, EachAnswerArrivesBeforeTheNextCommand) {
   sim.Send("print key level");
   EXPECT_EQ(sim.ReadLine(), "store level int 1");
   EXPECT_EQ(sim.Finish(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A second game started on a save folder that a running game holds says so and stops: nothing
+// is set aside and the running game's progress is all there afterwards.
+TEST(ConsolePipeTest, ASecondGameOnTheSameSaveFolderStopsAndLosesNothing) {
+  scopeline::testing::TempFolder folder;
+  const std::string save = (folder / "save").string();
+  {
+    Driven first({"--save", save});
+    ASSERT_TRUE(first.started());
+    first.Send("set int score 2500");
+    first.Send("set int levelUnlock 9");
+    first.Send("print key score");
+    ASSERT_EQ(first.ReadLine(), "store score int 2500");
+
+    // The second one, with a script of its own that would overwrite the coins.
+    const std::string script = (folder / "second.sim").string();
+    std::ofstream(script) << "set int score 1\n";
+    const std::string err = (folder / "second.err").string();
+    const std::string command = std::string(SCOPELINE_BINARY) + " sim --save '" + save + "' '" +
+                                script + "' 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(scopeline::testing::ReadFile(err),
+              "scopeline sim: save folder " + save + " is in use by another running game\n");
+
+    first.Send("print key score");
+    EXPECT_EQ(first.ReadLine(), "store score int 2500");
+    EXPECT_EQ(first.Finish(), 0);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(save)) {
+    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
+  }
+  // Once the first has ended, the folder is free and holds its progress.
+  Driven again({"--save", save});
+  again.Send("print key score");
+  EXPECT_EQ(again.ReadLine(), "store score int 2500");
+  again.Send("print key levelUnlock");
+  EXPECT_EQ(again.ReadLine(), "store levelUnlock int 9");
+  EXPECT_EQ(again.Finish(), 0);
 }
 
 }  // namespace

@@ -71,6 +71,13 @@ TEST(ConsoleOptionsTest, ReadsEveryOption) {
   ASSERT_TRUE(drawn) << error;
   EXPECT_TRUE(drawn->window);
 
+  // The seed is unsigned 32-bit: its whole range is taken.
+  for (const char* seed : {"2147483648", "4294967295", "0"}) {
+    const auto big = ParseOptions({"--seed", seed}, error);
+    ASSERT_TRUE(big) << seed << ": " << error;
+    EXPECT_EQ(big->seed, static_cast<uint32_t>(std::stoul(seed)));
+  }
+
   const auto defaults = ParseOptions({}, error);
   ASSERT_TRUE(defaults);
   EXPECT_FALSE(defaults->save);
@@ -92,6 +99,8 @@ TEST(ConsoleOptionsTest, RefusesBadOptionsWithAReason) {
       {{"--screen", "1920"}, "--screen"},
       {{"--clock", "2026-02-30T00:00:00"}, "--clock"},
       {{"--seed", "-1"}, "--seed"},
+      {{"--seed", "4294967296"}, "--seed"},
+      {{"--save", ""}, "--save wants a folder"},
       {{"--turbo"}, "unknown option --turbo"},
       {{"a.sim", "b.sim"}, "only one script"},
   };
@@ -246,6 +255,70 @@ TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {
   const ScriptRun s =
       RunScript("run 1\nprint clock\n", {"--clock", "2026-01-01T00:00:00", "--fps", "10"});
   EXPECT_EQ(s.out, "clock 2026-01-01T00:00:01\n");
+}
+
+}  // namespace
+}  // namespace scopeline::sim
+
+namespace scopeline::sim {
+namespace {
+
+// Values at the ends of their ranges are refused by the console where it is their source, and
+// held in range by the game where they come from the save.
+TEST(ConsoleRunTest, ValuesPastTheirRangeAreRefusedOrHeld) {
+  struct Case {
+    const char* script;
+    int status;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"clock +900000000000\n", 2,
+       "error 1: clock +900000000000 would move the clock out of "
+       "the years 1 to 9999\n"},
+      {"clock +1e15\n", 2,
+       "error 1: clock +1e15 would move the clock out of the years 1 to 9999\n"},
+      {"clock -900000000000\n", 2,
+       "error 1: clock -900000000000 would move the clock out of the years 1 to 9999\n"},
+      {"run 3e38\n", 2,
+       "error 1: run takes at most 5184000 seconds at 60 frames per second, not 3e38\n"},
+  };
+  for (const Case& c : cases) {
+    const ScriptRun r = RunScript(c.script, {"--clock", "2026-01-01T00:00:00"});
+    EXPECT_EQ(r.status, c.status) << c.script;
+    EXPECT_EQ(r.err, c.err);
+  }
+  // The calendar's last second still runs: the clock stops at its end.
+  const ScriptRun end = RunScript("run 5\nprint clock\n", {"--clock", "9999-12-31T23:59:58"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_THAT(end.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
+  // A reminder due past the calendar's end is due at its last second, and shown there.
+  const ScriptRun reminder = RunScript("boot\nrun 6\nprint clock\nprint notifications\n",
+                                       {"--clock", "9999-12-31T23:59:57"});
+  EXPECT_EQ(reminder.status, 0) << reminder.err;
+  EXPECT_THAT(reminder.out, HasSubstr("\" 9999-12-31T23:59:59\n"));
+  EXPECT_THAT(reminder.out, HasSubstr("clock 9999-12-31T23:59:59\n"));
+
+  // A visit count and a carousel at the ends of the int range stay there.
+  const ScriptRun menu = RunScript(
+      "set int rateUs 2147483647\nload MainMenu\nprint key rateUs\n"
+      "call MainMenuUI.ForwareCharacterCheck 2147483647\n"
+      "call MainMenuUI.ForwareCharacterCheck 2147483647\n"
+      "call MainMenuUI.BackwardCharacterCheck -2147483648\n"
+      "call MainMenuUI.ForwareCharacterCheck -2147483648\n"
+      "call MainMenuUI.ForwareCharacterCheck -2147483648\n"
+      "call MainMenuUI.BackwardCharacterCheck 1\n");
+  EXPECT_EQ(menu.status, 0) << menu.err;
+  EXPECT_THAT(menu.out, HasSubstr("store rateUs int 2147483647\n"));
+  // The backward steps log where the carousel stands: held at each end of the range.
+  EXPECT_THAT(menu.out, HasSubstr("log 2147483647\nlog -2147483648\n"));
+}
+
+TEST(ConsoleRunTest, AScriptThatIsAFolderIsRefused) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  const ScriptRun r = RunScript("", {folder.string()});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err,
+            "scopeline sim: cannot read the script " + folder.string() + " (it is a folder)\n");
 }
 
 }  // namespace

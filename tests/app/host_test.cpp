@@ -165,5 +165,30 @@ TEST(HostTest, ObserversHearTheSaveOpenAndCanBeReplaced) {
   EXPECT_THAT(second.lines, ElementsAre("log after the switch"));
 }
 
+// Two hosts on one save folder, as a window and a console started on the same save: the second
+// does not open, touches nothing, and opens once the first has closed.
+TEST(HostTest, ASecondHostOnAHeldSaveFolderDoesNotOpen) {
+  TempFolder folder;
+  Host first(At(folder));
+  ASSERT_TRUE(first.Open());
+  first.engine().store().SetInt("score", 2500);
+  first.engine().store().CommitFrame();
+  const auto names = scopeline::testing::Names(folder.path());
+
+  Heard heard;
+  Host second(At(folder), {.engine = &heard});
+  EXPECT_FALSE(second.Open());
+  EXPECT_FALSE(second.isOpen());
+  EXPECT_EQ(second.openError(),
+            "save folder " + folder.path().string() + " is in use by another running game");
+  EXPECT_TRUE(heard.lines.empty());
+  EXPECT_EQ(scopeline::testing::Names(folder.path()), names) << "nothing was set aside";
+  EXPECT_EQ(first.engine().store().GetInt("score"), 2500);
+
+  first.Close();
+  ASSERT_TRUE(second.Open());
+  EXPECT_EQ(second.engine().store().GetInt("score"), 2500);
+}
+
 }  // namespace
 }  // namespace scopeline

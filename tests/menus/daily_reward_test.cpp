@@ -179,8 +179,9 @@ TEST_F(ChestsTest, ReadinessFollowsTheWaitToTheMillisecondAndTheClockTurnedBack)
       {5000.0f, 5000, false},  // exactly the wait: not yet
       {5000.0f, 5001, true},   // a millisecond more
       {5000.0f, 4999, false},
-      {5000.0f, -1, true},  // the clock turned back behind the stamp
-      {5000.0f, -86400000, true},
+      // The clock turned back behind the stamp: an opening now, with the whole wait to run.
+      {5000.0f, -1, false},
+      {5000.0f, -86400000, false},
       {604800000.0f, 604800000, false},
       // The elapsed milliseconds are a 32-bit float: 20 ms beyond a week round away.
       {604800000.0f, 604800020, false},
@@ -194,17 +195,59 @@ TEST_F(ChestsTest, ReadinessFollowsTheWaitToTheMillisecondAndTheClockTurnedBack)
     engine.clock().Set(LocalDateTime::FromTicks(stamp + c.elapsedMs * kTicksPerMs));
     EXPECT_EQ(chest->isChestReady(), c.ready) << c.msToWait << " " << c.elapsedMs;
     EXPECT_EQ(chest->ChestTimer->text == "before", !c.ready) << c.elapsedMs;
+    if (c.elapsedMs < 0) {
+      EXPECT_EQ(chest->lastchestopen, static_cast<uint64_t>(engine.clock().NowTicks()));
+      EXPECT_EQ(engine.store().GetString(keys::kLastChestOpen),
+                std::to_string(engine.clock().NowTicks()));
+    }
   }
 }
 
-TEST_F(ChestsTest, StampLaterThanTheClockLeavesTheChestReadyAtStart) {
+TEST_F(ChestsTest, StampLaterThanTheClockCountsAsAnOpeningNowAtStart) {
   engine.store().SetString(keys::kLastChestOpen,
                            std::to_string(engine.clock().NowTicks() + 3600 * 10'000'000LL));
   StartMenu();
-  Daily()->gameObject().GetComponent<Button>()->interactable = false;
+  Daily()->gameObject().GetComponent<Button>()->interactable = true;
   ShowDaily();
-  EXPECT_TRUE(Daily()->ChestButton->interactable);
+  EXPECT_FALSE(Daily()->ChestButton->interactable);
   EXPECT_FALSE(Logged("holds no opening time"));
+  EXPECT_TRUE(Logged("DailyReward: the last opening is later than the clock"));
+  EXPECT_EQ(engine.store().GetString(keys::kLastChestOpen),
+            std::to_string(engine.clock().NowTicks()));
+  // The whole wait runs from now, and not a moment longer.
+  engine.Frame();
+  EXPECT_EQ(Daily()->ChestTimer->text.rfind("23h 59m ", 0), 0u) << Daily()->ChestTimer->text;
+  engine.clock().Advance(86400.0 + 0.01);
+  engine.Frame();
+  EXPECT_TRUE(Daily()->ChestButton->interactable);
+}
+
+// Turning the clock back after a claim, once or over and over, never pays a chest twice.
+TEST_F(ChestsTest, TurningTheClockBackAfterAClaimNeverPaysAgain) {
+  engine.store().SetInt(keys::kValueOnceSet[0], 1);  // day 2 armed, so it pays when ready
+  engine.store().SetInt(keys::kCallchestonce[0], 1);
+  engine.store().SetString(keys::kLastChestOpenDay[1], "0");
+  StartMenu();
+  ShowDaily();
+  ShowSevenDays();
+  const int before = Coins();
+  ASSERT_TRUE(Day(1)->ChestButton->Press());
+  ASSERT_TRUE(Day(2)->ChestButton->Press());
+  ASSERT_TRUE(Daily()->ChestButton->Press());  // last: it goes back to the main panel
+  const int paid = Coins();
+  ASSERT_EQ(paid, before + 2000 + Day(1)->CoinsGive + Day(2)->CoinsGive);
+  for (int turn = 0; turn < 5; ++turn) {
+    engine.clock().Advance(-1.0);
+    for (int frame = 0; frame < 3; ++frame)
+      engine.Frame();
+    StartMenu();
+    ShowDaily();
+    ShowSevenDays();
+    EXPECT_FALSE(Daily()->ChestButton->Press()) << turn;
+    for (int day = 1; day <= 7; ++day)
+      EXPECT_FALSE(Day(day)->ChestButton->Press()) << day;
+  }
+  EXPECT_EQ(Coins(), paid);
 }
 
 TEST_F(ChestsTest, DamagedStampIsLoggedAndLeavesTheChestReady) {

@@ -477,6 +477,20 @@ TEST_F(SchedulerTest, ADamagedFileIsKeptAsideAndTheSandboxStartsEmpty) {
        "notifications[0] has no \"title\""},
       {"notification not an object", spoilt([](Json& d) { d["notifications"][0] = 7; }),
        "notifications[0] is not an object"},
+      // Nesting that would overflow the stack of anything that walks it, and a value far too
+      // long for a log line: each is named by a short excerpt.
+      {"nested 100000 deep",
+       R"({"version":1,"nextId":1,"channels":)" + std::string(100000, '[') +
+           std::string(100000, ']') + R"(,"notifications":[]})",
+       "values nest deeper than 64 levels at byte " +
+           std::to_string(std::string_view(R"({"version":1,"nextId":1,"channels":)").size() + 63)},
+      {"a value of 8 MB",
+       spoilt([](Json& d) { d["notifications"][0]["fireTicks"] = std::string(8 << 20, 'x'); }),
+       "notifications[0].fireTicks has the value \"" + std::string(40, 'x') + "...\""},
+      {"a deep value of the wrong type",
+       R"({"version":1,"nextId":1,"channels":)" + std::string(60, '[') + std::string(60, ']') +
+           R"(,"notifications":[]})",
+       "channels[0] is not an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -502,6 +516,30 @@ TEST_F(SchedulerTest, ADamagedFileIsKeptAsideAndTheSandboxStartsEmpty) {
     EXPECT_THAT(Ids(*Open(save.path())), ElementsAre(1));
     EXPECT_THAT(log.lines, SizeIs(1));
   }
+}
+
+// Once every identifier has been given, the lowest one no longer held is given again: reminders
+// never stop for good.
+TEST_F(SchedulerTest, IdentifiersGoOnAfterTheLargestInt) {
+  {
+    auto s = Open();
+    s->RegisterNotificationChannel(Channel());
+  }
+  nlohmann::json doc = nlohmann::json::parse(ReadFile(folder / kFile));
+  doc["nextId"] = 2147483647;
+  WriteFile(folder / kFile, doc.dump());
+  auto s = Open();
+  const int32_t last = s->SendNotification(Due(60.0, "Last"), "reminders");
+  EXPECT_EQ(last, 2147483647);
+  const int32_t reused = s->SendNotification(Due(60.0, "Again"), "reminders");
+  EXPECT_EQ(reused, 1);
+  EXPECT_EQ(s->CheckScheduledNotificationStatus(reused), NotificationStatus::kScheduled);
+  EXPECT_EQ(s->SendNotification(Due(60.0, "Third"), "reminders"), 2);
+  s->CancelAllNotifications();
+  EXPECT_EQ(s->SendNotification(Due(60.0, "After"), "reminders"), 1);
+  EXPECT_THAT(log.lines, IsEmpty());
+  // The file keeps what it held across a restart.
+  EXPECT_THAT(Ids(*Open()), ElementsAre(1));
 }
 
 TEST_F(SchedulerTest, KeptCopiesNeverOverwriteEarlierOnes) {

@@ -1,5 +1,6 @@
 #include "platform/engine/device_clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -120,9 +121,29 @@ LocalDateTime LocalDateTime::Now() {
 
 void DeviceClock::Advance(double seconds) {
   const double exact = seconds * static_cast<double>(LocalDateTime::kTicksPerSecond) + carry_;
+  if (std::isnan(exact)) return;
   const double whole = std::trunc(exact);
+  // Compared as doubles first: a move past the calendar would overflow the tick count.
+  const double target = static_cast<double>(ticks_) + whole;
+  if (target >= static_cast<double>(LocalDateTime::kMaxTicks)) {
+    ticks_ = LocalDateTime::kMaxTicks;
+    carry_ = 0.0;
+    return;
+  }
+  if (target <= 0.0) {
+    ticks_ = 0;
+    carry_ = 0.0;
+    return;
+  }
   carry_ = exact - whole;
-  ticks_ += static_cast<int64_t>(whole);
+  ticks_ = std::clamp<int64_t>(ticks_ + static_cast<int64_t>(whole), 0, LocalDateTime::kMaxTicks);
+}
+
+bool DeviceClock::CanAdvance(double seconds) const {
+  const double target =
+      static_cast<double>(ticks_) + seconds * static_cast<double>(LocalDateTime::kTicksPerSecond);
+  return std::isfinite(target) && target >= 0.0 &&
+         target <= static_cast<double>(LocalDateTime::kMaxTicks);
 }
 
 }  // namespace scopeline

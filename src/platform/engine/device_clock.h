@@ -20,6 +20,8 @@ struct LocalDateTime {
   int64_t subsecondTicks = 0;  // 0 to 9 999 999
 
   static constexpr int64_t kTicksPerSecond = 10'000'000;
+  // The last tick of year 9999, where the device clock stops; tick 0 starts year 1.
+  static constexpr int64_t kMaxTicks = 3'155'378'975'999'999'999;
   int64_t ToTicks() const;
   static LocalDateTime FromTicks(int64_t ticks);
   // "YYYY-MM-DDTHH:MM:SS"; Parse gives nothing for anything else or an impossible date.
@@ -35,8 +37,11 @@ class DeviceClock {
   int64_t NowTicks() const { return ticks_; }
   LocalDateTime Now() const { return LocalDateTime::FromTicks(ticks_); }
   void Set(LocalDateTime to) { ticks_ = to.ToTicks(); }
-  // Moves the clock by `seconds`, forward or (negative) back.
+  // Moves the clock by `seconds`, forward or (negative) back. The clock stops at the first tick
+  // of year 1 and the last of year 9999 instead of leaving the calendar.
   void Advance(double seconds);
+  // Whether moving by `seconds` keeps the clock inside years 1 to 9999.
+  bool CanAdvance(double seconds) const;
 
  private:
   int64_t ticks_;

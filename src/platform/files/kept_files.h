@@ -1,11 +1,15 @@
 #pragma once
-// The small files the platform stand-ins keep in the save folder (game services, notifications,
-// push): read whole, written so they are never seen half written, and kept aside when damaged
-// under a name that never overwrites an earlier copy.
+// The files of the save folder: the store's database and the small files the platform
+// stand-ins keep there (game services, notifications, push). One set of helpers for all of
+// them: files are read whole and only when they are regular files, written so they are never
+// seen half written, kept aside when damaged under a name that never overwrites an earlier
+// copy, and the folder itself belongs to one running game at a time.
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -16,28 +20,104 @@ namespace scopeline::files {
 std::string ErrnoMessage(int error);
 // `path` with `suffix` added to its file name ("a.json" + ".tmp").
 std::filesystem::path WithSuffix(const std::filesystem::path& path, std::string_view suffix);
-// fsync()s a folder so that renames and creations inside it survive a power cut.
+// Whether anything (a dangling link included) is at `path`.
+bool Exists(const std::filesystem::path& path);
+// fsync()s a folder so that renames and creations inside it survive a power cut; an empty path
+// is the current folder.
 void SyncDirectory(const std::filesystem::path& folder);
-// Reads the whole of a regular file; false (with `why`) when it cannot be read.
+
+// `text` cut to `limit` bytes (with "..." when cut) and with every byte that is not printable
+// ASCII shown as '?': safe to put in one log line whatever a file held.
+std::string Excerpt(std::string_view text, size_t limit = 64);
+
+// Why `path` is not a regular file (after following links), or nothing when it is one or
+// nothing is there. A FIFO, a device or a socket in place of a save would hang or mislead a
+// read, so callers treat these as damage.
+std::optional<std::string> NotARegularFile(const std::filesystem::path& path);
+
+// Reads the whole of a regular file; false (with `why`) when it cannot be read or is not a
+// regular file (checked on the opened file, so nothing put in its place can block the read).
 bool ReadAll(const std::filesystem::path& file, std::string& text, std::string& why);
-// Renames `file` to the first free `<file>.damaged-N`; the rename refuses a taken name, so even a
-// copy kept by another run at the same moment is never overwritten. The new name, or nothing
-// (with `error`).
-std::optional<std::filesystem::path> KeepAside(const std::filesystem::path& file,
-                                               std::string& error);
-// Writes `text` to `file` through a synced `<file>.tmp` of `mode` renamed over it, creating the
-// folder when missing. False (with `error`) on failure, leaving the previous file as it was.
+
+// The one naming scheme for damaged copies: `<file>.<tag>-N`, the first N from 1 whose name is
+// free together with `<name><companion>` for each of `companions`. Names kept by earlier
+// versions (`.damaged-YYYYMMDD-HHMMSS`) never collide with these and stay as they are.
+// Renames `file` and each `<file><companion>` that exists (companions first, so a log never
+// lies beside a missing database) with renames that refuse a taken name, so a copy kept by
+// another run at the same moment is never overwritten. Returns the new name of `file` (which
+// need not itself have existed), or nothing (with `error`) when nothing could be moved; a
+// failure half way moves everything back.
+std::optional<std::filesystem::path> KeepAside(
+    const std::filesystem::path& file, std::string& error, std::string_view tag = "damaged",
+    std::initializer_list<std::string_view> companions = {});
+
+// Creates a new empty scratch file `<target>.tmp-XXXXXX` (mode 0600) beside `target`, with a
+// name no other process can be using. Nothing, with `error`, on failure.
+std::optional<std::filesystem::path> MakeScratch(const std::filesystem::path& target,
+                                                 std::string& error);
+// Removes scratch files of `target` left by a run that was killed while writing: the old fixed
+// `<target>.tmp` and every `<target>.tmp-XXXXXX`, with `companions` of each. Only the game that
+// owns the save folder may call it.
+void RemoveLeftoverScratch(const std::filesystem::path& target,
+                           std::initializer_list<std::string_view> companions = {});
+
+// Writes `text` to `file` through a synced scratch file of `mode` renamed over it, creating the
+// folder (private to the user) when missing. False (with `error`) on failure, leaving the
+// previous file as it was.
 bool WriteAtomically(const std::filesystem::path& file, std::string_view text, std::string& error,
-                     mode_t mode = 0644);
+                     mode_t mode = 0600);
+
+// Creates `folder` and any missing parents with mode 0700 (the player's saves are theirs alone);
+// folders that already exist keep their mode. False (with `error`) when it is not a folder
+// afterwards.
+bool CreatePrivateFolder(const std::filesystem::path& folder, std::string& error);
+
 // Whether `text` is valid UTF-8.
 bool ValidUtf8(std::string_view text);
 
 // What a kept file's text turned out to be.
 enum class Verdict { kGood, kDamaged, kNewer };
+// How deep arrays and objects may nest in a kept file; none of ours goes past 4.
+inline constexpr int kMaxJsonDepth = 64;
 // Opens a kept file's text as a JSON object with a "version" from 1 to `newestVersion`: kGood
 // with `doc` filled, kNewer for a file of a later version of the game (left alone), kDamaged
-// otherwise; `why` says what is wrong.
+// otherwise, also for values nested deeper than kMaxJsonDepth; `why` says what is wrong in a
+// short line.
 Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohmann::json& doc,
                           std::string& why);
+// A JSON value for a log line: numbers, booleans, null, empty lists and short strings as
+// written, a longer string as a short excerpt in quotes, any other array or object by its kind
+// and size. Never walks into the value, so
+// any value is safe to describe.
+std::string Describe(const nlohmann::json& value);
+
+// Ownership of a save folder for one running game: an exclusive lock on `<folder>/.lock`, held
+// as long as this object lives (and dropped by the system when the process dies, so a killed
+// game never leaves its folder locked).
+class FolderLock {
+ public:
+  static constexpr std::string_view kFileName = ".lock";
+
+  // What Acquire found.
+  enum class Outcome { kAcquired, kInUse, kFailed };
+
+  // Takes the lock of `folder` (which must exist), waiting up to `waitMs` for a game that is
+  // closing to let go. kInUse when another running game still holds it; kFailed (with `error`)
+  // when the lock file cannot be used at all.
+  static Outcome Acquire(const std::filesystem::path& folder, int waitMs, FolderLock& lock,
+                         std::string& error);
+
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(FolderLock&& other) noexcept;
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace scopeline::files

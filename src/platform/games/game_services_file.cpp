@@ -21,11 +21,10 @@ using nlohmann::json;
 
 namespace {
 
-using files::ErrnoMessage;
+using files::Describe;
+using files::Excerpt;
 using files::KeepAside;
 using files::ReadAll;
-using files::SyncDirectory;
-using files::WithSuffix;
 
 constexpr size_t kMaxIdLength = 128;
 constexpr std::string_view kKeptInMemory =
@@ -41,6 +40,16 @@ Verdict Parse(const std::string& text, GameServicesRecords& records, std::string
     return v;
   }
 
+  // A member this build does not know came from somewhere else; refusing the file keeps it
+  // whole (aside) rather than writing it back without that member.
+  for (const auto& item : doc.items()) {
+    const std::string& key = item.key();
+    if (key != "version" && key != "achievements" && key != "leaderboards") {
+      why = "the file has an unknown member \"" + Excerpt(key) + "\"";
+      return Verdict::kDamaged;
+    }
+  }
+
   GameServicesRecords read;
   auto section = [&](const char* name, auto&& take) {
     const auto it = doc.find(name);
@@ -51,11 +60,11 @@ Verdict Parse(const std::string& text, GameServicesRecords& records, std::string
     }
     for (const auto& [id, value] : it->items()) {
       if (auto problem = IdProblem(id)) {
-        why = std::string(name) + " id '" + Printable(id) + "': " + *problem;
+        why = std::string(name) + " id '" + Excerpt(id) + "': " + *problem;
         return false;
       }
       if (!take(id, value)) {
-        why = std::string(name) + " '" + id + "' has the value " + value.dump();
+        why = std::string(name) + " '" + Excerpt(id) + "' has the value " + Describe(value);
         return false;
       }
     }
@@ -97,11 +106,7 @@ std::optional<std::string> IdProblem(std::string_view id) {
 }
 
 std::string Printable(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (c < 0x20 || c > 0x7e) c = '?';
-  }
-  return shown;
+  return files::Excerpt(text, 128);
 }
 
 std::string FormatNumber(double value) {
@@ -112,8 +117,8 @@ std::string FormatNumber(double value) {
 
 LoadOutcome LoadRecords(const fs::path& file) {
   LoadOutcome out;
-  std::error_code ec;
-  if (fs::symlink_status(file, ec).type() == fs::file_type::not_found) return out;
+  files::RemoveLeftoverScratch(file);
+  if (!files::Exists(file)) return out;
 
   std::string text;
   std::string why;

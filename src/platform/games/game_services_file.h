@@ -26,7 +26,8 @@ inline constexpr int kRecordsVersion = 1;
 // game's content calls its entries: 1 to 128 letters, digits, '_', '.' or '-'.
 std::optional<std::string> IdProblem(std::string_view id);
 
-// `text` with every byte that is not printable ASCII shown as '?', for one-line log messages.
+// `text` with every byte that is not printable ASCII shown as '?', cut to 128 bytes, for
+// one-line log messages.
 std::string Printable(std::string_view text);
 
 // A number as short plain text ("40", "99.5", "nan").

@@ -31,7 +31,7 @@ enum class NotificationStatus : int32_t {
 };
 
 // The latest fire time a scheduler takes: the last tick of year 9999 on the device clock.
-inline constexpr int64_t kLatestFireTicks = 3'155'378'975'999'999'999;
+inline constexpr int64_t kLatestFireTicks = LocalDateTime::kMaxTicks;
 
 struct NotificationChannel {
   std::string id;  // what notifications are sent on; never empty

@@ -24,12 +24,10 @@ using nlohmann::json;
 
 namespace {
 
-using files::ErrnoMessage;
+using files::Describe;
 using files::KeepAside;
 using files::ReadAll;
-using files::SyncDirectory;
 using files::ValidUtf8;
-using files::WithSuffix;
 using files::WriteAtomically;
 
 constexpr int kFileVersion = 1;
@@ -38,16 +36,10 @@ constexpr std::string_view kKeptInMemory =
     "left it as it is and keeping this run's notifications in memory only";
 // ---- checks of what the game hands over ----
 
-// `text` with every byte that is not printable ASCII shown as '?', cut to `limit` bytes, for
-// one-line log messages.
-std::string Printable(std::string_view text, size_t limit = 64) {
-  std::string shown(text.substr(0, limit));
-  for (char& c : shown) {
-    if (c < 0x20 || c > 0x7e) c = '?';
-  }
-  if (text.size() > limit) shown += "...";
-  return shown;
+std::string Printable(std::string_view text) {
+  return files::Excerpt(text);
 }
+
 bool InScale(NotificationImportance importance) {
   switch (importance) {
     case NotificationImportance::kNone:
@@ -216,7 +208,7 @@ class Fields {
   }
   bool Bad(const char* key, const json& value) {
     return Fail((where_.empty() ? std::string(key) : where_ + "." + key) + " has the value " +
-                Printable(value.dump()));
+                Describe(value));
   }
   bool Fail(std::string why) {
     why_ = std::move(why);
@@ -385,8 +377,8 @@ SandboxNotificationScheduler::SandboxNotificationScheduler(Engine& engine, fs::p
   ScheduleStep();
   if (saveFolder.empty()) return;
   file_ = saveFolder / kFileName;
-  std::error_code ec;
-  if (fs::symlink_status(file_, ec).type() == fs::file_type::not_found) return;
+  files::RemoveLeftoverScratch(file_);
+  if (!files::Exists(file_)) return;
 
   std::string text;
   std::string why;
@@ -450,10 +442,11 @@ void SandboxNotificationScheduler::RegisterNotificationChannel(const Notificatio
 int32_t SandboxNotificationScheduler::SendNotification(const Notification& notification,
                                                        std::string_view channelId) {
   std::optional<std::string> problem;
+  const std::optional<int32_t> free = FreeId();
   if (!contents_.channels.contains(channelId)) {
     problem = "no channel of that identifier is registered";
-  } else if (contents_.nextId >= kIdLimit) {
-    problem = "every notification identifier has been used";
+  } else if (!free) {
+    problem = "every notification identifier is in use";
   } else {
     problem = NotificationProblem(notification);
   }
@@ -462,12 +455,26 @@ int32_t SandboxNotificationScheduler::SendNotification(const Notification& notif
             "': " + *problem);
     return 0;
   }
-  const auto id = static_cast<int32_t>(contents_.nextId++);
+  const int32_t id = *free;
+  if (contents_.nextId < kIdLimit) ++contents_.nextId;
   contents_.notifications.emplace(id, NotificationRecord{id, NotificationState::kScheduled,
                                                          std::string(channelId), notification});
   Save();
   if (observer_) observer_->OnNotificationSent(id, notification);
   return id;
+}
+
+std::optional<int32_t> SandboxNotificationScheduler::FreeId() const {
+  if (contents_.nextId < kIdLimit) return static_cast<int32_t>(contents_.nextId);
+  // Every identifier has been given once: the lowest one no longer held is given again, so
+  // reminders go on however long the game has been played.
+  int64_t candidate = 1;
+  for (const auto& [held, record] : contents_.notifications) {
+    if (held != candidate) break;
+    ++candidate;
+  }
+  if (candidate >= kIdLimit) return std::nullopt;
+  return static_cast<int32_t>(candidate);
 }
 
 NotificationStatus SandboxNotificationScheduler::CheckScheduledNotificationStatus(int32_t id) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,13 +95,17 @@ class SandboxNotificationScheduler final : public NotificationScheduler {
 
   // What the sandbox holds, as its file keeps it.
   struct Contents {
-    int64_t nextId = 1;  // one past the largest identifier ever given; 2^31 once all are used
+    // One past the largest identifier ever given; 2^31 once all have been given, after which
+    // the lowest identifier not held is given again.
+    int64_t nextId = 1;
     std::map<std::string, NotificationChannel, std::less<>> channels;
     std::map<int32_t, NotificationRecord> notifications;
   };
 
  private:
   void Problem(const std::string& line) const;
+  // The identifier the next notification gets, or nothing when every one is held.
+  std::optional<int32_t> FreeId() const;
   // Sends the frame step to the start of the next frame, where it runs once and sends itself on.
   void ScheduleStep();
   // Shows every scheduled notification whose time the device clock has reached.

@@ -25,12 +25,9 @@ using nlohmann::json;
 
 namespace {
 
-using files::ErrnoMessage;
 using files::KeepAside;
 using files::ReadAll;
-using files::SyncDirectory;
 using files::ValidUtf8;
-using files::WithSuffix;
 
 constexpr int kFileVersion = 1;
 constexpr size_t kTokenLength = 32;
@@ -95,8 +92,8 @@ SandboxPushMessaging::~SandboxPushMessaging() = default;
 void SandboxPushMessaging::Open(const fs::path& saveFolder) {
   if (saveFolder.empty()) return Issue(false);
   file_ = saveFolder / kFileName;
-  std::error_code ec;
-  if (fs::symlink_status(file_, ec).type() == fs::file_type::not_found) return Issue(true);
+  files::RemoveLeftoverScratch(file_);
+  if (!files::Exists(file_)) return Issue(true);
 
   std::string text;
   std::string why;

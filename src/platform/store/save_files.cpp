@@ -3,47 +3,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <system_error>
 #include <vector>
 
+#include "platform/files/kept_files.h"
 #include "platform/store/sqlite_util.h"
 
 namespace scopeline::store_internal {
 namespace fs = std::filesystem;
 
+using files::WithSuffix;
+
 namespace {
-
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
-
-std::string Timestamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-// True when neither `name` nor any of its companion names is in use.
-bool NameIsFree(const fs::path& name) {
-  if (Exists(name)) return false;
-  for (std::string_view suffix : kCompanionSuffixes) {
-    if (Exists(WithSuffix(name, suffix))) return false;
-  }
-  return true;
-}
 
 bool SyncFile(const fs::path& path, std::string& error) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -51,6 +25,31 @@ bool SyncFile(const fs::path& path, std::string& error) {
   if (!synced) error = std::strerror(errno);
   if (fd >= 0) ::close(fd);
   return synced;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// SQLite's log checksum: over 32-bit words of `bytes` (a multiple of 8 long), in the byte order
+// the log's magic number names, carried on from `s`.
+void LogChecksum(const unsigned char* bytes, size_t size, bool bigEndian, uint32_t s[2]) {
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    uint32_t x0, x1;
+    if (bigEndian) {
+      x0 = BigEndian32(bytes + i);
+      x1 = BigEndian32(bytes + i + 4);
+    } else {
+      std::memcpy(&x0, bytes + i, 4);
+      std::memcpy(&x1, bytes + i + 4, 4);
+      if constexpr (std::endian::native == std::endian::big) {
+        x0 = __builtin_bswap32(x0);
+        x1 = __builtin_bswap32(x1);
+      }
+    }
+    s[0] += x0 + s[1];
+    s[1] += x1 + s[0];
+  }
 }
 
 }  // namespace
@@ -66,7 +65,7 @@ std::optional<uintmax_t> RegularFileSize(const fs::path& path) {
 bool HasDatabaseHeader(const fs::path& path) {
   constexpr char kHeader[] = "SQLite format 3";  // with its terminating NUL: 16 bytes
   char bytes[sizeof kHeader] = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return false;
   const ssize_t got = ::read(fd, bytes, sizeof bytes);
   ::close(fd);
@@ -75,82 +74,87 @@ bool HasDatabaseHeader(const fs::path& path) {
 }
 
 bool ProbeWritable(const fs::path& folder, std::string& error) {
-  const fs::path probe = folder / ".settings.db.probe";
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
+  // A name of its own, so two launches probing at once never trip over each other.
+  const auto probe = files::MakeScratch(folder / ".settings.db.probe", error);
+  if (!probe) return false;
+  ::unlink(probe->c_str());
   return true;
 }
 
-void SyncDirectory(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 std::optional<fs::path> SetAside(const fs::path& file, std::string_view tag, std::string& error) {
-  fs::path base = file;
-  base += ".";
-  base += tag;
-  base += "-";
-  base += Timestamp();
-  fs::path name = base;
-  for (int n = 2; !NameIsFree(name); ++n) {
-    if (n > 10000) {
-      error = "no free name to keep it under";
-      return std::nullopt;
-    }
-    name = WithSuffix(base, "-" + std::to_string(n));
-  }
-
-  // Companions first: a stray log left beside a missing database would be discarded by SQLite.
-  std::vector<std::pair<fs::path, fs::path>> moved;
-  auto move = [&](const fs::path& from, const fs::path& to) {
-    if (!Exists(from)) return true;
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) {
-      error = ec.message();
-      return false;
-    }
-    moved.emplace_back(from, to);
-    return true;
-  };
-  bool ok = true;
-  for (std::string_view suffix : kCompanionSuffixes) {
-    ok = ok && move(WithSuffix(file, suffix), WithSuffix(name, suffix));
-  }
-  ok = ok && move(file, name);
-  if (!ok) {
-    for (auto it = moved.rbegin(); it != moved.rend(); ++it) {
-      std::error_code ignored;
-      fs::rename(it->second, it->first, ignored);
-    }
-    return std::nullopt;
-  }
-  if (moved.empty()) {
-    error = "there was nothing to move";
-    return std::nullopt;
-  }
-  SyncDirectory(file.parent_path());
-  return name;
+  return files::KeepAside(file, error, tag, {"-wal", "-shm", "-journal"});
 }
 
 void RemoveScratch(const fs::path& file) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  for (std::string_view suffix : kCompanionSuffixes)
-    fs::remove(WithSuffix(file, suffix), ignored);
+  files::RemoveLeftoverScratch(file, {"-journal"});
+}
+
+std::optional<LogDamage> CheckLog(const fs::path& wal) {
+  constexpr size_t kHeader = 32;
+  constexpr size_t kFrameHeader = 24;
+  std::string text;
+  std::string why;
+  if (!files::ReadAll(wal, text, why) || text.size() < kHeader) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const uint32_t magic = BigEndian32(bytes);
+  const uint32_t pageSize = BigEndian32(bytes + 8);
+  const bool pageSizeValid =
+      pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+  if ((magic & 0xFFFFFFFEu) != 0x377F0682u || !pageSizeValid) {
+    // Not a log SQLite would read at all; if it holds frames, they are lost with it.
+    if (text.size() < kHeader + kFrameHeader) return std::nullopt;
+    return LogDamage{"its header is not a write-ahead log header", 0, 0};
+  }
+  const bool bigEndian = (magic & 1u) != 0;
+  const size_t frameSize = kFrameHeader + pageSize;
+  const size_t frames = (text.size() - kHeader) / frameSize;
+  uint32_t s[2] = {0, 0};
+  LogChecksum(bytes, 24, bigEndian, s);
+  const bool headerValid = s[0] == BigEndian32(bytes + 24) && s[1] == BigEndian32(bytes + 28);
+  const unsigned char* salts = bytes + 16;
+  auto sameLog = [&](size_t frame) {
+    return std::memcmp(bytes + kHeader + frame * frameSize + 8, salts, 8) == 0;
+  };
+  size_t firstBad = headerValid ? frames : 0;
+  for (size_t i = 0; headerValid && i < frames; ++i) {
+    const unsigned char* frame = bytes + kHeader + i * frameSize;
+    LogChecksum(frame, 8, bigEndian, s);
+    LogChecksum(frame + kFrameHeader, pageSize, bigEndian, s);
+    if (!sameLog(i) || BigEndian32(frame) == 0 || s[0] != BigEndian32(frame + 16) ||
+        s[1] != BigEndian32(frame + 20)) {
+      firstBad = i;
+      break;
+    }
+  }
+  // Frames after the first bad one that belong to this log are commits SQLite would drop;
+  // frames of an earlier log left past the end of a restarted one are not.
+  for (size_t j = firstBad + 1; j < frames; ++j) {
+    if (!sameLog(j)) continue;
+    const std::string where = headerValid ? "frame " + std::to_string(firstBad + 1) + " of " +
+                                                std::to_string(frames) + " fails its checksum"
+                                          : "its header fails its checksum";
+    return LogDamage{where, headerValid ? kHeader + firstBad * frameSize : 0,
+                     static_cast<int>(headerValid ? firstBad : 0)};
+  }
+  return std::nullopt;
+}
+
+bool CopyFilePrefix(const fs::path& from, const fs::path& to, uintmax_t bytes, std::string& error) {
+  std::string text;
+  if (!files::ReadAll(from, text, error)) return false;
+  if (bytes < text.size()) text.resize(static_cast<size_t>(bytes));
+  return files::WriteAtomically(to, text, error, 0600);
 }
 
 bool CopyDatabase(sqlite3* source, const fs::path& target, std::string& error) {
-  const fs::path scratch = WithSuffix(target, ".tmp");
-  RemoveScratch(scratch);
+  const auto made = files::MakeScratch(target, error);
+  if (!made) return false;
+  const fs::path scratch = *made;
+  auto removeScratch = [&scratch] {
+    std::error_code ignored;
+    fs::remove(scratch, ignored);
+    fs::remove(WithSuffix(scratch, "-journal"), ignored);
+  };
   const bool written = [&] {
     Db copy = Db::Open(scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error);
     // A scratch file needs no journal and no syncs on the way: it is synced once, whole, and
@@ -173,17 +177,17 @@ bool CopyDatabase(sqlite3* source, const fs::path& target, std::string& error) {
     return copy.Exec("PRAGMA journal_mode = DELETE", error);
   }();
   if (!written || !SyncFile(scratch, error)) {
-    RemoveScratch(scratch);
+    removeScratch();
     return false;
   }
   std::error_code ec;
   fs::rename(scratch, target, ec);
   if (ec) {
     error = ec.message();
-    RemoveScratch(scratch);
+    removeScratch();
     return false;
   }
-  SyncDirectory(target.parent_path());
+  files::SyncDirectory(target.parent_path());
   return true;
 }
 

@@ -7,18 +7,14 @@
 #include <limits>
 #include <utility>
 
+#include "platform/files/kept_files.h"
+
 namespace scopeline::store_internal {
 namespace {
 
 // Keys and messages end up in one log line: keep them short and free of control characters.
 std::string Printable(std::string_view text) {
-  constexpr size_t kMaxLength = 120;
-  std::string out;
-  for (char c : text.substr(0, kMaxLength)) {
-    out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
-  }
-  if (text.size() > kMaxLength) out += "...";
-  return out;
+  return files::Excerpt(text, 120);
 }
 
 const char* TypeName(int type) {
@@ -60,10 +56,15 @@ std::string VersionPragma() {
   return "PRAGMA user_version = " + std::to_string(kSchemaVersion);
 }
 
+bool IsBusy(const Db& db) {
+  const int rc = sqlite3_errcode(db.get()) & 0xff;
+  return rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+}
+
 Inspection Inspect(const Db& db) {
   Inspection result;
-  auto damaged = [&result](std::string reason) {
-    result.state = Inspection::State::kDamaged;
+  auto damaged = [&result, &db](std::string reason) {
+    result.state = IsBusy(db) ? Inspection::State::kBusy : Inspection::State::kDamaged;
     result.reason = Printable(reason);
     return result;
   };

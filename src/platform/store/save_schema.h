@@ -33,11 +33,16 @@ struct Inspection {
     kCurrent,  // version kSchemaVersion or older with the expected layout
     kNewer,    // written by a later version of the game: read, never written
     kDamaged,  // unreadable, corrupt, or not laid out as any version we know
+    kBusy,     // another program holds the file locked: nothing can be said of it yet
   };
   State state = State::kDamaged;
   int version = 0;
   std::string reason;  // why it is damaged, in words for the log
 };
+
+// Whether the last call on `db` failed because another connection holds the file (busy or
+// locked), which never says anything about the file's health.
+bool IsBusy(const Db& db);
 
 // Checks that the file behind `db` opens, passes PRAGMA integrity_check and carries a schema
 // this build understands. Reads only.

@@ -1,17 +1,21 @@
 #include "platform/store/settings_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
+#include "platform/files/kept_files.h"
 #include "platform/store/save_files.h"
 #include "platform/store/save_schema.h"
 #include "platform/store/sqlite_util.h"
@@ -45,6 +49,9 @@ constexpr int kWalSizeLimitBytes = 4 << 20;
 // Only another process holding the file (a debugging shell) can make a commit wait; passive
 // checkpoints never take the write lock.
 constexpr int kBusyTimeoutMs = 250;
+// How long opening waits for another program (a debugging shell) to let go of the file before
+// it gives up on it for this run; a locked file is never taken for a damaged one.
+constexpr int kOpenBusyTimeoutMs = 1000;
 constexpr std::string_view kMemoryOnly = "settings are kept in memory only and will not be saved";
 
 const std::string& EmptyString() {
@@ -52,16 +59,8 @@ const std::string& EmptyString() {
   return empty;
 }
 
-fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
-  fs::path result = path;
-  result += suffix;
-  return result;
-}
-
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
+using files::Exists;
+using files::WithSuffix;
 
 // Whether a -wal (or also a -journal) with content lies beside the database: beside a missing or
 // empty database it belongs to some other state of the file, and SQLite would silently discard
@@ -75,6 +74,18 @@ bool HasLog(const fs::path& file, bool orJournal) {
   return false;
 }
 
+// Why the database or one of its companions is something other than a regular file (a FIFO or
+// a device would hang SQLite's first read), or nothing.
+std::optional<std::string> NotRegular(const fs::path& file) {
+  if (auto why = files::NotARegularFile(file)) return why;
+  for (std::string_view suffix : store_internal::kCompanionSuffixes) {
+    if (auto why = files::NotARegularFile(WithSuffix(file, suffix))) {
+      return file.filename().string() + std::string(suffix) + ": " + *why;
+    }
+  }
+  return std::nullopt;
+}
+
 // The name under which SetAside() kept a file: the database itself or, when only its log was
 // left, that log.
 fs::path KeptName(const fs::path& base) {
@@ -83,6 +94,23 @@ fs::path KeptName(const fs::path& base) {
     if (Exists(WithSuffix(base, suffix))) return WithSuffix(base, suffix);
   }
   return base;
+}
+
+// `path` as an SQLite URI that opens it read-only and immutable: for a file in a folder that
+// cannot be written, where SQLite could not make the index its write-ahead mode wants.
+std::string ImmutableUri(const fs::path& path) {
+  std::string uri = "file:";
+  for (const char c : path.string()) {
+    if (c == '%' || c == '?' || c == '#') {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += kHex[static_cast<unsigned char>(c) >> 4];
+      uri += kHex[static_cast<unsigned char>(c) & 15];
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?immutable=1";
 }
 
 // Why checkpoints run here: a checkpoint writes the WAL back into the database and fsyncs both,
@@ -166,7 +194,8 @@ class Checkpointer {
 
 // The result of opening one file and checking it.
 struct Attempt {
-  enum class Outcome { kOk, kDamaged, kNewer, kFailed };
+  // kReadOnly: intact but cannot be written; kBusy: another program holds it locked.
+  enum class Outcome { kOk, kDamaged, kNewer, kReadOnly, kBusy, kFailed };
   Outcome outcome = Outcome::kFailed;
   Db db;
   std::vector<SettingsStore::Entry> rows;
@@ -174,53 +203,117 @@ struct Attempt {
   std::string reason;
 };
 
+// Inspects the file behind `db`: false with the outcome set when it is busy, damaged or from a
+// newer version (whose rows are read as far as they can be); true when it can be used, with
+// `empty` telling whether it still needs its schema.
+bool Judge(const Db& db, Attempt& attempt, bool& empty) {
+  std::string error;
+  const Inspection inspection = store_internal::Inspect(db);
+  attempt.version = inspection.version;
+  attempt.reason = inspection.reason;
+  switch (inspection.state) {
+    case Inspection::State::kBusy:
+      attempt.outcome = Attempt::Outcome::kBusy;
+      return false;
+    case Inspection::State::kDamaged:
+      attempt.outcome = Attempt::Outcome::kDamaged;
+      return false;
+    case Inspection::State::kNewer:
+      // Best effort: a later version may have kept the same table.
+      if (!store_internal::LoadRows(db, attempt.rows, error)) attempt.rows.clear();
+      attempt.outcome = Attempt::Outcome::kNewer;
+      return false;
+    case Inspection::State::kEmpty:
+    case Inspection::State::kCurrent:
+      break;
+  }
+  empty = inspection.state == Inspection::State::kEmpty;
+  return true;
+}
+
+// Reads every row into `attempt`: `outcome` when they are well formed; otherwise busy (another
+// program holds the file) or damaged, with no rows.
+bool ReadRows(const Db& db, Attempt& attempt, Attempt::Outcome outcome) {
+  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
+    attempt.rows.clear();
+    attempt.outcome =
+        store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kDamaged;
+    return false;
+  }
+  attempt.outcome = outcome;
+  return true;
+}
+
+// Checks and reads a file opened for reading only. kReadOnly with its rows when it is intact.
+Attempt ReadOnly(Db db, Attempt attempt) {
+  bool empty = false;
+  if (!Judge(db, attempt, empty)) return attempt;
+  if (empty) {
+    attempt.outcome = Attempt::Outcome::kReadOnly;
+    return attempt;
+  }
+  ReadRows(db, attempt, Attempt::Outcome::kReadOnly);
+  return attempt;
+}
+
+// Opens an intact save that cannot be written, to read the progress it holds.
+Attempt TryReadOnly(const fs::path& file) {
+  Attempt attempt;
+  std::string error;
+  Db db = Db::Open(file, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
+  if (db) {
+    sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
+    attempt = ReadOnly(std::move(db), std::move(attempt));
+    // A write-ahead mode file in a folder that cannot be written cannot get its index made;
+    // with no log to apply it can still be read as it lies.
+    if (attempt.outcome != Attempt::Outcome::kDamaged || HasLog(file, true)) return attempt;
+    attempt = Attempt();
+  }
+  db = Db::Open(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                error);
+  if (!db) {
+    attempt.outcome = Attempt::Outcome::kFailed;
+    attempt.reason = "it cannot be opened: " + error;
+    return attempt;
+  }
+  return ReadOnly(std::move(db), std::move(attempt));
+}
+
 Attempt TryOpen(const fs::path& file, bool create) {
   Attempt attempt;
   std::string error;
+  if (create && !Exists(file)) {
+    // Made here so it is the player's alone; SQLite gives its log and index the same mode.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   Db db = Db::Open(file, kGameOpenFlags | (create ? SQLITE_OPEN_CREATE : 0), error);
   if (!db) {
     attempt.outcome = create ? Attempt::Outcome::kFailed : Attempt::Outcome::kDamaged;
     attempt.reason = "it cannot be opened: " + error;
     return attempt;
   }
+  sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
   if (sqlite3_db_readonly(db.get(), "main") == 1) {
-    attempt.outcome = create ? Attempt::Outcome::kFailed : Attempt::Outcome::kDamaged;
+    // The file is there but refuses writes: that says nothing against what it holds.
     attempt.reason = "it cannot be written";
-    return attempt;
+    return ReadOnly(std::move(db), std::move(attempt));
   }
   // Nothing is written until the file has passed the checks, and closing it without a
   // checkpoint leaves a damaged file and its log exactly as they were.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db.Exec("PRAGMA query_only = 1", error);
-  const Inspection inspection = store_internal::Inspect(db);
-  attempt.version = inspection.version;
-  switch (inspection.state) {
-    case Inspection::State::kDamaged:
-      attempt.outcome = Attempt::Outcome::kDamaged;
-      attempt.reason = inspection.reason;
-      return attempt;
-    case Inspection::State::kNewer:
-      // Best effort: a later version may have kept the same table.
-      if (!store_internal::LoadRows(db, attempt.rows, error)) attempt.rows.clear();
-      attempt.outcome = Attempt::Outcome::kNewer;
-      return attempt;
-    case Inspection::State::kEmpty:
-    case Inspection::State::kCurrent:
-      break;
-  }
+  bool empty = false;
+  if (!Judge(db, attempt, empty)) return attempt;
   if (!db.Exec("PRAGMA query_only = 0", error) ||
-      (inspection.version < store_internal::kSchemaVersion &&
-       !store_internal::Migrate(db, inspection.version, error))) {
-    attempt.outcome = Attempt::Outcome::kFailed;
+      (attempt.version < store_internal::kSchemaVersion &&
+       !store_internal::Migrate(db, attempt.version, error))) {
+    attempt.outcome =
+        store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kFailed;
     attempt.reason = error;
     return attempt;
   }
-  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
-    attempt.outcome = Attempt::Outcome::kDamaged;
-    return attempt;
-  }
-  attempt.outcome = Attempt::Outcome::kOk;
-  attempt.db = std::move(db);
+  if (ReadRows(db, attempt, Attempt::Outcome::kOk)) attempt.db = std::move(db);
   return attempt;
 }
 
@@ -280,29 +373,56 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
     return std::move(impl);
   };
 
-  std::error_code ec;
-  fs::create_directories(folder, ec);
-  std::error_code isDirectory;
-  if (!fs::is_directory(folder, isDirectory)) {
-    const std::string why = ec ? ec.message() : "it is not a folder";
-    return memoryOnly("save: cannot create the save folder " + folder.string() + " (" + why +
-                      "); " + std::string(kMemoryOnly));
-  }
+  auto keepRows = [&impl](std::vector<Entry>& rows) {
+    for (Entry& row : rows) {
+      impl->values.emplace(std::move(row.key), std::move(row.value));
+    }
+  };
+  // An intact save that cannot be written: its progress is read and played on in memory.
+  auto readOnly = [&](Attempt& read, const std::string& why) {
+    keepRows(read.rows);
+    return memoryOnly("save: " + why +
+                      "; read the saved progress from settings.db and left it as "
+                      "it is; changes from now on are kept in memory only and will not be saved");
+  };
+  auto busy = [&](const std::string& why) {
+    return memoryOnly("save: settings.db is in use by another program (" + why +
+                      "); left it as it is; " + std::string(kMemoryOnly));
+  };
+
   std::string error;
-  if (!store_internal::ProbeWritable(folder, error)) {
-    return memoryOnly("save: cannot write to the save folder " + folder.string() + " (" + error +
+  if (!files::CreatePrivateFolder(folder, error)) {
+    return memoryOnly("save: cannot create the save folder " + folder.string() + " (" + error +
                       "); " + std::string(kMemoryOnly));
   }
+  if (!store_internal::ProbeWritable(folder, error)) {
+    const std::string why =
+        "cannot write to the save folder " + folder.string() + " (" + error + ")";
+    if (Exists(file) && !NotRegular(file)) {
+      Attempt read = TryReadOnly(file);
+      if (read.outcome == Attempt::Outcome::kReadOnly) return readOnly(read, why);
+      if (read.outcome == Attempt::Outcome::kBusy) return busy(read.reason);
+    }
+    return memoryOnly("save: " + why + "; " + std::string(kMemoryOnly));
+  }
+  // Only the game that owns the folder opens the store, so scratch files are a killed run's.
+  store_internal::RemoveScratch(file);
+  store_internal::RemoveScratch(lastGood);
 
   // First look at the file as it lies, then open it if that says nothing against it.
   const bool exists = Exists(file);
   const bool hasLastGood = Exists(lastGood);
   const auto size = store_internal::RegularFileSize(file);
   std::string damage;
+  std::string logLine;  // said when the write-ahead log had to be kept aside
   bool restore = false;
-  if (!exists) {
+  if (const auto why = NotRegular(file); why && exists) {
+    damage = *why;
+  } else if (!exists) {
     if (HasLog(file, true)) {
       damage = "the file is missing but its log is still there";
+    } else if (why) {
+      damage = *why;
     } else {
       restore = hasLastGood;
     }
@@ -313,6 +433,37 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
   } else if (!store_internal::HasDatabaseHeader(file)) {
     // Said before SQLite opens it, which would already rebuild the -shm index of a foreign log.
     damage = "file is not a database";
+  } else if (const auto logDamage = store_internal::CheckLog(WithSuffix(file, "-wal"))) {
+    // SQLite would drop every commit from the broken frame on without a word. The file and its
+    // whole log are kept as they are; the game goes on with the file and the frames before it.
+    const auto aside = store_internal::SetAside(file, "damaged", error);
+    if (!aside) {
+      return memoryOnly("save: the log of settings.db is damaged (" + logDamage->reason +
+                        ") and could not be kept aside (" + error + "); " +
+                        std::string(kMemoryOnly));
+    }
+    logLine = "save: the log of settings.db is damaged (" + logDamage->reason +
+              ", so the commits after it cannot be trusted); kept the file as " + aside->string() +
+              " with its log beside it and went on with " +
+              (logDamage->trustedFrames == 0
+                   ? std::string("the file alone")
+                   : "the file and the log's " + std::to_string(logDamage->trustedFrames) +
+                         " frames before the damage");
+    std::string copyError;
+    const bool copied =
+        store_internal::CopyFilePrefix(*aside, file, fs::file_size(*aside), copyError) &&
+        (logDamage->trustedBytes == 0 ||
+         store_internal::CopyFilePrefix(WithSuffix(*aside, "-wal"), WithSuffix(file, "-wal"),
+                                        logDamage->trustedBytes, copyError));
+    if (!copied) {
+      store_internal::RemoveScratch(file);
+      std::error_code ignored;
+      fs::remove(file, ignored);
+      fs::remove(WithSuffix(file, "-wal"), ignored);
+      logLine += " (which could not be copied back: " + copyError + ")";
+      restore = hasLastGood;
+      logLine += restore ? "; " : ", so started with empty settings";
+    }
   }
 
   Attempt attempt;
@@ -324,11 +475,15 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
       case Attempt::Outcome::kDamaged:
         damage = attempt.reason;
         break;
+      case Attempt::Outcome::kReadOnly:
+        if (!logLine.empty()) impl->Log(logLine);
+        return readOnly(attempt, "settings.db cannot be written");
+      case Attempt::Outcome::kBusy:
+        if (!logLine.empty()) impl->Log(logLine);
+        return busy(attempt.reason);
       case Attempt::Outcome::kNewer:
         // Kept in place rather than set aside, so the newer game finds it as it left it.
-        for (Entry& row : attempt.rows) {
-          impl->values.emplace(std::move(row.key), std::move(row.value));
-        }
+        keepRows(attempt.rows);
         return memoryOnly("save: settings.db was written by a newer version of the game (schema " +
                           std::to_string(attempt.version) + ", this build knows " +
                           std::to_string(store_internal::kSchemaVersion) +
@@ -339,6 +494,7 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
                           std::string(kMemoryOnly));
     }
   }
+  if (!logLine.empty()) impl->Log(logLine);
 
   // The one line that says what happened to the save before it could be used.
   std::string line;
@@ -357,10 +513,14 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
   }
 
   if (restore) {
-    Db copy = Db::Open(lastGood, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
+    const auto lastGoodKind = files::NotARegularFile(lastGood);
+    Db copy;
+    if (!lastGoodKind) copy = Db::Open(lastGood, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
     Inspection inspection;
     std::vector<Entry> rows;
-    if (!copy) {
+    if (lastGoodKind) {
+      inspection.reason = *lastGoodKind;
+    } else if (!copy) {
       inspection.reason = "it cannot be opened: " + error;
     } else {
       inspection = store_internal::Inspect(copy);
@@ -403,6 +563,13 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
     impl->Log("save: cannot prepare " + file.string() + " for writing (" + error + "); " +
               std::string(kMemoryOnly));
     return impl;
+  }
+  // Something other than a file in the copy's place would stop every later copy.
+  if (const auto why = files::NotARegularFile(lastGood)) {
+    const auto aside = store_internal::SetAside(lastGood, "damaged", error);
+    impl->Log(
+        "save: settings.db.lastgood is damaged (" + *why + "); " +
+        (aside ? "kept it as " + aside->string() : "could not keep it aside (" + error + ")"));
   }
   if (!store_internal::CopyDatabase(impl->db.get(), lastGood, error)) {
     impl->Log("save: could not write the last good copy " + lastGood.string() + " (" + error + ")");

@@ -111,9 +111,21 @@ TEST_F(PersistenceTest, DamagedFileIsKeptAsideAndTheSandboxStartsEmpty) {
   struct Case {
     const char* name;
     std::string bytes;
-    const char* why;
+    std::string why;
   };
+  const std::string head = R"({"version":1,"achievements":{"a":)";
   const Case cases[] = {
+      // A member this build does not know is kept whole rather than dropped at the next write.
+      {"unknown member", R"({"version":1,"achievements":{"a":5},"friends":{"b":1}})",
+       "the file has an unknown member \"friends\""},
+      // Nesting deep enough to overflow a stack, and values far too long for a log line: each
+      // is named by a short excerpt.
+      {"nested 100000 deep", head + std::string(100000, '[') + std::string(100000, ']') + "}}",
+       "values nest deeper than 64 levels at byte " + std::to_string(head.size() + 62)},
+      {"a value of 50 MB", head + "\"" + std::string(50 << 20, 'x') + "\"}}",
+       "achievements 'a' has the value \"" + std::string(40, 'x') + "...\""},
+      {"a long id", R"({"version":1,"achievements":{")" + std::string(300, 'y') + R"(":1}})",
+       "achievements id '" + std::string(64, 'y') + "...': an id is at most 128 characters long"},
       {"garbage", std::string("\x01\x7f\xff garbage \0 bytes", 19), "not valid JSON at byte 1"},
       {"truncated", R"({"version": 1, "achievements": {"achievement_first_blood": 4)",
        "not valid JSON at byte 61"},
