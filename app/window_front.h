@@ -30,6 +30,7 @@ class GameWindow {
   void Draw(Engine& engine);
   render::Renderer& renderer() { return *renderer_; }
   Window& window() { return *window_; }
+  WindowInput& input() { return *input_; }
 
  private:
   GameWindow() = default;

@@ -190,6 +190,8 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   const uint8_t checker[16] = {255, 0,  255, 255, 20,  20, 20,  255,
                                20,  20, 20,  255, 255, 0,  255, 255};
   r->placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
+  r->world_ = WorldPass::Create(error);
+  if (!r->world_) return nullptr;
   return r;
 }
 
@@ -199,6 +201,8 @@ Renderer::~Renderer() {
   if (atlas_) glDeleteTextures(1, &atlas_);
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (colour_) glDeleteRenderbuffers(1, &colour_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  world_.reset();
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
@@ -217,11 +221,15 @@ void Renderer::EnsureTarget(int width, int height) {
   if (!framebuffer_) {
     glGenFramebuffers(1, &framebuffer_);
     glGenRenderbuffers(1, &colour_);
+    glGenRenderbuffers(1, &depth_);
   }
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, colour_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   targetWidth_ = width;
   targetHeight_ = height;
 }
@@ -314,6 +322,10 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  // The world through the scene's camera, when it has one; the overlay goes over it.
+  const bool world = world_->Draw(engine, width, height, drawCalls_);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(program_);
   glUniform2f(viewportUniform_, static_cast<float>(width), static_cast<float>(height));
   glActiveTexture(GL_TEXTURE0);
@@ -321,9 +333,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   batchTexture_ = 0;
 
   const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
-  // The world pass: for now the sky of the place being played, over the whole canvas; the
-  // world's meshes go here.
-  if (const std::optional<SkyGradient> sky = SkyColors(engine)) {
+  // With no world to draw, the sky of the place being played, over the whole canvas.
+  if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
     Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
   }
   // The overlay canvas.

@@ -20,6 +20,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/overlay.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/world_pass.h"
 
 namespace scopeline::render {
 
@@ -81,7 +82,8 @@ class Renderer {
   GLuint white_ = 0, placeholder_ = 0, atlas_ = 0;
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
-  GLuint framebuffer_ = 0, colour_ = 0;
+  std::unique_ptr<WorldPass> world_;
+  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
   int targetWidth_ = 0, targetHeight_ = 0;
   std::vector<float> vertices_;
   GLuint batchTexture_ = 0;
