@@ -291,6 +291,8 @@ void BuildGamePlay(Scene& scene) {
     auto* weapon = rifle->AddComponent<MissionWeapon>();
     weapon->weaponName = std::string(model.name);
     weapon->damage = model.damage;
+    weapon->fireSound = {std::string(model.shotSound)};
+    weapon->reloadSound = {"Bolt"};
     weapon->haveWeapon = model.name == "StartRifle";
     weapon->bulletTemplate = MakeBullet;
     const RifleTrigger& trigger = TriggerOf(model.name);
