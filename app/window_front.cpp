@@ -156,6 +156,15 @@ bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string
   return saved;
 }
 
+std::vector<uint8_t> GameWindow::DrawAndRead(Engine& engine, int& width, int& height) {
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  renderer_->Draw(engine, w, h);
+  std::vector<uint8_t> rgba = renderer_->ReadFrame(width, height);
+  window_->Swap();
+  return rgba;
+}
+
 std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,
                                                 std::string& error) {
   WindowOptions w;

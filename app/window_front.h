@@ -31,8 +31,11 @@ class GameWindow {
   // Draws the scene, writes it as a PNG to `file`, then shows it. False with `error` set when
   // the picture cannot be written (the frame is shown all the same).
   bool Screenshot(Engine& engine, const std::string& file, std::string& error);
+  // Draws the scene and gives its pixels (as Renderer::ReadFrame), then shows it.
+  std::vector<uint8_t> DrawAndRead(Engine& engine, int& width, int& height);
   render::Renderer& renderer() { return *renderer_; }
   Window& window() { return *window_; }
+  WindowInput& input() { return *input_; }
 
  private:
   GameWindow() = default;

@@ -237,11 +237,6 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   return bullet;
 }
 
-// The sky of mission `level`'s chapter.
-Color ChapterSky(int level) {
-  return style::kChapterSky[ChapterOf(IsMission(level) ? level : 1) - 1];
-}
-
 // A HUD number on its own dark pill (the pill is the text's own element, so the HUD gains no
 // objects).
 Text* HudText(Text* text, Vec2 size, float fontSize, Color color) {
@@ -296,6 +291,8 @@ void BuildGamePlay(Scene& scene) {
     auto* weapon = rifle->AddComponent<MissionWeapon>();
     weapon->weaponName = std::string(model.name);
     weapon->damage = model.damage;
+    weapon->fireSound = {std::string(model.shotSound)};
+    weapon->reloadSound = {"Bolt"};
     weapon->haveWeapon = model.name == "StartRifle";
     weapon->bulletTemplate = MakeBullet;
     const RifleTrigger& trigger = TriggerOf(model.name);
@@ -350,12 +347,23 @@ void BuildGamePlay(Scene& scene) {
   }
 
   // ---- the interface ----
-  // The world comes later; until then the mission shows its chapter's sky behind the HUD.
+  // Clear: the mission's world (its chapter's sky, ground and soldiers) shows behind the HUD.
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Fill(canvas, ChapterSky(Preferences::Instance ? Preferences::Instance->Level() : 1))
-      ->raycastTarget = false;
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
+  // The scope is a look, not a control: fingers and clicks go through it.
+  scope->GetComponent<Image>()->raycastTarget = false;
+  // The round scope fills the canvas's height; black beyond it on either side, reaching past
+  // the canvas's edges for windows wider than it.
+  for (const float side : {-1.0f, 1.0f}) {
+    const float half = kCanvasSize.y / 2.0f;
+    GameObject* bar = Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
+                              {kCanvasCentre.x + side * (half + kCanvasSize.x / 2.0f), kCanvasCentre.y},
+                              {kCanvasSize.x, kCanvasSize.y});
+    auto* black = bar->AddComponent<Image>();
+    black->color = Color::Hex(0x000000);
+    black->raycastTarget = false;
+  }
   kitPlayer->ZoomScope = scope;
 
   GameObject* controller = scene.CreateObject("GameManager");

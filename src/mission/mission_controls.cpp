@@ -131,6 +131,37 @@ void MissionControls::Look(Vec2 pixels) {
   player->Turn(pixels.x * degrees, pixels.y * degrees);
 }
 
+// ---- a mouse and keyboard or a gamepad ----
+
+bool MissionControls::TakesActions() const {
+  return isActiveAndEnabled() && player && (!hud || hud->activeInHierarchy());
+}
+
+void MissionControls::SetRunning(bool held) {
+  if (held != running_) ToggleRun();
+}
+
+void MissionControls::Act(PlayerAction action) {
+  switch (action) {
+    case PlayerAction::kScope:
+      return ToggleZoom();
+    case PlayerAction::kZoomIn:
+      return ZoomStep(1);
+    case PlayerAction::kZoomOut:
+      return ZoomStep(-1);
+    case PlayerAction::kReload:
+      return ReloadGun();
+    case PlayerAction::kCrouch:
+      return ToggleCrouch();
+    case PlayerAction::kJump:
+      return JumpUp();
+    case PlayerAction::kGrenade:
+      return ThrowGrenade();
+    case PlayerAction::kChangeRifle:
+      return ChangeGun();
+  }
+}
+
 // ---- the fingers ----
 
 MissionControls::Finger MissionControls::Classify(const Touch& t) const {
@@ -281,9 +312,10 @@ void MissionControls::Update() {
   // moving state of other inputs is left alone otherwise.
   if (stickActive || stickWasActive_) player->Move(stick, running_);
   stickWasActive_ = stickActive;
-  if (touchFire_ || fireHeld_) {
+  if (touchFire_ || fireHeld_ || firePressed_) {
     if (FpsWeapon* rifle = player->CurrentWeapon()) rifle->PullTrigger();
   }
+  firePressed_ = false;
   ShowState();
 }
 

@@ -21,12 +21,13 @@
 
 #include "controls/control_layout.h"
 #include "platform/engine/input.h"
+#include "platform/engine/player_actions.h"
 #include "platform/engine/world.h"
 #include "platform/kit/kit.h"
 
 namespace scopeline {
 
-class MissionControls : public Component {
+class MissionControls : public Component, public PlayerActions {
  public:
   SCOPELINE_COMPONENT(MissionControls)
 
@@ -59,10 +60,23 @@ class MissionControls : public Component {
   void DropGun();                // GunDrop: the held rifle, onto the ground (never the last one)
 
   // ---- held inputs, for any front end ----
-  void SetFireHeld(bool held) { fireHeld_ = held; }
+  // A press fires at the next frame even when it is let go before then (a quick click).
+  void SetFireHeld(bool held) {
+    fireHeld_ = held;
+    firePressed_ = firePressed_ || held;
+  }
   void SetStick(Vec2 stick) { stick_ = stick; }
   // Turns the view by a finger's or mouse's move in screen pixels.
   void Look(Vec2 pixels);
+
+  // ---- a mouse and keyboard or a gamepad (the window's input) ----
+  bool TakesActions() const override;
+  void LookBy(Vec2 pixels) override { Look(pixels); }
+  void SetMove(Vec2 stick) override { SetStick(stick); }
+  void SetFiring(bool held) override { SetFireHeld(held); }
+  // Running while held: on when pressed, off when let go.
+  void SetRunning(bool held) override;
+  void Act(PlayerAction action) override;
 
   int zoomStep() const { return zoomStep_; }
   bool isRunning() const { return running_; }
@@ -86,6 +100,7 @@ class MissionControls : public Component {
 
   std::vector<Finger> fingers_;
   bool fireHeld_ = false;
+  bool firePressed_ = false;
   bool touchFire_ = false;
   Vec2 stick_{0.0f};
   Vec2 touchStick_{0.0f};

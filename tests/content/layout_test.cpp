@@ -14,6 +14,7 @@
 #include "content/data_files.h"
 #include "content/style.h"
 #include "menus/main_menu_ui.h"
+#include "platform/engine/world.h"
 #include "platform/i18n/localizer.h"
 #include "screens/localized_text.h"
 #include "services/google_ads.h"
@@ -324,23 +325,27 @@ TEST_F(LayoutTest, LabelsFollowTheLanguage) {
 namespace scopeline {
 namespace {
 
-// Until the world is drawn, a mission shows its chapter's sky behind the HUD, filling the canvas.
-TEST_F(LayoutTest, AMissionShowsItsChaptersSkyBehindTheHud) {
+// The mission's world shows behind the HUD: nothing of the interface fills the canvas behind the
+// controls, and each chapter's world has a sky of its own.
+TEST_F(LayoutTest, AMissionShowsItsChaptersWorldBehindTheHud) {
   std::set<std::tuple<float, float, float>> skies;
   for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
     for (int m : {FirstMissionOf(chapter), FirstMissionOf(chapter) + kMissionsPerChapter - 1}) {
       Play(m);
-      GameObject* canvas = Find("Canvas");
-      const std::vector<Drawn> list = testing::DrawList(engine);
-      ASSERT_FALSE(list.empty());
-      EXPECT_EQ(list.front().object, canvas) << "the sky is drawn first";
-      const Image* sky = canvas->GetComponent<Image>();
-      EXPECT_EQ(sky->color, content::style::kChapterSky[chapter - 1]) << m;
-      EXPECT_EQ(sky->color.a, 1.0f) << m;
-      EXPECT_FALSE(sky->raycastTarget) << "the sky takes no finger from the controls";
-      EXPECT_TRUE(list.front().box.Contains(
-          {0, 0, content::style::kCanvasWidth, content::style::kCanvasHeight}));
-      skies.insert({sky->color.r, sky->color.g, sky->color.b});
+      for (const Drawn& d : testing::DrawList(engine)) {
+        const Image* image = d.object->GetComponent<Image>();
+        const bool wholeCanvas = d.box.Contains(
+            {0, 0, content::style::kCanvasWidth, content::style::kCanvasHeight});
+        EXPECT_FALSE(wholeCanvas && image && image->color.a >= 1.0f && image->sprite.empty())
+            << d.object->Path() << " hides the world of mission " << m;
+      }
+      const scopeline::Environment* air = nullptr;
+      engine.ForEachObject([&](GameObject& o) {
+        if (!air && o.activeInHierarchy()) air = o.GetComponent<scopeline::Environment>();
+        return !air;
+      });
+      ASSERT_TRUE(air) << "mission " << m << " has no world";
+      skies.insert({air->air.skyTop.r, air->air.skyTop.g, air->air.skyTop.b});
     }
   }
   EXPECT_EQ(skies.size(), static_cast<size_t>(kChapterCount)) << "each chapter its own mood";

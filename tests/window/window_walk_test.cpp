@@ -13,6 +13,7 @@
 
 #include "platform/render/overlay.h"
 #include "platform/render/text_layout.h"
+#include "platform/render/world_view.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
 #include "xvfb.h"
@@ -227,17 +228,19 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
   EXPECT_FALSE(wouldBe.empty()) << "the open mission already showed a padlock";
   Run("hide Level1/lock\n");
 
-  // Into mission 1: the HUD over the chapter's sky.
+  // Into mission 1: the HUD over the chapter's world, its sky at the top of the view.
   Run("tap Level1\ntap playbutton\nrun 2.1\n");
   ASSERT_EQ(host->engine().activeScene()->name(), "GamePlay");
   const Picture mission = Shot("mission");
-  // Over the chapter's place: the picture is not the black of an empty canvas.
-  int lit = 0;
-  for (int x = 0; x < kWidth; x += 16) {
-    const uint8_t* p = mission.At(x, kHeight / 2);
-    lit += p[0] + p[1] + p[2] > 60 ? 1 : 0;
+  const auto world = render::CollectWorld(host->engine(), static_cast<float>(kWidth) / kHeight);
+  ASSERT_TRUE(world) << "the mission has no camera";
+  const uint8_t* sky = mission.At(kWidth / 2, 3);
+  const Color top = world->air.skyTop, bottom = world->air.skyBottom;
+  const float tops[3] = {top.r, top.g, top.b}, bottoms[3] = {bottom.r, bottom.g, bottom.b};
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_GE(sky[c], std::min(tops[c], bottoms[c]) * 255 - 3) << "channel " << c;
+    EXPECT_LE(sky[c], std::max(tops[c], bottoms[c]) * 255 + 3) << "channel " << c;
   }
-  EXPECT_GT(lit, kWidth / 16 / 2) << "the mission shows no world behind its controls";
 }
 
 TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {

@@ -56,6 +56,14 @@ struct Atmosphere {
   Color skyBottom = Color::Hex(0xC8D8E8);
 };
 
+// A flat sky for a place with no world of its own: cleared to behind everything while its object
+// is active. When several are active, the last in hierarchy order wins. A world's Environment
+// draws its own sky gradient over it.
+class Sky : public Component {
+ public:
+  Color color = Color::Hex(0x87A9C4);
+};
+
 // The light and air of the world around it; the renderer takes the first active one.
 class Environment : public Component {
  public:

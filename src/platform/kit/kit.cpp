@@ -218,6 +218,7 @@ void FpsWeapon::Reload() {
   if (isReloading() || rounds_ >= magazineSize) return;
   reloadDone_ = engine().time() + reloadTime;
   if (reloadDone_ <= 0.0) reloadDone_ = 1e-9;  // a reload is always under way once started
+  if (reloadSound) engine().ReportSound(reloadSound.name);
 }
 
 float FpsWeapon::reloadProgress() const {

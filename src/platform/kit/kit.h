@@ -99,6 +99,7 @@ class FpsWeapon : public Component {
   float damage = 100.0f;
   float range = 1000.0f;
   AudioClip fireSound;
+  AudioClip reloadSound;  // the bolt worked as a reload starts
 
   // The trigger: a shot at most every `fireInterval` seconds of game time, one round of the
   // magazine each; an empty magazine reloads by itself.

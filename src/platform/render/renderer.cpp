@@ -221,6 +221,8 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   const uint8_t checker[16] = {255, 0,  255, 255, 20,  20, 20,  255,
                                20,  20, 20,  255, 255, 0,  255, 255};
   r->placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
+  r->world_ = WorldPass::Create(error);
+  if (!r->world_) return nullptr;
   return r;
 }
 
@@ -228,6 +230,7 @@ Renderer::~Renderer() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &placeholder_);
   if (atlas_) glDeleteTextures(1, &atlas_);
+  world_.reset();
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
@@ -424,6 +427,10 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  // The world through the scene's camera, when it has one; the overlay goes over it.
+  const bool world = world_->Draw(engine, width, height, drawCalls_);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const auto& [program, uniform] : {std::pair{plainProgram_, plainViewportUniform_},
                                          std::pair{program_, viewportUniform_}}) {
     glUseProgram(program);
@@ -437,9 +444,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   batchProgram_ = 0;
 
   const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
-  // The world pass: for now the sky of the place being played, over the whole canvas; the
-  // world's meshes go here.
-  if (const std::optional<SkyGradient> sky = SkyColors(engine)) {
+  // With no world to draw, the sky of the place being played, over the whole canvas.
+  if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
     Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
     DrawQueued(width, height);
   }

@@ -20,6 +20,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/overlay.h"
 #include "platform/render/text_cache.h"
+#include "platform/render/world_pass.h"
 
 namespace scopeline::render {
 
@@ -99,6 +100,7 @@ class Renderer {
   PictureLookup lookup_{pictures_, {}};
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::vector<PendingQuad> queue_;
+  std::unique_ptr<WorldPass> world_;
   std::vector<float> vertices_;
   // Quads of one texture, program and blending, in order.
   struct Batch {

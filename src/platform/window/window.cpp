@@ -8,7 +8,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   // A finger is a finger and a mouse a mouse: the window maps each itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0) {
     error = std::string("window: no video: ") + SDL_GetError();
     return nullptr;
   }
@@ -16,6 +16,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The world is drawn straight into the window, so the window holds its depth.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -39,7 +41,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
 Window::~Window() {
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
 }
 
 void Window::DrawableSize(int& width, int& height) const {
@@ -72,6 +74,9 @@ int EngineKey(SDL_Keycode key) {
   }
 }
 
+WindowInput::WindowInput(Window& window)
+    : window_(&window), desktop_([this] { return 1.0f / Fit().scale; }) {}
+
 render::CanvasFit WindowInput::Fit() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_->sdl(), &w, &h);
@@ -87,10 +92,21 @@ PumpResult WindowInput::Pump(Engine& engine) {
   SDL_Event event;
   while (SDL_PollEvent(&event))
     Handle(event, engine, result);
+  const Uint64 now = SDL_GetPerformanceCounter();
+  const double seconds = lastPump_ ? static_cast<double>(now - lastPump_) /
+                                         static_cast<double>(SDL_GetPerformanceFrequency())
+                                   : 0.0;
+  lastPump_ = now;
+  desktop_.Frame(engine, std::min(seconds, 0.1));
   return result;
 }
 
 void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result) {
+  const auto onElement = [&](int x, int y) {
+    return engine.events().ElementAt(FromWindow(static_cast<float>(x), static_cast<float>(y))) !=
+           nullptr;
+  };
+  if (desktop_.Handle(e, engine, onElement)) return;
   switch (e.type) {
     case SDL_QUIT:
       result.quit = true;

@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
 #include "platform/render/canvas.h"
+#include "platform/window/desktop_input.h"
 
 namespace scopeline {
 
@@ -61,11 +62,13 @@ struct PumpResult {
 // presses and drags of them, as it does of a phone's touches.
 class WindowInput {
  public:
-  explicit WindowInput(Window& window) : window_(&window) {}
+  explicit WindowInput(Window& window);
   // Handles every waiting event.
   PumpResult Pump(Engine& engine);
   // Handles one event (also used by tests that make their own).
   void Handle(const SDL_Event& event, Engine& engine, PumpResult& result);
+  // The mouse and keyboard and the gamepads of a player in a mission.
+  DesktopInput& desktop() { return desktop_; }
 
  private:
   render::CanvasFit Fit() const;
@@ -74,6 +77,8 @@ class WindowInput {
   Window* window_;
   std::map<SDL_FingerID, int> fingers_;  // SDL's finger ids to the engine's
   bool mouseDown_ = false;
+  DesktopInput desktop_;
+  Uint64 lastPump_ = 0;
 };
 
 }  // namespace scopeline

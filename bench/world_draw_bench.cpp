@@ -1,0 +1,127 @@
+// Whole frames of mission 40 in the window at 1280x720: the game's step and the drawing of its
+// world and overlay, every soldier in view, unzoomed and through the scope. Needs a display
+// (DISPLAY, or a private Xvfb it starts); on this machine it measures Mesa's software renderer.
+//
+// Each benchmark iteration is one frame; the counters give the median and the 99th percentile
+// of the frame times, the draw calls of a frame and how many of the mission's soldiers stood in
+// the view.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/kit/kit.h"
+#include "platform/render/world_view.h"
+#include "state/level_manager.h"
+#include "window_front.h"
+#include "window/xvfb.h"
+
+namespace scopeline {
+namespace {
+
+std::vector<GameObject*> Enemies(Engine& engine) {
+  std::vector<GameObject*> found;
+  const LevelManager* levels = engine.FindObjectOfType<LevelManager>();
+  if (!levels) return found;
+  for (GameObject* mission : levels->Levels) {
+    if (!mission || !mission->activeInHierarchy()) continue;
+    for (const auto& child : mission->children()) {
+      if (child->GetComponent<DamageReceiver>() || child->GetComponent<SimpleEnemy>())
+        found.push_back(child.get());
+    }
+  }
+  return found;
+}
+
+// Turns the player's eye to the middle of the soldiers; gives how many stand in the view.
+int FaceEnemies(Engine& engine, const std::vector<GameObject*>& enemies, float aspect) {
+  GameObject& eye = *FpsPlayer::instance->cameraObject;
+  Vec3 middle(0.0f);
+  for (GameObject* e : enemies)
+    middle += e->transform.position() + Vec3(0.0f, 1.0f, 0.0f);
+  middle /= static_cast<float>(std::max<size_t>(1, enemies.size()));
+  const Vec3 d = glm::normalize(middle - eye.transform.position());
+  eye.transform.SetRotation(
+      EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+  const auto frame = render::CollectWorld(engine, aspect);
+  if (!frame) return 0;
+  const glm::mat4 clip = frame->camera.projection * frame->camera.view;
+  int inView = 0;
+  for (GameObject* e : enemies) {
+    const glm::vec4 p = clip * glm::vec4(e->transform.position() + Vec3(0.0f, 1.0f, 0.0f), 1.0f);
+    if (p.w > 0.0f && std::abs(p.x) <= p.w && std::abs(p.y) <= p.w) ++inView;
+  }
+  return inView;
+}
+
+void DrawMission40(benchmark::State& state) {
+  const bool zoomed = state.range(0) != 0;
+  constexpr int kWidth = 1280, kHeight = 720;
+  std::string why;
+  if (!std::getenv("DISPLAY") && !test::SharedXvfb(why)) {
+    state.SkipWithError(("no display and no Xvfb: " + why).c_str());
+    return;
+  }
+  std::ostringstream out, err;
+  sim::Options options;
+  options.screenWidth = kWidth;
+  options.screenHeight = kHeight;
+  Host host(sim::HostOptionsOf(options));
+  sim::Console console(host, out, err);
+  host.Open();
+  WindowOptions w;
+  w.width = kWidth;
+  w.height = kHeight;
+  w.resizable = false;
+  w.vsync = false;
+  std::string error;
+  auto window = GameWindow::Open(w, host.engine(), error);
+  if (!window) {
+    state.SkipWithError(("no window: " + error).c_str());
+    return;
+  }
+  std::istringstream script(std::string("load LevelSelection\ncall LevelSelection.btnSelectLevel 40\n"
+                                        "tap playbutton\nrun 2.1\nrun 4\n") +
+                            (zoomed ? "zoom on\nstep 2\n" : ""));
+  if (console.Run(script) != 0 || !FpsPlayer::instance) {
+    state.SkipWithError(("mission 40 did not start: " + err.str()).c_str());
+    return;
+  }
+  Engine& engine = host.engine();
+  const std::vector<GameObject*> enemies = Enemies(engine);
+  const float aspect = static_cast<float>(kWidth) / kHeight;
+  std::vector<double> frames, steps;
+  int inView = static_cast<int>(enemies.size());
+  for (auto _ : state) {
+    inView = std::min(inView, FaceEnemies(engine, enemies, aspect));
+    const auto start = std::chrono::steady_clock::now();
+    window->Pump(engine);
+    engine.Frame();
+    const auto stepped = std::chrono::steady_clock::now();
+    window->Draw(engine);
+    const auto end = std::chrono::steady_clock::now();
+    frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    steps.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
+  }
+  std::sort(frames.begin(), frames.end());
+  std::sort(steps.begin(), steps.end());
+  state.counters["step_median_ms"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
+  const auto at = [&](double q) {
+    return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size())))];
+  };
+  state.counters["median_ms"] = at(0.5);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["draw_calls"] = window->renderer().drawCalls();
+  state.counters["enemies"] = static_cast<double>(enemies.size());
+  state.counters["enemies_in_view"] = inView;
+}
+BENCHMARK(DrawMission40)->Arg(0)->Arg(1)->ArgName("zoomed")->Iterations(600)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace scopeline
+
+BENCHMARK_MAIN();

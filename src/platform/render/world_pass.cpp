@@ -1,0 +1,494 @@
+#include "platform/render/world_pass.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <glm/gtc/type_ptr.hpp>
+
+namespace scopeline::render {
+namespace {
+
+// Flat-shaded low-poly: each face carries its own normal. The fog is linear in the distance
+// from the eye; emissive light is added after it, so a muzzle flash glows through the haze.
+constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aModel0;
+layout(location = 3) in vec4 aModel1;
+layout(location = 4) in vec4 aModel2;
+layout(location = 5) in vec4 aModel3;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in vec4 aEmissive;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+flat out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec4 vEmissive;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+  vColor = aColor;
+  vEmissive = aEmissive;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+in vec3 vWorld;
+flat in vec3 vNormal;
+flat in vec4 vColor;
+flat in vec4 vEmissive;
+out vec4 outColor;
+void main() {
+  float sun = max(dot(vNormal, -uSunDirection), 0.0);
+  vec3 lit = vColor.rgb * (uAmbient + uSunColor * sun);
+  float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  vec3 c = mix(lit, uFogColor, fog) + vEmissive.rgb * vEmissive.a;
+  outColor = vec4(min(c, vec3(1.0)), vColor.a);
+}
+)";
+
+// The sky: from the horizon's colour up to the zenith's by the height of each pixel's ray;
+// below the horizon it fades into the fog, where the far ground meets it.
+constexpr const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+out float vY;
+void main() {
+  vY = aPosition.y;
+  gl_Position = vec4(aPosition, 1.0, 1.0);  // on the far plane, behind everything
+}
+)";
+
+constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec3 uFog;
+uniform float uPitch;
+uniform float uTanHalf;
+in float vY;
+out vec4 outColor;
+void main() {
+  float up = uPitch + atan(vY * uTanHalf);
+  float t = clamp(up / 1.2, 0.0, 1.0);
+  vec3 c = up >= 0.0 ? mix(uBottom, uTop, sqrt(t)) : mix(uBottom, uFog, clamp(-up * 8.0, 0.0, 1.0));
+  outColor = vec4(c, 1.0);
+}
+)";
+
+constexpr const char* kTrailVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+  vWorld = aPosition;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kTrailFragment = R"(#version 300 es
+precision highp float;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  outColor = vec4(mix(vColor.rgb, uFogColor, fog * 0.5), vColor.a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("world: shader: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint Link(const char* vertex, const char* fragment, std::string& error) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+  if (!vs) return 0;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "world: the shaders do not link";
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+// ---- the unit meshes: each fills the cube from -0.5 to 0.5 ----
+
+struct Builder {
+  std::vector<float> v;  // position, normal
+  void Triangle(Vec3 a, Vec3 b, Vec3 c) {
+    Vec3 n = glm::cross(b - a, c - a);
+    const float length = glm::length(n);
+    if (length < 1e-9f) return;
+    n /= length;
+    for (const Vec3& p : {a, b, c})
+      v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  // Faces are given with their corners in either order; the normal is turned to face away from
+  // the mesh's centre, so every face lights from the outside.
+  void Face(Vec3 a, Vec3 b, Vec3 c, Vec3 inside = Vec3(0.0f)) {
+    if (glm::dot(glm::cross(b - a, c - a), a - inside) < 0.0f) std::swap(b, c);
+    Triangle(a, b, c);
+  }
+  void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside = Vec3(0.0f)) {
+    Face(a, b, c, inside);
+    Face(a, c, d, inside);
+  }
+};
+
+std::vector<float> BoxMesh() {
+  Builder b;
+  const float h = 0.5f;
+  for (int axis = 0; axis < 3; ++axis) {
+    for (float side : {-h, h}) {
+      Vec3 corner[4];
+      const int u = (axis + 1) % 3, w = (axis + 2) % 3;
+      const float su[4] = {-h, h, h, -h}, sw[4] = {-h, -h, h, h};
+      for (int i = 0; i < 4; ++i) {
+        corner[i][axis] = side;
+        corner[i][u] = su[i];
+        corner[i][w] = sw[i];
+      }
+      b.Quad(corner[0], corner[1], corner[2], corner[3]);
+    }
+  }
+  return b.v;
+}
+
+// A wedge: the ridge runs along x at the top, over the middle of the base.
+std::vector<float> PrismMesh() {
+  Builder b;
+  const float h = 0.5f;
+  const Vec3 inside(0.0f, -0.2f, 0.0f);
+  const Vec3 l0(-h, -h, -h), l1(-h, -h, h), lr(-h, h, 0.0f);
+  const Vec3 r0(h, -h, -h), r1(h, -h, h), rr(h, h, 0.0f);
+  b.Face(l0, l1, lr, inside);
+  b.Face(r0, r1, rr, inside);
+  b.Quad(l0, r0, r1, l1, inside);
+  b.Quad(l0, r0, rr, lr, inside);
+  b.Quad(l1, r1, rr, lr, inside);
+  return b.v;
+}
+
+constexpr int kAround = 12;
+
+Vec3 Ring(int i, float radius, float y) {
+  const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kAround;
+  return {radius * std::cos(a), y, radius * std::sin(a)};
+}
+
+std::vector<float> CylinderMesh() {
+  Builder b;
+  for (int i = 0; i < kAround; ++i) {
+    const Vec3 a0 = Ring(i, 0.5f, -0.5f), a1 = Ring(i + 1, 0.5f, -0.5f);
+    const Vec3 b0 = Ring(i, 0.5f, 0.5f), b1 = Ring(i + 1, 0.5f, 0.5f);
+    b.Quad(a0, a1, b1, b0);
+    b.Face(Vec3(0.0f, 0.5f, 0.0f), b0, b1, Vec3(0.0f, -0.5f, 0.0f));
+    b.Face(Vec3(0.0f, -0.5f, 0.0f), a0, a1, Vec3(0.0f, 0.5f, 0.0f));
+  }
+  return b.v;
+}
+
+// Rings of latitude from `bottom` to `top` (radians, -pi/2 the south pole), each at the height
+// `y(latitude)` with the radius `r(latitude)`.
+template <typename Y, typename R>
+void Lathe(Builder& b, int rings, float bottom, float top, Y y, R r, Vec3 inside) {
+  for (int j = 0; j < rings; ++j) {
+    const float la = bottom + (top - bottom) * static_cast<float>(j) / static_cast<float>(rings);
+    const float lb = bottom + (top - bottom) * static_cast<float>(j + 1) / static_cast<float>(rings);
+    for (int i = 0; i < kAround; ++i) {
+      const Vec3 a0 = Ring(i, r(la), y(la)), a1 = Ring(i + 1, r(la), y(la));
+      const Vec3 b0 = Ring(i, r(lb), y(lb)), b1 = Ring(i + 1, r(lb), y(lb));
+      if (r(la) < 1e-4f) {
+        b.Face(a0, b0, b1, inside);
+      } else if (r(lb) < 1e-4f) {
+        b.Face(a0, a1, b0, inside);
+      } else {
+        b.Quad(a0, a1, b1, b0, inside);
+      }
+    }
+  }
+}
+
+std::vector<float> SphereMesh() {
+  Builder b;
+  const float pi = std::numbers::pi_v<float>;
+  Lathe(
+      b, 8, -pi / 2.0f, pi / 2.0f, [](float l) { return 0.5f * std::sin(l); },
+      [](float l) { return 0.5f * std::cos(l); }, Vec3(0.0f));
+  return b.v;
+}
+
+// A cylinder with rounded ends: the caps take the top and bottom quarter of its height.
+std::vector<float> CapsuleMesh() {
+  Builder b;
+  const float pi = std::numbers::pi_v<float>;
+  const auto r = [](float l) { return 0.5f * std::cos(l); };
+  Lathe(
+      b, 3, -pi / 2.0f, 0.0f, [](float l) { return -0.25f + 0.25f * std::sin(l); }, r,
+      Vec3(0.0f, -0.25f, 0.0f));
+  for (int i = 0; i < kAround; ++i) {
+    b.Quad(Ring(i, 0.5f, -0.25f), Ring(i + 1, 0.5f, -0.25f), Ring(i + 1, 0.5f, 0.25f),
+           Ring(i, 0.5f, 0.25f));
+  }
+  Lathe(
+      b, 3, 0.0f, pi / 2.0f, [](float l) { return 0.25f + 0.25f * std::sin(l); }, r,
+      Vec3(0.0f, 0.25f, 0.0f));
+  return b.v;
+}
+
+std::vector<float> UnitMesh(MeshKind kind) {
+  switch (kind) {
+    case MeshKind::kBox: return BoxMesh();
+    case MeshKind::kPrism: return PrismMesh();
+    case MeshKind::kCapsule: return CapsuleMesh();
+    case MeshKind::kSphere: return SphereMesh();
+    case MeshKind::kCylinder: return CylinderMesh();
+  }
+  return BoxMesh();
+}
+
+constexpr int kFloatsPerInstance = 24;  // model matrix, colour, emissive
+
+void Set(GLint at, Color c) {
+  glUniform3f(at, c.r, c.g, c.b);
+}
+
+}  // namespace
+
+std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
+  std::unique_ptr<WorldPass> w(new WorldPass());
+  w->meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+  if (!w->meshProgram_) return nullptr;
+  w->skyProgram_ = Link(kSkyVertex, kSkyFragment, error);
+  if (!w->skyProgram_) return nullptr;
+  w->trailProgram_ = Link(kTrailVertex, kTrailFragment, error);
+  if (!w->trailProgram_) return nullptr;
+  const GLuint m = w->meshProgram_;
+  w->mesh_ = {glGetUniformLocation(m, "uViewProjection"), glGetUniformLocation(m, "uEye"),
+              glGetUniformLocation(m, "uSunDirection"),   glGetUniformLocation(m, "uSunColor"),
+              glGetUniformLocation(m, "uAmbient"),        glGetUniformLocation(m, "uFogColor"),
+              glGetUniformLocation(m, "uFogRange")};
+  const GLuint s = w->skyProgram_;
+  w->sky_ = {glGetUniformLocation(s, "uTop"), glGetUniformLocation(s, "uBottom"),
+             glGetUniformLocation(s, "uFog"), glGetUniformLocation(s, "uPitch"),
+             glGetUniformLocation(s, "uTanHalf")};
+  const GLuint t = w->trailProgram_;
+  w->trail_ = {glGetUniformLocation(t, "uViewProjection"), glGetUniformLocation(t, "uEye"),
+               glGetUniformLocation(t, "uFogColor"), glGetUniformLocation(t, "uFogRange")};
+
+  glGenBuffers(1, &w->instances_);
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    Mesh& mesh = w->meshes_[k];
+    const std::vector<float> v = UnitMesh(static_cast<MeshKind>(k));
+    mesh.count = static_cast<GLsizei>(v.size() / 6);
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vertices);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ARRAY_BUFFER, w->instances_);
+    for (GLuint i = 0; i < 6; ++i) {
+      glEnableVertexAttribArray(2 + i);
+      glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, kFloatsPerInstance * sizeof(float),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(i) * 4 * sizeof(float)));
+      glVertexAttribDivisor(2 + i, 1);
+    }
+  }
+  // The sky's quad has no buffer of its own to speak of: two triangles over the whole view.
+  glGenVertexArrays(1, &w->skyVao_);
+  glBindVertexArray(w->skyVao_);
+  GLuint skyBuffer = 0;
+  glGenBuffers(1, &skyBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, skyBuffer);
+  const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+  glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  w->skyQuad_ = skyBuffer;
+
+  glGenVertexArrays(1, &w->trailVao_);
+  glGenBuffers(1, &w->trailBuffer_);
+  glBindVertexArray(w->trailVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, w->trailBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                        reinterpret_cast<const void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  return w;
+}
+
+WorldPass::~WorldPass() {
+  for (Mesh& m : meshes_) {
+    glDeleteBuffers(1, &m.vertices);
+    glDeleteVertexArrays(1, &m.vao);
+  }
+  glDeleteBuffers(1, &instances_);
+  glDeleteBuffers(1, &trailBuffer_);
+  glDeleteBuffers(1, &skyQuad_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteVertexArrays(1, &trailVao_);
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(skyProgram_);
+  glDeleteProgram(trailProgram_);
+}
+
+void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances,
+                              int& drawCalls) {
+  if (instances.empty()) return;
+  scratch_.clear();
+  scratch_.reserve(instances.size() * kFloatsPerInstance);
+  for (const MeshInstance& i : instances) {
+    const float* m = glm::value_ptr(i.model);
+    scratch_.insert(scratch_.end(), m, m + 16);
+    scratch_.insert(scratch_.end(), {i.color.r, i.color.g, i.color.b, i.color.a, i.emissive.r,
+                                     i.emissive.g, i.emissive.b, i.emissive.a});
+  }
+  glBindVertexArray(mesh.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instances_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+               scratch_.data(), GL_STREAM_DRAW);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.count, static_cast<GLsizei>(instances.size()));
+  ++drawCalls;
+}
+
+bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls) {
+  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+  const std::optional<WorldFrame> frame = CollectWorld(engine, aspect);
+  if (!frame) return false;
+  const Atmosphere& air = frame->air;
+  const WorldView& cam = frame->camera;
+  const glm::mat4 viewProjection = cam.projection * cam.view;
+
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glUseProgram(meshProgram_);
+  glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3f(mesh_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+  const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? glm::normalize(air.sunDirection)
+                                                        : Vec3(0.0f, -1.0f, 0.0f);
+  glUniform3f(mesh_.sunDirection, sun.x, sun.y, sun.z);
+  Set(mesh_.sunColor, air.sunColor);
+  Set(mesh_.ambient, air.ambient);
+  Set(mesh_.fogColor, air.fogColor);
+  glUniform2f(mesh_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
+  for (size_t k = 0; k < kMeshKinds; ++k)
+    DrawInstances(meshes_[k], frame->opaque[k], drawCalls);
+
+  // The sky after the solid world, at the far plane: only what nothing covers is filled, which
+  // on a software renderer is most of a frame's cost saved below the horizon.
+  glDepthMask(GL_FALSE);
+  glUseProgram(skyProgram_);
+  Set(sky_.top, air.skyTop);
+  Set(sky_.bottom, air.skyBottom);
+  Set(sky_.fog, air.fogColor);
+  glUniform1f(sky_.pitch, std::asin(std::clamp(cam.forward.y, -1.0f, 1.0f)));
+  glUniform1f(sky_.tanHalf, std::tan(glm::radians(cam.fieldOfView) / 2.0f));
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 6);
+  ++drawCalls;
+
+  // See-through things and trails over the solid world, never hiding what lies behind them.
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (size_t k = 0; k < kMeshKinds; ++k)
+    DrawInstances(meshes_[k], frame->clear[k], drawCalls);
+
+  if (!frame->trails.empty()) {
+    scratch_.clear();
+    // One ribbon per trail, facing the eye, fading toward its oldest end; the ribbons are
+    // joined by degenerate triangles so they all go in one call.
+    std::vector<float> ribbon;
+    for (const TrailStrip& t : frame->trails) {
+      ribbon.clear();
+      const size_t n = t.points.size();
+      for (size_t i = 0; i < n; ++i) {
+        const Vec3 p = t.points[i];
+        const Vec3 along = t.points[std::min(i + 1, n - 1)] - t.points[i > 0 ? i - 1 : 0];
+        Vec3 side = glm::cross(along, p - cam.eye);
+        const float length = glm::length(side);
+        side = length > 1e-6f ? side / length * (t.width * 0.5f) : Vec3(0.0f);
+        const float alpha = t.color.a * static_cast<float>(i + 1) / static_cast<float>(n);
+        for (const Vec3& q : {p - side, p + side})
+          ribbon.insert(ribbon.end(), {q.x, q.y, q.z, t.color.r, t.color.g, t.color.b, alpha});
+      }
+      if (!scratch_.empty()) {
+        const std::vector<float> last(scratch_.end() - 7, scratch_.end());
+        scratch_.insert(scratch_.end(), last.begin(), last.end());
+        scratch_.insert(scratch_.end(), ribbon.begin(), ribbon.begin() + 7);
+      }
+      scratch_.insert(scratch_.end(), ribbon.begin(), ribbon.end());
+    }
+    glUseProgram(trailProgram_);
+    glUniformMatrix4fv(trail_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(trail_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
+    Set(trail_.fogColor, air.fogColor);
+    glUniform2f(trail_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
+    glBindVertexArray(trailVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, trailBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
+                 scratch_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(scratch_.size() / 7));
+    ++drawCalls;
+  }
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  return true;
+}
+
+}  // namespace scopeline::render

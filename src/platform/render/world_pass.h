@@ -1,0 +1,53 @@
+#pragma once
+// The 3D world behind the overlay: the sky gradient, then every active MeshRenderer through the
+// first active Camera, lit by the Environment's sun and ambient light, in its fog, with emissive
+// light added after the fog; then the trails. Meshes are instanced by kind: one unit mesh per
+// MeshKind and one buffer of placed instances per frame, so a frame costs a few draw calls
+// however many soldiers stand in it. It only reads the scene.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/gl.h"
+#include "platform/render/world_view.h"
+
+namespace scopeline::render {
+
+// The GL side; needs a current GL ES 3.0 context for its whole life.
+class WorldPass {
+ public:
+  // Gives nothing with `error` set when its shaders do not build.
+  static std::unique_ptr<WorldPass> Create(std::string& error);
+  ~WorldPass();
+  WorldPass(const WorldPass&) = delete;
+  WorldPass& operator=(const WorldPass&) = delete;
+
+  // Draws the world into the bound framebuffer (which has a depth buffer) of `width` x `height`.
+  // False when there was nothing to draw (no camera). Adds its draw calls to `drawCalls`.
+  bool Draw(const Engine& engine, int width, int height, int& drawCalls);
+
+ private:
+  WorldPass() = default;
+  struct Mesh {
+    GLuint vao = 0, vertices = 0;
+    GLsizei count = 0;
+  };
+  void DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances, int& drawCalls);
+
+  GLuint meshProgram_ = 0, skyProgram_ = 0, trailProgram_ = 0;
+  GLuint instances_ = 0, trailBuffer_ = 0, skyQuad_ = 0, skyVao_ = 0, trailVao_ = 0;
+  std::array<Mesh, kMeshKinds> meshes_{};
+  struct {
+    GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
+  } mesh_{};
+  struct {
+    GLint top, bottom, fog, pitch, tanHalf;
+  } sky_{};
+  struct {
+    GLint viewProjection, eye, fogColor, fogRange;
+  } trail_{};
+  std::vector<float> scratch_;
+};
+
+}  // namespace scopeline::render

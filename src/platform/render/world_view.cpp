@@ -1,0 +1,108 @@
+#include "platform/render/world_view.h"
+
+#include <cmath>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace scopeline::render {
+namespace {
+
+glm::mat4 LocalMatrix(const Transform& t) {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition);
+  m *= glm::mat4_cast(t.localRotation);
+  return glm::scale(m, t.localScale);
+}
+
+// World matrices of the objects seen so far in one walk: parents come before their children.
+class Placements {
+ public:
+  const glm::mat4& Of(const GameObject& o) {
+    if (auto it = known_.find(&o); it != known_.end()) return it->second;
+    const glm::mat4 local = LocalMatrix(o.transform);
+    const glm::mat4 world = o.parent() ? Of(*o.parent()) * local : local;
+    return known_.emplace(&o, world).first->second;
+  }
+
+ private:
+  std::unordered_map<const GameObject*, glm::mat4> known_;
+};
+
+}  // namespace
+
+glm::mat4 WorldMatrix(const GameObject& object) {
+  Placements p;
+  return p.Of(object);
+}
+
+WorldView ViewThrough(const Camera& camera, float aspect) {
+  const Transform& t = camera.transform();
+  WorldView v;
+  v.eye = t.position();
+  v.forward = t.forward();
+  const Vec3 right = t.right(), up = t.up();
+  // GL's eye space looks down -z with +x right: the game's forward becomes -z.
+  v.view = glm::mat4(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    v.view[i][0] = right[i];
+    v.view[i][1] = up[i];
+    v.view[i][2] = -v.forward[i];
+  }
+  v.view[3][0] = -glm::dot(right, v.eye);
+  v.view[3][1] = -glm::dot(up, v.eye);
+  v.view[3][2] = glm::dot(v.forward, v.eye);
+  v.fieldOfView = camera.fieldOfView;
+  v.projection = glm::perspective(glm::radians(camera.fieldOfView), std::max(aspect, 1e-3f),
+                                  camera.nearClip, camera.farClip);
+  return v;
+}
+
+std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
+  const Camera* camera = nullptr;
+  const Environment* environment = nullptr;
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    if (!camera) {
+      if (const auto* c = o.GetComponent<Camera>(); c && c->enabled()) camera = c;
+    }
+    if (!environment) {
+      if (const auto* e = o.GetComponent<Environment>(); e && e->enabled()) environment = e;
+    }
+    return !(camera && environment);
+  });
+  if (!camera) return std::nullopt;
+  WorldFrame frame;
+  frame.camera = ViewThrough(*camera, aspect);
+  if (environment) frame.air = environment->air;
+
+  Placements placements;
+  engine.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components()) {
+      if (const auto* look = dynamic_cast<const MeshRenderer*>(c.get())) {
+        if (!look->enabled()) continue;
+        MeshInstance instance;
+        glm::mat4 m = glm::translate(placements.Of(o), look->center);
+        instance.model = glm::scale(m, look->size);
+        instance.color = look->material.color;
+        instance.emissive = look->material.emissive;
+        const auto kind = static_cast<size_t>(look->mesh);
+        if (kind >= kMeshKinds) continue;
+        (instance.color.a < 0.999f ? frame.clear : frame.opaque)[kind].push_back(instance);
+      } else if (const auto* trail = dynamic_cast<const Trail*>(c.get())) {
+        if (!trail->enabled() || trail->points().size() < 2) continue;
+        TrailStrip strip;
+        strip.color = trail->color;
+        strip.width = trail->width;
+        for (const Trail::Point& p : trail->points())
+          strip.points.push_back(p.at);
+        frame.trails.push_back(std::move(strip));
+      }
+    }
+    return true;
+  });
+  return frame;
+}
+
+}  // namespace scopeline::render

@@ -1,0 +1,59 @@
+#pragma once
+// What a frame of the 3D world holds, read from a scene: headless, so tests see the same list
+// that the world pass hands to the GPU.
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/world.h"
+
+namespace scopeline::render {
+
+inline constexpr size_t kMeshKinds = 5;
+
+// One placed primitive: its model matrix (unit mesh to world) and its material.
+struct MeshInstance {
+  glm::mat4 model{1.0f};
+  Color color;
+  Color emissive;
+};
+
+struct TrailStrip {
+  Color color;
+  float width = 0.0f;
+  std::vector<Vec3> points;  // oldest first
+};
+
+struct WorldView {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  Vec3 eye{0.0f};
+  Vec3 forward{0.0f, 0.0f, 1.0f};
+  float fieldOfView = 60.0f;
+};
+
+// What a frame of the world holds: nothing when the scene has no active camera.
+struct WorldFrame {
+  WorldView camera;
+  Atmosphere air;
+  // Opaque instances, then see-through ones (drawn after, without writing depth), by kind.
+  std::array<std::vector<MeshInstance>, kMeshKinds> opaque, clear;
+  std::vector<TrailStrip> trails;
+};
+
+// The world matrix of an object: its parents' placements times its own.
+glm::mat4 WorldMatrix(const GameObject& object);
+
+// The view through `camera` into a picture of aspect `aspect` (width over height). The game's
+// world has +z ahead, +x right and +y up.
+WorldView ViewThrough(const Camera& camera, float aspect);
+
+// Reads the scene: the first active Camera, the first active Environment, and every active
+// MeshRenderer and Trail. Nothing when no camera is active.
+std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect);
+
+}  // namespace scopeline::render

@@ -1,0 +1,539 @@
+// A mission played in the window by real input events only: fingers dragged and tapped, the
+// mouse captured and moved through the X server, a gamepad plugged in and pulled out; and the
+// world drawn, checked on its pixels in a mission of every chapter.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "mission/mission_controls.h"
+#include "platform/kit/kit.h"
+#include "state/level_manager.h"
+#include "platform/render/overlay.h"
+#include "platform/render/world_view.h"
+#include "support/temp_folder.h"
+#include "window_front.h"
+#include "xvfb.h"
+
+namespace scopeline {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p))
+      out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+    out.pop_back();
+  return out;
+}
+
+struct Frame {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+  float Brightness(int x, int y) const {
+    const uint8_t* p = At(x, y);
+    return static_cast<float>(p[0] + p[1] + p[2]) / 3.0f;
+  }
+  // How many pixels of the square of `half` around (x, y) differ from `other`'s.
+  int Differing(const Frame& other, int x, int y, int half) const {
+    int n = 0;
+    for (int j = y - half; j <= y + half; ++j) {
+      for (int i = x - half; i <= x + half; ++i) {
+        const uint8_t* p = At(i, j);
+        const uint8_t* q = other.At(i, j);
+        if (std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30) ++n;
+      }
+    }
+    return n;
+  }
+};
+
+class MissionWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    sim::Options options;
+    options.save = folder.path();
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    host->Open();
+    WindowOptions w;
+    w.width = kWidth;
+    w.height = kHeight;
+    w.resizable = false;
+    w.vsync = false;
+    std::string error;
+    window = GameWindow::Open(w, host->engine(), error);
+    ASSERT_TRUE(window) << error;
+  }
+  void TearDown() override {
+    window.reset();
+    console.reset();
+    host.reset();
+  }
+  Engine& engine() { return host->engine(); }
+  void Run(const std::string& lines) {
+    std::istringstream script(lines);
+    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
+  }
+  // One frame as the game's loop runs it: the window's events, the engine's frame, the drawing.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump(engine());
+      engine().Frame();
+      window->Draw(engine());
+    }
+  }
+  void StartMission(int mission) {
+    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
+        "\ntap playbutton\nrun 2.1\n");
+    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
+  }
+  Frame Shot() {
+    Frame f;
+    f.rgba = window->DrawAndRead(engine(), f.w, f.h);
+    return f;
+  }
+  render::CanvasFit Fit() const {
+    return render::CanvasFit::For(static_cast<float>(kWidth), static_cast<float>(kHeight));
+  }
+  // ---- fingers, as SDL hands them to the window ----
+  void Finger(Uint32 type, Vec2 canvas) {
+    const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
+    const Vec2 at(r.x, r.y);
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = at.x / kWidth;
+    e.tfinger.y = at.y / kHeight;
+    e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
+    SDL_PushEvent(&e);
+  }
+  void Drag(Vec2 from, Vec2 by) {
+    Finger(SDL_FINGERDOWN, from);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+      Finger(SDL_FINGERMOTION, from + by * (static_cast<float>(i) / 4.0f));
+      Step();
+    }
+    Finger(SDL_FINGERUP, from + by);
+    Step();
+  }
+  void TapOn(const std::string& name, int held = 1) {
+    GameObject* o = engine().Find(name);
+    ASSERT_TRUE(o) << name;
+    const Vec3 c = o->transform.position();
+    Finger(SDL_FINGERDOWN, {c.x, c.y});
+    Step(held);
+    Finger(SDL_FINGERUP, {c.x, c.y});
+    Step();
+  }
+
+  MissionControls* Controls() {
+    MissionControls* found = nullptr;
+    engine().ForEachObject([&](GameObject& o) {
+      if (auto* c = o.GetComponent<MissionControls>(); c && o.activeInHierarchy()) found = c;
+      return !found;
+    });
+    return found;
+  }
+  GameObject& Eye() { return *FpsPlayer::instance->cameraObject; }
+  // The angles (yaw right, pitch up, in degrees) from the view's line to the point.
+  Vec2 ErrorTo(Vec3 point) {
+    const Transform& t = Eye().transform;
+    const Vec3 d = point - t.position();
+    const float ahead = glm::dot(d, t.forward());
+    return {glm::degrees(std::atan2(glm::dot(d, t.right()), ahead)),
+            glm::degrees(std::atan2(glm::dot(d, t.up()), ahead))};
+  }
+  static bool IsDead(const GameObject& enemy) {
+    const auto* ragdoll = enemy.GetComponent<DamageReceiver>();
+    const auto* simple = enemy.GetComponent<SimpleEnemy>();
+    return (ragdoll && ragdoll->isDead()) || (simple && simple->isDead());
+  }
+  // The soldiers of the mission being played that are still alive.
+  std::vector<GameObject*> LivingEnemies() {
+    std::vector<GameObject*> alive;
+    const LevelManager* levels = engine().FindObjectOfType<LevelManager>();
+    if (!levels) return alive;
+    for (GameObject* mission : levels->Levels) {
+      if (!mission || !mission->activeInHierarchy()) continue;
+      for (const auto& child : mission->children()) {
+        const bool enemy = child->GetComponent<DamageReceiver>() || child->GetComponent<SimpleEnemy>();
+        if (enemy && child->activeInHierarchy() && !IsDead(*child)) alive.push_back(child.get());
+      }
+    }
+    return alive;
+  }
+  Vec3 HeadOf(const GameObject& enemy) {
+    for (const auto& part : enemy.children()) {
+      const auto* zone = part->GetComponent<HitZone>();
+      const auto* shape = part->GetComponent<Collider>();
+      if (zone && shape && zone->headShotSound)
+        return part->transform.position() + part->transform.rotation() * shape->center;
+    }
+    return enemy.transform.position() + Vec3(0.0f, 1.6f, 0.0f);
+  }
+  Vec3 BodyOf(const GameObject& enemy) {
+    if (const auto* shape = enemy.GetComponent<Collider>())
+      return enemy.transform.position() + enemy.transform.rotation() * shape->center;
+    return enemy.transform.position() + Vec3(0.0f, 1.0f, 0.0f);
+  }
+  std::string Text(const std::string& name) {
+    GameObject* o = engine().Find(name);
+    const auto* t = o ? o->GetComponent<scopeline::Text>() : nullptr;
+    return t ? t->text : "";
+  }
+  // Drags on the free part of the view until the line of sight is within `within` degrees of
+  // where `target` says the aim should be; the largest error left.
+  float AimByDrags(const std::function<Vec3()>& target, float within, int tries = 25) {
+    MissionControls* controls = Controls();
+    Vec2 error = ErrorTo(target());
+    for (int i = 0; i < tries && glm::length(error) > within; ++i) {
+      const float degreesPerPixel =
+          controls->lookDegreesPerPixel * CameraFov() / controls->baseFieldOfView;
+      Vec2 pixels = error / degreesPerPixel;
+      const float longest = 500.0f;
+      if (glm::length(pixels) > longest) pixels *= longest / glm::length(pixels);
+      Drag({760.0f, 540.0f}, pixels);
+      error = ErrorTo(target());
+    }
+    return glm::length(error);
+  }
+  float CameraFov() {
+    float fov = 0.0f;
+    engine().ForEachObject([&](GameObject& o) {
+      if (auto* c = o.GetComponent<Camera>(); c && o.activeInHierarchy()) fov = c->fieldOfView;
+      return fov == 0.0f;
+    });
+    return fov;
+  }
+
+  testing::TempFolder folder;
+  std::ostringstream out, err;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<sim::Console> console;
+  std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(MissionWindow, MissionOneIsPlayedByDragsAndTapsAlone) {
+  StartMission(1);
+  Step(360);  // the soldiers walk out from behind their walls
+  const std::vector<GameObject*> alive = LivingEnemies();
+  ASSERT_FALSE(alive.empty());
+  // The nearest soldier to the line of sight.
+  GameObject* target = alive.front();
+  for (GameObject* e : alive) {
+    if (glm::length(ErrorTo(BodyOf(*e))) < glm::length(ErrorTo(BodyOf(*target)))) target = e;
+  }
+  const std::string before = Text("finalEnemyShowText");
+  const float start = glm::length(ErrorTo(BodyOf(*target)));
+
+  // Unzoomed, the view turns toward him.
+  const float unzoomed = AimByDrags([&] { return BodyOf(*target); }, 1.0f);
+  EXPECT_LT(unzoomed, 1.0f) << "from " << start << " degrees off";
+  EXPECT_LT(unzoomed, start);
+
+  // The scope zooms.
+  TapOn("Zoom");
+  EXPECT_LT(CameraFov(), 60.0f) << "the Zoom control did not narrow the view";
+  EXPECT_TRUE(FpsPlayer::instance->isZoomed());
+
+  // Through the scope, on his head, and fire until he falls. A wounded soldier runs behind a
+  // wall for a while: the player waits, on him, until he steps out again.
+  const auto inSight = [&] {
+    const Transform& t = Eye().transform;
+    const auto hit = engine().physics().Raycast(t.position(), t.forward(), 2000.0f, ~0u);
+    for (const GameObject* o = hit ? &hit->collider->gameObject() : nullptr; o; o = o->parent())
+      if (o == target) return true;
+    return false;
+  };
+  bool dead = false;
+  int shots = 0;
+  for (int wait = 0; wait < 120 && !dead && shots < 8; ++wait) {
+    AimByDrags([&] { return HeadOf(*target); }, 0.04f);
+    if (!inSight()) {
+      Step(10);
+      continue;
+    }
+    TapOn("Fire", 2);
+    ++shots;
+    Step(30);
+    dead = IsDead(*target);
+  }
+  EXPECT_TRUE(dead) << "the soldier at the aim point was not killed";
+  Step(30);
+  EXPECT_NE(Text("finalEnemyShowText"), before) << "the enemy count did not fall";
+  EXPECT_EQ(LivingEnemies().size(), alive.size() - 1);
+}
+
+// The mouse through the X server: a click on the free view captures it; moves then turn the
+// view, a click fires, the right button scopes; Escape lets it go again.
+TEST_F(MissionWindow, TheMouseIsCapturedTurnsTheViewAndFires) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  StartMission(1);
+  Step(5);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window->window().sdl(), &wx, &wy);
+  const auto xdo = [&](const std::string& args) {
+    Shell("xdotool " + args);
+    for (int i = 0; i < 5; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Step();
+    }
+  };
+  DesktopInput& desktop = window->input().desktop();
+  // The free view, well away from every control.
+  xdo("mousemove " + std::to_string(wx + 560) + " " + std::to_string(wy + 300));
+  xdo("click 1");
+  ASSERT_TRUE(desktop.captured()) << "a click on the view did not capture the mouse";
+  FpsWeapon* rifle = FpsPlayer::instance->CurrentWeapon();
+  ASSERT_TRUE(rifle);
+  EXPECT_EQ(rifle->rounds(), rifle->magazineSize) << "the capturing click fired";
+
+  const Vec3 ahead = Eye().transform.forward();
+  xdo("mousemove_relative -- 150 0");
+  const Vec3 turned = Eye().transform.forward();
+  // Turning right (toward +x from +z ahead) is a positive turn about +y.
+  const float yaw = glm::degrees(std::atan2(glm::cross(ahead, turned).y, glm::dot(ahead, turned)));
+  EXPECT_GT(yaw, 3.0f) << "moving the mouse to the right did not turn the view right";
+  xdo("mousemove_relative -- 0 -100");
+  EXPECT_GT(Eye().transform.forward().y, turned.y + 0.02f) << "moving it up did not look up";
+
+  xdo("click 1");
+  EXPECT_EQ(rifle->rounds(), rifle->magazineSize - 1) << "a click did not fire";
+  xdo("click 3");
+  EXPECT_TRUE(FpsPlayer::instance->isZoomed()) << "the right button did not scope";
+  const float scoped = CameraFov();
+  xdo("click 4");
+  EXPECT_LT(CameraFov(), scoped) << "the wheel did not step the zoom";
+  xdo("key r");
+  EXPECT_TRUE(rifle->isReloading()) << "R did not reload";
+
+  xdo("key Escape");
+  EXPECT_FALSE(desktop.captured()) << "Escape did not let the mouse go";
+  EXPECT_EQ(engine().activeScene()->name(), "GamePlay") << "the captured Escape was a back key";
+  const Vec3 still = Eye().transform.forward();
+  xdo("mousemove_relative -- 150 0");
+  EXPECT_LT(glm::length(Eye().transform.forward() - still), 1e-4f) << "a free mouse turned the view";
+}
+
+TEST_F(MissionWindow, KeysWalkRunAndCrouch) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  StartMission(1);
+  Step(5);
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(window->window().sdl(), &wx, &wy);
+  const auto xdo = [&](const std::string& args, int frames = 5) {
+    Shell("xdotool " + args);
+    for (int i = 0; i < frames; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Step();
+    }
+  };
+  xdo("mousemove " + std::to_string(wx + 560) + " " + std::to_string(wy + 300));
+  xdo("click 1");
+  MissionControls* controls = Controls();
+  FpsPlayer& player = *FpsPlayer::instance;
+  const Vec3 from = player.transform().position();
+  xdo("keydown w", 30);
+  xdo("keyup w");
+  const Vec3 moved = player.transform().position() - from;
+  EXPECT_GT(glm::dot(moved, Eye().transform.forward()), 0.1f) << "W did not walk ahead";
+  xdo("keydown shift");
+  EXPECT_TRUE(controls->isRunning()) << "Shift held did not run";
+  xdo("keyup shift");
+  EXPECT_FALSE(controls->isRunning()) << "letting Shift go did not stop the run";
+  xdo("key c");
+  EXPECT_TRUE(player.isProne()) << "C did not crouch";
+  xdo("key c");
+  EXPECT_FALSE(player.isProne());
+}
+
+// A gamepad plugged in while the game runs: its stick looks, its trigger fires; pulled out, it
+// lets go of the trigger.
+TEST_F(MissionWindow, AGamepadPluggedInPlaysAndPulledOutLetsGo) {
+  StartMission(1);
+  Step(5);
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  pad.name = "Test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&pad);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Step(3);
+  DesktopInput& desktop = window->input().desktop();
+  ASSERT_EQ(desktop.gamepads(), 1) << "the plugged-in pad was not opened";
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_TRUE(stick);
+
+  const Vec3 ahead = Eye().transform.forward();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  for (int i = 0; i < 10; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    Step();
+  }
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  Step(2);
+  const Vec3 turned = Eye().transform.forward();
+  EXPECT_GT(glm::cross(ahead, turned).y, 0.02f) << "the right stick did not turn the view right";
+
+  FpsWeapon* rifle = FpsPlayer::instance->CurrentWeapon();
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  Step(3);
+  EXPECT_LT(rifle->rounds(), rifle->magazineSize) << "the right trigger did not fire";
+  const int left = rifle->rounds();
+  SDL_JoystickDetachVirtual(device);
+  Step(3);
+  EXPECT_EQ(desktop.gamepads(), 0) << "the pulled-out pad is still held";
+  Step(120);
+  EXPECT_EQ(rifle->rounds(), left) << "the pulled-out pad's trigger is still held";
+}
+
+// ---- the world drawn ----
+
+struct ChapterCase {
+  int chapter;
+  int mission;
+};
+
+class ChapterWorld : public MissionWindow, public ::testing::WithParamInterface<ChapterCase> {};
+
+TEST_P(ChapterWorld, TheWorldTheScopeAndAnEnemyAtTheAimPoint) {
+  StartMission(GetParam().mission);
+  Run("run 6\n");  // the soldiers walk out from behind their walls
+  const auto frame = render::CollectWorld(engine(), static_cast<float>(kWidth) / kHeight);
+  ASSERT_TRUE(frame) << "the mission has no camera";
+
+  // The sky at the top is the chapter's: between its horizon and zenith colours.
+  Eye().transform.SetRotation(EulerDegrees({0.0f, 0.0f, 0.0f}));
+  Step();
+  const Frame level = Shot();
+  const uint8_t* sky = level.At(kWidth / 2, 4);
+  const Color top = frame->air.skyTop, bottom = frame->air.skyBottom;
+  const float tops[3] = {top.r, top.g, top.b}, bottoms[3] = {bottom.r, bottom.g, bottom.b};
+  for (int c = 0; c < 3; ++c) {
+    const float lo = std::min(tops[c], bottoms[c]) * 255 - 3;
+    const float hi = std::max(tops[c], bottoms[c]) * 255 + 3;
+    EXPECT_TRUE(sky[c] >= lo && sky[c] <= hi)
+        << "channel " << c << " of the sky is " << int(sky[c]) << ", not between the chapter's";
+  }
+
+  // An enemy turned to at the aim point covers the centre: it differs from the same view with
+  // him hidden.
+  const std::vector<GameObject*> alive = LivingEnemies();
+  ASSERT_FALSE(alive.empty());
+  GameObject* enemy = alive.front();
+  const auto aimAt = [&](Vec3 point) {
+    const Vec3 d = glm::normalize(point - Eye().transform.position());
+    Eye().transform.SetRotation(EulerDegrees(
+        {-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+  };
+  // One frame for the view to follow the eye; none between the two pictures.
+  aimAt(BodyOf(*enemy));
+  Step();
+  aimAt(BodyOf(*enemy));
+  Step();
+  const Frame seen = Shot();
+  enemy->SetActive(false);
+  const Frame hidden = Shot();
+  enemy->SetActive(true);
+  EXPECT_GE(seen.Differing(hidden, kWidth / 2, kHeight / 2, 1), 9)
+      << "the enemy at the aim point does not cover the centre";
+
+  // Zoomed: the mask darkens the corners and leaves the centre clear, where the enemy is bigger.
+  TapOn("Zoom");
+  aimAt(BodyOf(*enemy));
+  Step();
+  const Frame zoomed = Shot();
+  for (auto [x, y] : {std::pair{2, 2}, {kWidth - 3, 2}, {2, kHeight - 3}, {kWidth - 3, kHeight - 3}})
+    EXPECT_LT(zoomed.Brightness(x, y), 30.0f) << "the scope's corner " << x << "," << y << " is not dark";
+  enemy->SetActive(false);
+  const Frame zoomedHidden = Shot();
+  enemy->SetActive(true);
+  if (!std::filesystem::exists(AtlasFolder() / "ui.json")) {
+    GTEST_SKIP() << "no picture atlas at " << AtlasFolder() << ": the scope is a placeholder";
+  }
+  EXPECT_GE(zoomed.Differing(zoomedHidden, kWidth / 2, kHeight / 2, 6), 100)
+      << "through the scope the centre does not show the enemy";
+
+  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
+    std::string error;
+    const std::string name = std::string(keep) + "/chapter" + std::to_string(GetParam().chapter);
+    window->Screenshot(engine(), name + "_zoomed.png", error);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChapter, ChapterWorld,
+                         ::testing::Values(ChapterCase{1, 1}, ChapterCase{2, 9}, ChapterCase{3, 17},
+                                           ChapterCase{4, 25}, ChapterCase{5, 33}),
+                         [](const auto& test) { return "Chapter" + std::to_string(test.param.chapter); });
+
+}  // namespace
+}  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// The last kill: the view rides the bullet at the slow time scale with its trail drawn behind
+// it, then the won panel shows over the world.
+TEST_F(MissionWindow, TheLastKillRidesTheBulletToTheWonPanel) {
+  StartMission(1);
+  Run("run 6\nshoot Enemy1 head\nstep 1\nshoot Enemy2 body\nstep 1\nshoot Enemy2 body\nstep 1\n"
+      "shoot Enemy3 body\nstep 1\nshoot Enemy3 body\nstep 1\nshoot Enemy4 body\nstep 1\n");
+  ASSERT_LT(engine().timeScale(), 1.0f) << "the last kill did not slow time";
+  GameObject* bullet = engine().Find("FinalBullet");
+  ASSERT_TRUE(bullet && bullet->activeInHierarchy());
+  Step(20);
+  const auto frame = render::CollectWorld(engine(), static_cast<float>(kWidth) / kHeight);
+  ASSERT_TRUE(frame);
+  EXPECT_LT(glm::distance(frame->camera.eye, bullet->transform.position()), 3.0f)
+      << "the view does not follow the bullet";
+  ASSERT_EQ(frame->trails.size(), 1u) << "no trail behind the bullet";
+  EXPECT_GT(glm::distance(frame->trails[0].points.front(), frame->trails[0].points.back()), 0.3f);
+  // The trail is drawn: the picture differs from the same frame with the trail switched off.
+  const Frame riding = Shot();
+  bullet->GetComponent<Trail>()->SetEnabled(false);
+  const Frame bare = Shot();
+  bullet->GetComponent<Trail>()->SetEnabled(true);
+  int differing = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int x = 0; x < kWidth; x += 2)
+      differing += riding.Differing(bare, x, y, 0);
+  EXPECT_GT(differing, 20) << "the trail is not drawn";
+
+  Run("run 30\nrun 1.6\nexpect object pnLevelComplete active\n");
+  EXPECT_FLOAT_EQ(engine().timeScale(), 1.0f);
+  const Frame won = Shot();
+  Run("hide pnLevelComplete\n");
+  const Frame world = Shot();
+  Run("show pnLevelComplete\n");
+  EXPECT_GT(won.Differing(world, kWidth / 2, kHeight / 2, 40), 2000)
+      << "the won panel is not drawn over the world";
+  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
+    std::string error;
+    window->Screenshot(engine(), std::string(keep) + "/won.png", error);
+  }
+}
+
+}  // namespace
+}  // namespace scopeline
