@@ -256,67 +256,31 @@ void Renderer::Gradient(const Rect& r, Color top, Color bottom) {
 
 void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
                           Color top, Color bottom, Color border, float radius, float borderWidth) {
-  queue_.push_back({texture, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth});
+  queue_.push_back(
+      {texture, texture == white_, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth});
 }
 
 void Renderer::DrawQueued(int width, int height) {
-  // Which quads leave no mark: fully transparent ones, those outside the window, and those
-  // under a later opaque plain fill (a screen opened over another hides it whole). Judged by
-  // the pixel centres each covers; a fill at fractional edges shades its outer half pixel, so
-  // only what lies past that counts as covered.
-  const float right = static_cast<float>(width) - 0.5f, bottom = static_cast<float>(height) - 0.5f;
-  std::vector<Rect> covers;  // x0, y0, x1, y1 of the pixel centres each opaque fill paints
-  std::vector<bool> shown(queue_.size());
-  size_t first = queue_.size();
-  for (size_t i = queue_.size(); i-- > 0;) {
-    const PendingQuad& q = queue_[i];
-    const bool painted = q.borderWidth > 0.0f && q.border.a > 0.0f;
-    if (q.top.a <= 0.0f && q.bottom.a <= 0.0f && !painted) continue;
-    const float x0 = std::max(q.rect.x, 0.5f), y0 = std::max(q.rect.y, 0.5f);
-    const float x1 = std::min(q.rect.x + q.rect.w, right);
-    const float y1 = std::min(q.rect.y + q.rect.h, bottom);
-    if (x0 > x1 || y0 > y1) continue;
-    bool hidden = false;
-    for (const Rect& c : covers)
-      hidden = hidden || (c.x <= x0 && c.y <= y0 && x1 <= c.w && y1 <= c.h);
-    if (hidden) continue;
-    shown[i] = true;
-    first = i;
-    if (q.texture == white_ && q.radius <= 0.0f && !painted && q.top.a >= 1.0f &&
-        q.bottom.a >= 1.0f) {
-      covers.push_back({q.rect.x + 0.5f, q.rect.y + 0.5f, q.rect.x + q.rect.w - 0.5f,
-                        q.rect.y + q.rect.h - 0.5f});
-    }
-  }
-  // The first quad drawn, when it is one opaque colour over the whole window, is a clear.
-  if (first < queue_.size()) {
-    const PendingQuad& q = queue_[first];
-    const bool oneColour = q.top.r == q.bottom.r && q.top.g == q.bottom.g &&
-                           q.top.b == q.bottom.b && q.top.a >= 1.0f && q.bottom.a >= 1.0f;
-    if (oneColour && q.texture == white_ && q.radius <= 0.0f &&
-        !(q.borderWidth > 0.0f && q.border.a > 0.0f) && q.rect.x <= 0.0f && q.rect.y <= 0.0f &&
-        q.rect.x + q.rect.w >= static_cast<float>(width) &&
-        q.rect.y + q.rect.h >= static_cast<float>(height)) {
-      glClearColor(q.top.r, q.top.g, q.top.b, 1.0f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      shown[first] = false;
-    }
+  const QuadPlan plan = PlanQuads(queue_, width, height);
+  if (plan.clear) {
+    const Color& c = queue_[*plan.clear].top;
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
   }
   for (size_t i = 0; i < queue_.size(); ++i) {
-    if (shown[i]) Emit(queue_[i]);
+    if (plan.drawn[i]) Emit(queue_[i]);
   }
   queue_.clear();
   DrawBatches();
 }
 
-void Renderer::Emit(const PendingQuad& q) {
+void Renderer::Emit(const QueuedQuad& q) {
   const Rect& r = q.rect;
-  const bool shaped = q.radius > 0.0f || (q.borderWidth > 0.0f && q.border.a > 0.0f);
+  const bool shaped = q.radius > 0.0f || q.PaintsBorder();
   const GLuint program =
       !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
   // An opaque plain fill replaces what is under it: blending it would change nothing.
-  const bool blend = !(program == plainProgram_ && q.texture == white_ && q.top.a >= 1.0f &&
-                       q.bottom.a >= 1.0f);
+  const bool blend = !(program == plainProgram_ && q.OpaqueFill());
   if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_) {
     Flush();
     batchTexture_ = q.texture;

@@ -19,6 +19,7 @@
 #include "platform/render/fonts.h"
 #include "platform/render/gl.h"
 #include "platform/render/overlay.h"
+#include "platform/render/quad_plan.h"
 #include "platform/render/text_cache.h"
 #include "platform/render/world_pass.h"
 
@@ -71,18 +72,9 @@ class Renderer {
   void Gradient(const Rect& window, Color top, Color bottom);
   void QuadShaded(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1,
                   Color top, Color bottom, Color border, float radius, float borderWidth);
-  // A quad waiting to be drawn: the overlay is drawn all together so that what it hides is
-  // left out.
-  struct PendingQuad {
-    GLuint texture;
-    Rect rect;  // window pixels
-    float u0, v0, u1, v1;
-    Color top, bottom, border;
-    float radius, borderWidth;
-  };
   // Draws the quads waiting, but for those that would leave no mark.
   void DrawQueued(int width, int height);
-  void Emit(const PendingQuad& quad);
+  void Emit(const QueuedQuad& quad);
   // Ends the run of quads of one state.
   void Flush();
   // Draws every run since the last time.
@@ -99,7 +91,7 @@ class Renderer {
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
   int drawnWidth_ = 0, drawnHeight_ = 0;
-  std::vector<PendingQuad> queue_;
+  std::vector<QueuedQuad> queue_;  // the overlay is drawn all together, to leave out what it hides
   std::unique_ptr<WorldPass> world_;
   std::vector<float> vertices_;
   // Quads of one texture, program and blending, in order.

@@ -1,0 +1,40 @@
+#pragma once
+// Which quads of the overlay need drawing at all. The overlay is drawn back to front, and a
+// screen opened over another covers it whole: what lies under a later opaque fill, what is fully
+// transparent and what falls outside the window leaves no mark, and a first fill of one colour
+// over the whole window is a clear. Pure data, so it is tested headless.
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/ui.h"
+#include "platform/render/canvas.h"
+
+namespace scopeline::render {
+
+// A quad waiting to be drawn.
+struct QueuedQuad {
+  unsigned texture = 0;  // the GL texture it samples
+  bool untextured = false;  // `texture` is plain white: the quad is its colours alone
+  Rect rect;                // window pixels: top-left corner and size
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  Color top, bottom;  // the colour along the top edge and along the bottom one
+  Color border;
+  float radius = 0.0f, borderWidth = 0.0f;  // window pixels
+
+  bool PaintsBorder() const { return borderWidth > 0.0f && border.a > 0.0f; }
+  // Every pixel it is drawn over is its own colour, whatever lay there before.
+  bool OpaqueFill() const {
+    return untextured && radius <= 0.0f && !PaintsBorder() && top.a >= 1.0f && bottom.a >= 1.0f;
+  }
+};
+
+struct QuadPlan {
+  std::vector<bool> drawn;     // one for each quad, in order
+  std::optional<size_t> clear;  // the quad drawn as a clear of the window, left out of `drawn`
+};
+
+QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
+
+}  // namespace scopeline::render
