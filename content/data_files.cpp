@@ -20,4 +20,10 @@ std::optional<nlohmann::json> LoadJson(std::string_view name, std::string& error
   return ParseJson(name, *text, error);
 }
 
+std::string WrongKind(const nlohmann::json::exception& fault) {
+  std::string what = fault.what();
+  if (const size_t at = what.rfind("] "); at != std::string::npos) what = what.substr(at + 2);
+  return what;
+}
+
 }  // namespace scopeline::content

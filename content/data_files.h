@@ -18,6 +18,10 @@ std::optional<std::string_view> SoundFile(std::string_view name);
 std::optional<nlohmann::json> ParseJson(std::string_view name, std::string_view text,
                                         std::string& error);
 
+// What a value of the wrong kind in a content file is, without the library's own prefix
+// ("type must be number, but is string").
+std::string WrongKind(const nlohmann::json::exception& fault);
+
 // DataFile + ParseJson; a missing file is an error too.
 std::optional<nlohmann::json> LoadJson(std::string_view name, std::string& error);
 

@@ -93,10 +93,7 @@ std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& j,
     return ReadModelOrThrow(name, j, where, error);
   } catch (const nlohmann::json::exception& e) {
     // A value of the wrong kind ("mesh": 5): say so rather than stop the game.
-    std::string what = e.what();
-    if (const size_t colon = what.rfind("] "); colon != std::string::npos)
-      what = what.substr(colon + 2);
-    error = where + ": " + what;
+    error = where + ": " + WrongKind(e);
     return std::nullopt;
   }
 }

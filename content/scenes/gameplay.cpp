@@ -3,8 +3,9 @@
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
-#include "content/scenes/world.h"
+#include "content/scenes/mission_layouts.h"
 #include "content/scenes/rifles.h"
+#include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
@@ -20,99 +21,6 @@
 
 namespace scopeline::content {
 namespace {
-
-struct EnemyLayout {
-  std::string name;
-  bool ragdoll = true;
-  std::vector<Vec3> patrol;
-};
-
-struct CoverLayout {
-  Vec3 center{0.0f};
-  Vec3 size{1.0f};
-  float yaw = 0.0f;
-};
-
-struct MissionLayout {
-  Vec3 spawn{0.0f};
-  float yaw = 0.0f;
-  std::vector<EnemyLayout> enemies;
-  std::vector<CoverLayout> cover;
-};
-
-bool ReadVec3(const nlohmann::json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
-      !j[2].is_number()) {
-    return false;
-  }
-  out = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-  return true;
-}
-
-// Every mission's layout from missions.json. A broken file or entry is reported and leaves that
-// mission empty (it is then won at once), so the game still runs.
-std::vector<MissionLayout> LoadMissions(Engine& engine) {
-  std::vector<MissionLayout> missions(kMissionCount);
-  std::string error;
-  const auto doc = LoadJson("missions.json", error);
-  if (!doc) {
-    engine.Log("content: " + error);
-    return missions;
-  }
-  const auto list = doc->find("missions");
-  if (list == doc->end() || !list->is_array()) {
-    engine.Log("content: missions.json: \"missions\" must be a list");
-    return missions;
-  }
-  for (size_t i = 0; i < list->size(); ++i) {
-    const nlohmann::json& entry = (*list)[i];
-    const std::string where = "content: missions.json, missions[" + std::to_string(i) + "]";
-    const int number = entry.is_object() ? entry.value("mission", 0) : 0;
-    if (!IsMission(number)) {
-      engine.Log(where + ": \"mission\" must be a number from 1 to " +
-                 std::to_string(kMissionCount));
-      continue;
-    }
-    MissionLayout layout;
-    const auto spawn = entry.find("spawn");
-    if (spawn == entry.end() || !spawn->is_object() || !spawn->contains("position") ||
-        !ReadVec3((*spawn)["position"], layout.spawn)) {
-      engine.Log(where + ": \"spawn\" needs a \"position\" of three numbers");
-      continue;
-    }
-    layout.yaw = spawn->value("yaw", 0.0f);
-    bool good = true;
-    for (const nlohmann::json& e : entry.value("enemies", nlohmann::json::array())) {
-      EnemyLayout enemy;
-      enemy.name = e.value("name", "");
-      enemy.ragdoll = e.value("kind", "ragdoll") != "simple";
-      for (const nlohmann::json& p : e.value("patrol", nlohmann::json::array())) {
-        Vec3 point;
-        if (!ReadVec3(p, point)) good = false;
-        enemy.patrol.push_back(point);
-      }
-      if (enemy.name.empty() || enemy.patrol.empty()) good = false;
-      layout.enemies.push_back(std::move(enemy));
-    }
-    for (const nlohmann::json& c : entry.value("cover", nlohmann::json::array())) {
-      CoverLayout cover;
-      if (!ReadVec3(c.value("center", nlohmann::json()), cover.center) ||
-          !ReadVec3(c.value("size", nlohmann::json()), cover.size)) {
-        good = false;
-      }
-      cover.yaw = c.value("yaw", 0.0f);
-      layout.cover.push_back(cover);
-    }
-    if (!good) {
-      engine.Log(where +
-                 ": every enemy needs a \"name\" and a \"patrol\" of points, every "
-                 "cover a \"center\" and a \"size\"");
-      continue;
-    }
-    missions[static_cast<size_t>(number - 1)] = std::move(layout);
-  }
-  return missions;
-}
 
 // A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
 void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt,
@@ -202,14 +110,13 @@ struct RifleTrigger {
   float reload;
   std::vector<float> zoom;
 };
-const RifleTrigger kTriggers[] = {
-    {"StartRifle", 1.0f, 5, 2.0f, {24.0f, 12.0f}},
-    {"m24", 1.2f, 5, 2.2f, {20.0f, 10.0f}},
-    {"vss142", 0.5f, 10, 2.0f, {26.0f, 14.0f}},
-    {"Sks", 0.7f, 10, 2.4f, {22.0f, 11.0f}},
-    {"minisniper", 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
-    {"awmr182", 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
-    {"vss199", 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
+const RifleTrigger kTriggers[] = {{"StartRifle", 1.0f, 5, 2.0f, {24.0f, 12.0f}},
+                                  {"m24", 1.2f, 5, 2.2f, {20.0f, 10.0f}},
+                                  {"vss142", 0.5f, 10, 2.0f, {26.0f, 14.0f}},
+                                  {"Sks", 0.7f, 10, 2.4f, {22.0f, 11.0f}},
+                                  {"minisniper", 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
+                                  {"awmr182", 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
+                                  {"vss199", 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
 
 const RifleTrigger& TriggerOf(std::string_view rifle) {
   for (const RifleTrigger& t : kTriggers)
@@ -265,7 +172,8 @@ GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) 
 
 void BuildGamePlay(Scene& scene) {
   Engine& engine = scene.engine();
-  const std::vector<MissionLayout> layouts = LoadMissions(engine);
+  const std::vector<MissionLayout> layouts =
+      LoadMissions([&](const std::string& line) { engine.Log(line); });
   AddToast(scene);
 
   // ---- the player and the rifles ----
@@ -357,9 +265,10 @@ void BuildGamePlay(Scene& scene) {
   // the canvas's edges for windows wider than it.
   for (const float side : {-1.0f, 1.0f}) {
     const float half = kCanvasSize.y / 2.0f;
-    GameObject* bar = Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
-                              {kCanvasCentre.x + side * (half + kCanvasSize.x / 2.0f), kCanvasCentre.y},
-                              {kCanvasSize.x, kCanvasSize.y});
+    GameObject* bar =
+        Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
+                {kCanvasCentre.x + side * (half + kCanvasSize.x / 2.0f), kCanvasCentre.y},
+                {kCanvasSize.x, kCanvasSize.y});
     auto* black = bar->AddComponent<Image>();
     black->color = Color::Hex(0x000000);
     black->raycastTarget = false;
@@ -386,8 +295,7 @@ void BuildGamePlay(Scene& scene) {
                           style::kButtonText, style::kWarning);
   for (GameObject* mission : manager->Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  ActionButton(scene, bar, *gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary,
-               "UI.Pause");
+  ActionButton(scene, bar, *gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary, "UI.Pause");
   Button* useHealth = OpButton(scene, bar, *kitPlayer, "UseHealth", {250, 1010});
   HudRound(useHealth, 96, "health");
   kitPlayer->healthLabel = HudText(Label(scene, bar, "healthLabel", "0", {350, 1010}), {90, 70},
@@ -400,14 +308,14 @@ void BuildGamePlay(Scene& scene) {
                 {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
                 {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
   for (const auto& offer : offers) {
-    Button* b = ActionButton(scene, bar, *gm, offer.op, {offer.x, 900}, {250, 80},
-                             Look::kSecondary, offer.term);
+    Button* b = ActionButton(scene, bar, *gm, offer.op, {offer.x, 900}, {250, 80}, Look::kSecondary,
+                             offer.term);
     b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
   }
   GameObject* scoreHolder = scene.CreateObject("ScoreScript");
   auto* score = scoreHolder->AddComponent<ScoreScript>();
-  score->textScore = HudText(Label(scene, bar, "textScore", "0", {1490, 1010}), {220, 76},
-                             36.0f, style::kCoins);
+  score->textScore =
+      HudText(Label(scene, bar, "textScore", "0", {1490, 1010}), {220, 76}, 36.0f, style::kCoins);
   for (int i = 1; i <= 3; ++i) {
     GameObject* popup = Picture(scene, bar, "Reward" + std::to_string(i),
                                 "reward" + std::to_string(i), {960, 700}, {360, 140});
@@ -429,8 +337,8 @@ void BuildGamePlay(Scene& scene) {
   GameObject* pause = Panel(scene, nullptr, "pnPause", false);
   gm->pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
-  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60},
-            style::kBody, style::kTextSecondary, false, TextAlign::kRight);
+  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60}, style::kBody,
+            style::kTextSecondary, false, TextAlign::kRight);
   manager->MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
                               style::kHeading, style::kText, true, TextAlign::kLeft);
   manager->MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
@@ -452,8 +360,8 @@ void BuildGamePlay(Scene& scene) {
                "UI.On");
   ActionButton(scene, settingsCard, *gm, "SoundOff", {1230, 740}, {200, 90}, Look::kSecondary,
                "UI.Off");
-  ActionButton(scene, settingsCard, *gm, "CustomizationOn", {960, 610}, {560, 96},
-               Look::kSecondary, "UI.Controls");
+  ActionButton(scene, settingsCard, *gm, "CustomizationOn", {960, 610}, {560, 96}, Look::kSecondary,
+               "UI.Controls");
   ActionButton(scene, settingsCard, *gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
                "UI.Done");
   // The player drags the controls into place on this panel.
@@ -473,10 +381,10 @@ void BuildGamePlay(Scene& scene) {
   manager->MissionNo3 = Style(Label(scene, gm->levelComp, "MissionNo3", "", {960, 700}),
                               style::kTitle, style::kSuccess, true);
   gm->GameComp = Element(scene, wonCard, "GameComp", {960, 720}, {760, 180});
-  Localise(Style(Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE",
-                       {960, 720}),
-                 style::kHeading, style::kSuccess, true),
-           "UI.AllMissionsComplete")
+  Localise(
+      Style(Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 720}),
+            style::kHeading, style::kSuccess, true),
+      "UI.AllMissionsComplete")
       ->gameObject()
       .GetComponent<RectTransform>()
       ->size = {760, 140};

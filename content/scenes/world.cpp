@@ -157,7 +157,7 @@ const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
       worlds[static_cast<size_t>(chapter - 1)] = ReadChapter(c, where, engine);
     } catch (const nlohmann::json::exception& e) {
       // A value of the wrong kind: the chapter keeps its plain defaults.
-      engine.Log(where + ": " + e.what());
+      engine.Log(where + ": " + WrongKind(e));
     }
   }
   return worlds;
