@@ -35,8 +35,7 @@ QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height) 
   }
   if (first == quads.size()) return plan;
   const QueuedQuad& q = quads[first];
-  const bool oneColour =
-      q.top.r == q.bottom.r && q.top.g == q.bottom.g && q.top.b == q.bottom.b;
+  const bool oneColour = q.top.r == q.bottom.r && q.top.g == q.bottom.g && q.top.b == q.bottom.b;
   const bool wholeWindow = q.rect.x <= 0.0f && q.rect.y <= 0.0f &&
                            q.rect.x + q.rect.w >= static_cast<float>(width) &&
                            q.rect.y + q.rect.h >= static_cast<float>(height);

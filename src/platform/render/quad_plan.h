@@ -15,7 +15,7 @@ namespace scopeline::render {
 
 // A quad waiting to be drawn.
 struct QueuedQuad {
-  unsigned texture = 0;  // the GL texture it samples
+  unsigned texture = 0;     // the GL texture it samples
   bool untextured = false;  // `texture` is plain white: the quad is its colours alone
   Rect rect;                // window pixels: top-left corner and size
   float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
@@ -31,7 +31,7 @@ struct QueuedQuad {
 };
 
 struct QuadPlan {
-  std::vector<bool> drawn;     // one for each quad, in order
+  std::vector<bool> drawn;      // one for each quad, in order
   std::optional<size_t> clear;  // the quad drawn as a clear of the window, left out of `drawn`
 };
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/gl_program.h"
+
 namespace scopeline::render {
 namespace {
 
@@ -72,22 +74,6 @@ void main() {
 
 constexpr int kFloatsPerVertex = 18;
 
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("renderer: shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint MakeTexture(int w, int h, const uint8_t* rgba, GLint filter, GLint wrap) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -99,30 +85,6 @@ GLuint MakeTexture(int w, int h, const uint8_t* rgba, GLint filter, GLint wrap) 
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   return texture;
-}
-
-GLuint Link(const char* vertexSource, const char* fragmentSource, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
-  if (!vs) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "renderer: the shaders do not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
 }
 
 bool Whole(float v) {
@@ -193,9 +155,9 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);
 
-  r->program_ = Link(kVertexShader, kFragmentShader, error);
+  r->program_ = LinkProgram(kVertexShader, kFragmentShader, "renderer", error);
   if (!r->program_) return nullptr;
-  r->plainProgram_ = Link(kVertexShader, kPlainFragmentShader, error);
+  r->plainProgram_ = LinkProgram(kVertexShader, kPlainFragmentShader, "renderer", error);
   if (!r->plainProgram_) return nullptr;
   r->viewportUniform_ = glGetUniformLocation(r->program_, "uViewport");
   r->plainViewportUniform_ = glGetUniformLocation(r->plainProgram_, "uViewport");
@@ -291,8 +253,8 @@ void Renderer::Emit(const QueuedQuad& q) {
   auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
     const Color& c = ly < 0.0f ? q.top : q.bottom;  // window y grows downwards
     const float values[kFloatsPerVertex] = {
-        x,   y,   u,          v,          c.r,        c.g,        c.b,      c.a,     q.border.r,
-        q.border.g, q.border.b, q.border.a, lx, ly, hw, hh, q.radius, q.borderWidth};
+        x,          y,          u,          v,  c.r, c.g, c.b, c.a,      q.border.r,
+        q.border.g, q.border.b, q.border.a, lx, ly,  hw,  hh,  q.radius, q.borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
@@ -395,8 +357,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   const bool world = world_->Draw(engine, width, height, drawCalls_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  for (const auto& [program, uniform] : {std::pair{plainProgram_, plainViewportUniform_},
-                                         std::pair{program_, viewportUniform_}}) {
+  for (const auto& [program, uniform] :
+       {std::pair{plainProgram_, plainViewportUniform_}, std::pair{program_, viewportUniform_}}) {
     glUseProgram(program);
     glUniform2f(uniform, static_cast<float>(width), static_cast<float>(height));
   }

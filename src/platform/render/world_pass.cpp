@@ -1,5 +1,7 @@
 #include "platform/render/world_pass.h"
 
+#include "platform/render/gl_program.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -111,46 +113,6 @@ void main() {
   outColor = vec4(mix(vColor.rgb, uFogColor, fog * 0.5), vColor.a);
 }
 )";
-
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
-  GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("world: shader: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint Link(const char* vertex, const char* fragment, std::string& error) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
-  if (!vs) return 0;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "world: the shaders do not link";
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 // ---- the unit meshes: each fills the cube from -0.5 to 0.5 ----
 
@@ -298,11 +260,11 @@ void Set(GLint at, Color c) {
 
 std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
   std::unique_ptr<WorldPass> w(new WorldPass());
-  w->meshProgram_ = Link(kMeshVertex, kMeshFragment, error);
+  w->meshProgram_ = LinkProgram(kMeshVertex, kMeshFragment, "world", error);
   if (!w->meshProgram_) return nullptr;
-  w->skyProgram_ = Link(kSkyVertex, kSkyFragment, error);
+  w->skyProgram_ = LinkProgram(kSkyVertex, kSkyFragment, "world", error);
   if (!w->skyProgram_) return nullptr;
-  w->trailProgram_ = Link(kTrailVertex, kTrailFragment, error);
+  w->trailProgram_ = LinkProgram(kTrailVertex, kTrailFragment, "world", error);
   if (!w->trailProgram_) return nullptr;
   const GLuint m = w->meshProgram_;
   w->mesh_ = {glGetUniformLocation(m, "uViewProjection"), glGetUniformLocation(m, "uEye"),

@@ -73,9 +73,9 @@ TEST(QuadPlan, WhatLeavesNoMarkIsNotDrawn) {
   QueuedQuad outline = clear;  // no fill, but a border that shows
   outline.borderWidth = 2.0f;
   outline.border = {1, 1, 1, 1};
-  const QuadPlan plan = PlanQuads({clear, outline, Fill({1300, 10, 50, 50}),
-                                   Fill({10, -80, 50, 60}), Fill({-20, -20, 30, 30})},
-                                  kW, kH);
+  const QuadPlan plan = PlanQuads(
+      {clear, outline, Fill({1300, 10, 50, 50}), Fill({10, -80, 50, 60}), Fill({-20, -20, 30, 30})},
+      kW, kH);
   EXPECT_FALSE(plan.drawn[0]) << "fully transparent";
   EXPECT_TRUE(plan.drawn[1]) << "only its border shows";
   EXPECT_FALSE(plan.drawn[2]) << "right of the window";
@@ -86,10 +86,9 @@ TEST(QuadPlan, WhatLeavesNoMarkIsNotDrawn) {
 TEST(QuadPlan, ACoverReachingTheWindowEdgeHidesWhatSticksOutPastIt) {
   // The shop opened over the main menu: the menu's button at the window's edge and a label
   // reaching past it are hidden; the bar above the screen is not.
-  const QuadPlan plan =
-      PlanQuads({Fill({0, 0, 1280, 80}), Picture({1200, 600, 200, 200}), Picture({0, 700, 40, 20}),
-                 Fill({0, 80, 1280, 640})},
-                kW, kH);
+  const QuadPlan plan = PlanQuads({Fill({0, 0, 1280, 80}), Picture({1200, 600, 200, 200}),
+                                   Picture({0, 700, 40, 20}), Fill({0, 80, 1280, 640})},
+                                  kW, kH);
   EXPECT_TRUE(plan.drawn[0]);
   EXPECT_FALSE(plan.drawn[1]);
   EXPECT_FALSE(plan.drawn[2]);
