@@ -13,6 +13,9 @@
 
 namespace scopeline::content {
 
+// The label of a chest that is ready, as the chests themselves write it.
+constexpr std::string_view kChestReadyTerm = "MainMenu.DailyRewarde.ReadyText";
+
 namespace {
 
 constexpr std::string_view kDataFile = "chests.json";
@@ -66,6 +69,8 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
       ->gameObject()
       .GetComponent<RectTransform>()
       ->size = {900, 120};
+  // A chest that has never been opened is ready; the label says so until the first countdown.
+  Localise(chest->ChestTimer, std::string(kChestReadyTerm));
   if (const auto config = LoadChests(scene)) {
     const auto it = config->is_object() ? config->find("DailyReward") : config->end();
     const nlohmann::json entry = it != config->end() ? *it : nlohmann::json::object();
@@ -110,6 +115,7 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
         ->gameObject()
         .GetComponent<RectTransform>()
         ->size = {220, 120};
+    if (i == 0) Localise(chest->ChestTimer, std::string(kChestReadyTerm));
 
     GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, false);
     chest->DailyBonusPopup = popup;
