@@ -21,20 +21,21 @@ void BuildLevelSelection(Scene& scene) {
   Localise(Style(header->AddComponent<Text>(), style::kTitle, style::kText, true),
            "UI.LevelSelection.Title");
 
-  // One row of eight buttons per chapter, chapter 1 on top, each row named on its left. (Scripts
-  // touch the buttons where they stand: mission 1 at 300, 900, the columns 190 apart.)
+  // One row of eight buttons per chapter, chapter 1 on top, each row named on its left, the whole
+  // grid centred under the header. (Scripts touch the buttons where they stand: mission 1 at
+  // 395, 800, the columns 190 apart, the rows 160.)
   GameObject* grid = Panel(scene, canvas, "Levels");
   for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
-    const float y = 900.0f - 150.0f * static_cast<float>(chapter - 1);
+    const float y = 800.0f - 160.0f * static_cast<float>(chapter - 1);
     const std::string c = std::to_string(chapter);
-    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {115, y}, {190, 60}, 32.0f,
+    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {210, y}, {190, 60}, 32.0f,
               style::kText, true, TextAlign::kLeft);
   }
   for (int m = 1; m <= kMissionCount; ++m) {
     const int row = ChapterOf(m) - 1;
     const int col = m - FirstMissionOf(ChapterOf(m));
-    const Vec2 at{300.0f + 190.0f * static_cast<float>(col),
-                  900.0f - 150.0f * static_cast<float>(row)};
+    const Vec2 at{395.0f + 190.0f * static_cast<float>(col),
+                  800.0f - 160.0f * static_cast<float>(row)};
     Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {160, 120}, "mission");
     Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
     b->Bind(*selection, "btnSelectLevel", m);
