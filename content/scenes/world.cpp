@@ -356,7 +356,11 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   for (MissionWeapon* rifle : rifles) {
     follow->weapons.push_back(rifle);
     if (const Model* model = FindModel(engine, RifleModelName(rifle->weaponName))) {
-      BuildModel(rifle->gameObject(), *model);
+      // Held low at the right and a little smaller than life, so it frames the view without
+      // covering the controls at the bottom right.
+      GameObject* held = BuildModel(rifle->gameObject(), *model).root;
+      held->transform.localPosition = {0.06f, -0.1f, 0.2f};
+      held->transform.localScale = Vec3(0.55f);
     }
     // The final shot's bullet starts a fixed flight before the hit along the line of fire, so
     // its slow-motion flight lasts the same few seconds at any range.
