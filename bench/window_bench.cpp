@@ -49,17 +49,37 @@ void DrawScreen(benchmark::State& state, const char* script) {
     state.SkipWithError(error.c_str());
     return;
   }
-  std::vector<double> ms;
+  // A frame is split into the game's own work (reading the scene and handing GL its quads),
+  // llvmpipe finishing the picture, and the swap that shows it.
+  std::vector<double> ms, build, fill, swap;
+  int width = 0, height = 0;
+  window->window().DrawableSize(width, height);
+  using Clock = std::chrono::steady_clock;
+  auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    window->Draw(host.engine());
+    const auto start = Clock::now();
+    window->renderer().Draw(host.engine(), width, height);
+    build.push_back(since(start));
+    const auto drawn = Clock::now();
     window->renderer().Finish();
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                     .count());
+    fill.push_back(since(drawn));
+    const auto finished = Clock::now();
+    window->window().Swap();
+    window->renderer().Finish();
+    swap.push_back(since(finished));
+    ms.push_back(since(start));
   }
-  std::sort(ms.begin(), ms.end());
   if (ms.empty()) return;
-  state.counters["median_ms"] = ms[ms.size() / 2];
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["build_ms"] = median(build);
+  state.counters["fill_ms"] = median(fill);
+  state.counters["swap_ms"] = median(swap);
+  state.counters["median_ms"] = median(ms);
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["draw_calls"] = window->renderer().drawCalls();
 }

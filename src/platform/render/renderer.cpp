@@ -151,6 +151,13 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   std::unique_ptr<Renderer> r(new Renderer());
   r->log_ = std::move(log);
   r->lookup_ = PictureLookup(r->pictures_, r->log_);
+  // The game draws only what a phone has: a desktop context would hide a call a phone lacks.
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (!version || std::strncmp(version, "OpenGL ES 3.", 12) != 0) {
+    error = std::string("renderer: needs an OpenGL ES 3.0 context, got ") +
+            (version ? version : "none");
+    return nullptr;
+  }
   r->fonts_ = FontSet::Open(error);
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);

@@ -2,9 +2,10 @@
 
 namespace scopeline {
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& error) {
-  // GL ES through EGL on a desktop too: what a phone has is what the game is drawn with.
-  SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // GL ES 3.0 on a desktop too: what a phone has is what the game is drawn with. On X11, SDL
+  // makes the ES context through GLX when the server offers ES 3.0 there, else through EGL.
+  // GLX it is where it can: Mesa's software path shows a frame through shared memory there, but
+  // copies it through the X socket through EGL, a quarter of a frame's time at 1280x720.
   // A finger is a finger and a mouse a mouse: the window maps each itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
