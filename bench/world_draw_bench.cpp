@@ -96,7 +96,11 @@ void DrawMission40(benchmark::State& state) {
   const float aspect = static_cast<float>(kWidth) / kHeight;
   std::vector<double> frames, steps;
   int inView = static_cast<int>(enemies.size());
+  std::vector<int> calls;
   for (auto _ : state) {
+    // The soldiers shoot back; the player is kept standing, so that every frame measured is one
+    // of play and not of the lost panel or the advert after it.
+    FpsPlayer::instance->hitPoints = FpsPlayer::instance->fullHealth;
     inView = std::min(inView, FaceEnemies(engine, enemies, aspect));
     const auto start = std::chrono::steady_clock::now();
     window->Pump(engine);
@@ -106,6 +110,11 @@ void DrawMission40(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     steps.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
+    calls.push_back(window->renderer().drawCalls());
+  }
+  if (!FpsPlayer::instance || Enemies(engine).size() != enemies.size()) {
+    state.SkipWithError("the mission ended while it was measured");
+    return;
   }
   std::sort(frames.begin(), frames.end());
   std::sort(steps.begin(), steps.end());
@@ -115,7 +124,8 @@ void DrawMission40(benchmark::State& state) {
   };
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
-  state.counters["draw_calls"] = window->renderer().drawCalls();
+  std::sort(calls.begin(), calls.end());
+  state.counters["draw_calls"] = calls.empty() ? 0 : calls[calls.size() / 2];
   state.counters["enemies"] = static_cast<double>(enemies.size());
   state.counters["enemies_in_view"] = inView;
 }
