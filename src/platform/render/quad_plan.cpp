@@ -46,4 +46,90 @@ QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height) 
   return plan;
 }
 
+namespace {
+
+// Overlapping, or near enough that a rounded pixel edge could make them share a pixel.
+bool Near(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w + 1.0f && b.x < a.x + a.w + 1.0f && a.y < b.y + b.h + 1.0f &&
+         b.y < a.y + a.h + 1.0f;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state) {
+  struct Run {
+    uint64_t state;
+    Rect bounds;
+    std::vector<size_t> quads;
+  };
+  std::vector<Run> runs;
+  for (size_t i = 0; i < rects.size(); ++i) {
+    const Rect& r = rects[i];
+    // The last run this quad must be drawn after.
+    size_t after = 0;  // runs before this index are all clear of it
+    for (size_t k = runs.size(); k-- > 0;) {
+      const Run& run = runs[k];
+      if (!Near(run.bounds, r)) continue;
+      const bool touches = std::any_of(run.quads.begin(), run.quads.end(),
+                                       [&](size_t q) { return Near(rects[q], r); });
+      if (touches) {
+        after = k;
+        break;
+      }
+    }
+    size_t target = runs.size();
+    for (size_t k = after; k < runs.size(); ++k) {
+      if (runs[k].state == state[i]) {
+        target = k;
+        break;
+      }
+    }
+    if (target == runs.size()) {
+      runs.push_back({state[i], r, {i}});
+    } else {
+      runs[target].bounds = Union(runs[target].bounds, r);
+      runs[target].quads.push_back(i);
+    }
+  }
+  std::vector<size_t> order;
+  order.reserve(rects.size());
+  for (const Run& run : runs)
+    order.insert(order.end(), run.quads.begin(), run.quads.end());
+  return order;
+}
+
+ShelfPacker::ShelfPacker(int width, int height, int padding)
+    : width_(width), height_(height), padding_(padding) {}
+
+std::optional<AtlasRect> ShelfPacker::Place(int w, int h) {
+  const int pw = w + 2 * padding_, ph = h + 2 * padding_;
+  if (w <= 0 || h <= 0 || pw > width_ || ph > height_) return std::nullopt;
+  // The lowest shelf it fits on, not much taller than it, so little of the page is wasted.
+  Shelf* best = nullptr;
+  for (Shelf& s : shelves_) {
+    if (s.height < ph || s.height > ph + ph / 4 + 2 || s.used + pw > width_) continue;
+    if (!best || s.height < best->height) best = &s;
+  }
+  if (!best) {
+    if (top_ + ph > height_) return std::nullopt;
+    shelves_.push_back({top_, ph, 0});
+    top_ += ph;
+    best = &shelves_.back();
+  }
+  const AtlasRect placed{best->used + padding_, best->y + padding_, w, h};
+  best->used += pw;
+  return placed;
+}
+
+void ShelfPacker::Clear() {
+  shelves_.clear();
+  top_ = 0;
+}
+
 }  // namespace scopeline::render

@@ -5,10 +5,12 @@
 // over the whole window is a clear. Pure data, so it is tested headless.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/engine/ui.h"
+#include "platform/render/atlas.h"
 #include "platform/render/canvas.h"
 
 namespace scopeline::render {
@@ -36,5 +38,33 @@ struct QuadPlan {
 };
 
 QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
+
+// The order to draw quads in so that quads of one state (texture, program, blending: `state`,
+// one per quad) stand together in as few runs as it can, each run one draw call. Only the
+// order of quads that do not overlap changes, so the picture is the same: a quad is never drawn
+// before an earlier one it overlaps. Greedy: each quad joins the first run of its state after
+// the last run holding a quad it overlaps, or starts a run at the end.
+std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state);
+
+// Places rectangles one by one on a page of a fixed size, on shelves that fill it from the
+// top; for a cache of rendered texts that come and go. Each place keeps `padding` free pixels
+// on every side. Nothing when a rectangle no longer fits: the page is then cleared and refilled.
+class ShelfPacker {
+ public:
+  ShelfPacker(int width, int height, int padding);
+  // Where a `w` x `h` rectangle goes (without its padding), or nothing when the page is full.
+  std::optional<AtlasRect> Place(int w, int h);
+  void Clear();
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  struct Shelf {
+    int y, height, used;
+  };
+  int width_, height_, padding_;
+  int top_ = 0;  // the first row under the lowest shelf
+  std::vector<Shelf> shelves_;
+};
 
 }  // namespace scopeline::render

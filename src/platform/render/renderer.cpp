@@ -236,20 +236,41 @@ void Renderer::DrawQueued(int width, int height) {
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  // What shows, grouped by state into as few draws as the overlaps allow.
+  std::vector<size_t>& shown = shown_;
+  std::vector<Rect>& rects = shownRects_;
+  std::vector<uint64_t>& states = shownStates_;
+  shown.clear();
+  rects.clear();
+  states.clear();
   for (size_t i = 0; i < queue_.size(); ++i) {
-    if (plan.drawn[i]) Emit(queue_[i]);
+    if (!plan.drawn[i]) continue;
+    const QueuedQuad& q = queue_[i];
+    const DrawState state = StateOf(q);
+    shown.push_back(i);
+    rects.push_back(q.rect);
+    states.push_back(static_cast<uint64_t>(q.texture) | static_cast<uint64_t>(state.program) << 32 |
+                     static_cast<uint64_t>(state.blend) << 63);
   }
+  for (const size_t k : BatchOrder(rects, states))
+    Emit(queue_[shown[k]]);
   queue_.clear();
   DrawBatches();
 }
 
-void Renderer::Emit(const QueuedQuad& q) {
+Renderer::DrawState Renderer::StateOf(const QueuedQuad& q) const {
   const Rect& r = q.rect;
   const bool shaped = q.radius > 0.0f || q.PaintsBorder();
   const GLuint program =
       !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
   // An opaque plain fill replaces what is under it: blending it would change nothing.
   const bool blend = !(program == plainProgram_ && q.OpaqueFill());
+  return {program, blend};
+}
+
+void Renderer::Emit(const QueuedQuad& q) {
+  const Rect& r = q.rect;
+  const auto [program, blend] = StateOf(q);
   if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_) {
     Flush();
     batchTexture_ = q.texture;
@@ -343,7 +364,7 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   if (align == TextAlign::kRight) x = box.x + box.w - w;
   // Whole pixels, so that the glyphs stay sharp.
   const Rect at{std::round(x), std::round(box.y + (box.h - h) / 2.0f), w, h};
-  Quad(tex.texture, at, 0.0f, 0.0f, 1.0f, 1.0f, item.color);
+  Quad(tex.texture, at, tex.u0, tex.v0, tex.u1, tex.v1, item.color);
 }
 
 void Renderer::Draw(const Engine& engine, int width, int height) {

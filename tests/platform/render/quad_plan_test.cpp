@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace scopeline::render {
@@ -120,6 +121,127 @@ TEST(QuadPlan, AFirstFillOfOneColourOverTheWholeWindowIsAClear) {
       EXPECT_TRUE(plan.drawn.back()) << c.name;
     }
   }
+}
+
+// How many draw calls an order makes: one per run of the same state.
+size_t Runs(const std::vector<size_t>& order, const std::vector<uint64_t>& state) {
+  size_t runs = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || state[order[i]] != state[order[i - 1]]) ++runs;
+  return runs;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(BatchOrder, QuadsOfOneStateComeTogetherWhereNothingBetweenThemOverlaps) {
+  // A screen of three buttons: each a rounded frame (state 1), an icon (2) and a label (3).
+  std::vector<Rect> rects;
+  std::vector<uint64_t> state;
+  for (int b = 0; b < 3; ++b) {
+    const float y = 100.0f + 120.0f * static_cast<float>(b);
+    rects.push_back({100, y, 300, 100});
+    state.push_back(1);
+    rects.push_back({110, y + 10, 80, 80});
+    state.push_back(2);
+    rects.push_back({200, y + 30, 180, 40});
+    state.push_back(3);
+  }
+  const std::vector<size_t> order = BatchOrder(rects, state);
+  EXPECT_EQ(order, (std::vector<size_t>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
+  EXPECT_EQ(Runs(order, state), 3u);
+}
+
+TEST(BatchOrder, NeverDrawsAQuadBeforeAnEarlierOneItOverlaps) {
+  struct Case {
+    std::string name;
+    std::vector<Rect> rects;
+    std::vector<uint64_t> state;
+    std::vector<size_t> order;
+  } cases[] = {
+      {"a panel over a button keeps the button under it",
+       {{0, 0, 100, 100}, {0, 0, 1280, 720}, {10, 10, 20, 20}},
+       {1, 2, 1},
+       {0, 1, 2}},
+      {"a label beside the panel joins the first run",
+       {{0, 0, 100, 100}, {200, 0, 500, 500}, {10, 10, 20, 20}},
+       {1, 2, 1},
+       {0, 2, 1}},
+      {"quads a pixel apart may share a rounded edge pixel: kept in order",
+       {{0, 0, 100, 100}, {100.5f, 0, 100, 100}, {201.0f, 0, 20, 20}},
+       {1, 2, 1},
+       {0, 1, 2}},
+      {"nothing", {}, {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BatchOrder(c.rects, c.state), c.order) << c.name;
+
+  // Any screen: every pair that overlaps keeps its order, and no quad is lost or doubled.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> at(0.0f, 1200.0f), size(1.0f, 300.0f);
+  for (int screen = 0; screen < 200; ++screen) {
+    std::vector<Rect> rects(60);
+    std::vector<uint64_t> state(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      rects[i] = {at(random), at(random) * 0.6f, size(random), size(random)};
+      state[i] = random() % 4;
+    }
+    const std::vector<size_t> order = BatchOrder(rects, state);
+    ASSERT_EQ(order.size(), rects.size());
+    std::vector<size_t> position(rects.size(), rects.size());
+    for (size_t p = 0; p < order.size(); ++p) {
+      ASSERT_LT(order[p], rects.size());
+      ASSERT_EQ(position[order[p]], rects.size()) << "drawn twice";
+      position[order[p]] = p;
+    }
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (Overlap(rects[i], rects[j])) {
+          ASSERT_LT(position[i], position[j]) << "screen " << screen << ": " << j << " before " << i;
+        }
+      }
+    }
+    EXPECT_LE(Runs(order, state), Runs([&] {
+                std::vector<size_t> same(rects.size());
+                for (size_t i = 0; i < same.size(); ++i) same[i] = i;
+                return same;
+              }(), state));
+  }
+}
+
+TEST(ShelfPacker, PlacesWithoutOverlapInsideThePageUntilItIsFull) {
+  ShelfPacker page(256, 128, 1);
+  std::vector<AtlasRect> placed;
+  // Texts of a few heights, as a screen has: they fill shelves until the page is full.
+  const int heights[] = {20, 30, 20, 24, 30, 18};
+  for (int n = 0;; ++n) {
+    const int w = 30 + (n * 37) % 90, h = heights[n % 6];
+    const std::optional<AtlasRect> r = page.Place(w, h);
+    if (!r) break;
+    ASSERT_EQ(r->w, w);
+    ASSERT_EQ(r->h, h);
+    ASSERT_GE(r->x, 1);
+    ASSERT_GE(r->y, 1);
+    ASSERT_LE(r->x + r->w + 1, 256);
+    ASSERT_LE(r->y + r->h + 1, 128);
+    for (const AtlasRect& o : placed) {
+      // The padding stays free too: no texel of one text next to another's.
+      const bool apart = r->x + r->w + 2 <= o.x || o.x + o.w + 2 <= r->x ||
+                         r->y + r->h + 2 <= o.y || o.y + o.h + 2 <= r->y;
+      ASSERT_TRUE(apart) << n;
+    }
+    placed.push_back(*r);
+    ASSERT_LT(n, 1000);
+  }
+  int used = 0;
+  for (const AtlasRect& r : placed) used += (r.w + 2) * (r.h + 2);
+  EXPECT_GT(used, 256 * 128 * 6 / 10) << "the page was left mostly empty";
+  EXPECT_FALSE(page.Place(300, 10)) << "wider than the page";
+  EXPECT_FALSE(page.Place(0, 10));
+  page.Clear();
+  const std::optional<AtlasRect> again = page.Place(100, 100);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->y, 1);
 }
 
 }  // namespace
