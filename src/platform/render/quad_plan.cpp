@@ -1,6 +1,7 @@
 #include "platform/render/quad_plan.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace scopeline::render {
 
@@ -61,6 +62,49 @@ Rect Union(const Rect& a, const Rect& b) {
 }
 
 }  // namespace
+
+void AddQuad(const QueuedQuad& q, std::vector<QueuedQuad>& out) {
+  const Rect& r = q.rect;
+  const float border = q.PaintsBorder() ? q.borderWidth : 0.0f;
+  // The corners' curve lies within `corner` of the edges, the border and the edge's half-pixel
+  // smoothing within `edge`; past that the shape is the plain fill.
+  const float corner = std::max(q.radius, border) + 1.0f, edge = border + 1.0f;
+  const float cx0 = std::ceil(r.x + corner), cx1 = std::floor(r.x + r.w - corner);
+  const float cy0 = std::ceil(r.y + corner), cy1 = std::floor(r.y + r.h - corner);
+  const float ex0 = std::ceil(r.x + edge), ex1 = std::floor(r.x + r.w - edge);
+  const float ey0 = std::ceil(r.y + edge), ey1 = std::floor(r.y + r.h - edge);
+  constexpr float kWorthIt = 16.0f;  // smaller insides are left whole
+  const bool shaped = q.radius > 0.0f || border > 0.0f;
+  if (!q.untextured || !shaped || q.frame || cx1 - cx0 < kWorthIt || cy1 - cy0 < kWorthIt) {
+    out.push_back(q);
+    return;
+  }
+  auto piece = [&](float x0, float y0, float x1, float y1, bool plain) {
+    if (x1 <= x0 || y1 <= y0) return;
+    QueuedQuad p = q;
+    p.rect = {x0, y0, x1 - x0, y1 - y0};
+    p.frame = r;
+    if (plain) {
+      p.radius = 0.0f;
+      p.borderWidth = 0.0f;
+    }
+    out.push_back(p);
+  };
+  const float right = r.x + r.w, bottom = r.y + r.h;
+  // The shaped pieces first, then the plain ones: none overlaps another, so the order is free,
+  // and so each kind stands together.
+  piece(r.x, r.y, cx0, cy0, false);  // the corners
+  piece(cx1, r.y, right, cy0, false);
+  piece(r.x, cy1, cx0, bottom, false);
+  piece(cx1, cy1, right, bottom, false);
+  piece(cx0, r.y, cx1, ey0, false);  // the edges between them
+  piece(cx0, ey1, cx1, bottom, false);
+  piece(r.x, cy0, ex0, cy1, false);
+  piece(ex1, cy0, right, cy1, false);
+  piece(cx0, ey0, cx1, ey1, true);  // the inside
+  piece(ex0, cy0, cx0, cy1, true);
+  piece(cx1, cy0, ex1, cy1, true);
+}
 
 std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state) {
   struct Run {

@@ -24,6 +24,11 @@ struct QueuedQuad {
   Color top, bottom;  // the colour along the top edge and along the bottom one
   Color border;
   float radius = 0.0f, borderWidth = 0.0f;  // window pixels
+  // The rounded rectangle its shape and colours are measured on: `rect` itself, or the whole
+  // of which it is a piece.
+  std::optional<Rect> frame;
+
+  const Rect& Frame() const { return frame ? *frame : rect; }
 
   bool PaintsBorder() const { return borderWidth > 0.0f && border.a > 0.0f; }
   // Every pixel it is drawn over is its own colour, whatever lay there before.
@@ -38,6 +43,13 @@ struct QuadPlan {
 };
 
 QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
+
+// Adds `quad` to `out`; a rounded or bordered fill is cut into pieces: its corners and thin
+// strips along its edges, which alone need the rounded edge and the border worked out per pixel
+// (by far the dearer shading on a software renderer), and its inside as plain rectangles of
+// whole pixels. The pieces cover the quad exactly, without overlapping, and paint the same
+// colours.
+void AddQuad(const QueuedQuad& quad, std::vector<QueuedQuad>& out);
 
 // The order to draw quads in so that quads of one state (texture, program, blending: `state`,
 // one per quad) stand together in as few runs as it can, each run one draw call. Only the

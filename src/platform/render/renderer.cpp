@@ -225,8 +225,9 @@ void Renderer::Gradient(const Rect& r, Color top, Color bottom) {
 
 void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
                           Color top, Color bottom, Color border, float radius, float borderWidth) {
-  queue_.push_back(
-      {texture, texture == white_, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth});
+  AddQuad({texture, texture == white_, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth,
+           std::nullopt},
+          queue_);
 }
 
 void Renderer::DrawQueued(int width, int height) {
@@ -277,21 +278,25 @@ void Renderer::Emit(const QueuedQuad& q) {
     batchProgram_ = program;
     batchBlend_ = blend;
   }
-  const float hw = r.w / 2.0f, hh = r.h / 2.0f;
-  auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
-    const Color& c = ly < 0.0f ? q.top : q.bottom;  // window y grows downwards
+  // The shape and the colours are measured on the frame, of which this quad may be a piece.
+  const Rect& f = q.Frame();
+  const float hw = f.w / 2.0f, hh = f.h / 2.0f, cx = f.x + hw, cy = f.y + hh;
+  auto vertex = [&](float x, float y, float u, float v) {
+    const float t = f.h > 0.0f ? (y - f.y) / f.h : 0.0f;  // window y grows downwards
+    const Color c{q.top.r + (q.bottom.r - q.top.r) * t, q.top.g + (q.bottom.g - q.top.g) * t,
+                  q.top.b + (q.bottom.b - q.top.b) * t, q.top.a + (q.bottom.a - q.top.a) * t};
     const float values[kFloatsPerVertex] = {
-        x,          y,          u,          v,  c.r, c.g, c.b, c.a,      q.border.r,
-        q.border.g, q.border.b, q.border.a, lx, ly,  hw,  hh,  q.radius, q.borderWidth};
+        x,          y,          u,          v,      c.r,    c.g, c.b, c.a,      q.border.r,
+        q.border.g, q.border.b, q.border.a, x - cx, y - cy, hw,  hh,  q.radius, q.borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
-  vertex(x1, y0, q.u1, q.v0, hw, -hh);
-  vertex(x1, y1, q.u1, q.v1, hw, hh);
-  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
-  vertex(x1, y1, q.u1, q.v1, hw, hh);
-  vertex(x0, y1, q.u0, q.v1, -hw, hh);
+  vertex(x0, y0, q.u0, q.v0);
+  vertex(x1, y0, q.u1, q.v0);
+  vertex(x1, y1, q.u1, q.v1);
+  vertex(x0, y0, q.u0, q.v0);
+  vertex(x1, y1, q.u1, q.v1);
+  vertex(x0, y1, q.u0, q.v1);
 }
 
 void Renderer::Flush() {
@@ -345,7 +350,9 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const AtlasRect& p = *found;
   const float scale = std::min(box.w / static_cast<float>(p.w), box.h / static_cast<float>(p.h));
   const float w = static_cast<float>(p.w) * scale, h = static_cast<float>(p.h) * scale;
-  const Rect at{box.x + (box.w - w) / 2.0f, box.y + (box.h - h) / 2.0f, w, h};
+  // On whole pixels, the cheap plain shading: the picture moves by less than half a pixel.
+  const float x0 = std::round(box.x + (box.w - w) / 2.0f), y0 = std::round(box.y + (box.h - h) / 2.0f);
+  const Rect at{x0, y0, std::max(1.0f, std::round(w)), std::max(1.0f, std::round(h))};
   const float aw = static_cast<float>(pictures_.width), ah = static_cast<float>(pictures_.height);
   Quad(atlas_, at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
        static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -120,6 +122,90 @@ TEST(QuadPlan, AFirstFillOfOneColourOverTheWholeWindowIsAClear) {
       EXPECT_FALSE(plan.drawn[*c.clear]) << c.name << ": drawn and cleared both";
       EXPECT_TRUE(plan.drawn.back()) << c.name;
     }
+  }
+}
+
+// The rounded shape as the overlay's shader works it out for a pixel centre: how much of the
+// pixel the fill covers, and how much of it is border.
+struct Shade {
+  float inside, border;
+};
+Shade ShadeAt(const QueuedQuad& q, float px, float py) {
+  const Rect& f = q.Frame();
+  const float hx = f.w / 2.0f, hy = f.h / 2.0f;
+  const float lx = px - (f.x + hx), ly = py - (f.y + hy);
+  const float radius = std::min(q.radius, std::min(hx, hy));
+  const float qx = std::abs(lx) - (hx - radius), qy = std::abs(ly) - (hy - radius);
+  const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                  std::min(std::max(qx, qy), 0.0f) - radius;
+  const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
+  const float border = q.borderWidth > 0.0f ? std::clamp(0.5f + d + q.borderWidth, 0.0f, 1.0f) : 0.0f;
+  return {inside, border};
+}
+
+TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
+  auto panel = [](Rect r, float radius, float border) {
+    QueuedQuad q = Fill(r, kGlass);
+    q.radius = radius;
+    q.borderWidth = border;
+    q.border = {0.3f, 0.4f, 0.5f, 1.0f};
+    return q;
+  };
+  const QueuedQuad cases[] = {
+      panel({27.3f, 106.7f, 1227.1f, 507.4f}, 12.0f, 0.7f),  // a dialog at 1280x720
+      panel({63.0f, 213.0f, 153.0f, 373.0f}, 12.0f, 2.7f),   // a glowing card
+      panel({10.5f, 10.5f, 60.0f, 60.0f}, 30.0f, 0.0f),      // a round button: too small to cut
+      panel({100, 100, 400, 200}, 0.0f, 3.0f),               // square with a thick border
+      panel({100, 100, 400, 200}, 40.0f, 0.0f),              // no border
+  };
+  for (const QueuedQuad& q : cases) {
+    std::vector<QueuedQuad> pieces;
+    AddQuad(q, pieces);
+    ASSERT_FALSE(pieces.empty());
+    const Rect& r = q.rect;
+    for (const QueuedQuad& p : pieces) {
+      EXPECT_EQ(p.Frame().x, r.x);
+      EXPECT_EQ(p.Frame().w, r.w);
+      const bool plain = p.radius == 0.0f && p.borderWidth == 0.0f;
+      if (plain) {
+        // Plain pieces go through the cheap shading, which needs whole pixels.
+        for (float v : {p.rect.x, p.rect.y, p.rect.w, p.rect.h}) EXPECT_EQ(v, std::round(v));
+      } else {
+        EXPECT_EQ(p.radius, q.radius);
+        EXPECT_EQ(p.borderWidth, q.borderWidth);
+      }
+    }
+    // Every pixel centre inside the panel lies in exactly one piece, and where that piece is
+    // plain the rounded shape would have painted the plain fill there too.
+    for (float py = std::floor(r.y) + 0.5f; py < r.y + r.h + 1.0f; py += 1.0f) {
+      for (float px = std::floor(r.x) + 0.5f; px < r.x + r.w + 1.0f; px += 1.0f) {
+        int covering = 0;
+        const QueuedQuad* in = nullptr;
+        for (const QueuedQuad& p : pieces) {
+          if (px >= p.rect.x && px < p.rect.x + p.rect.w && py >= p.rect.y &&
+              py < p.rect.y + p.rect.h) {
+            ++covering;
+            in = &p;
+          }
+        }
+        const bool insidePanel = px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+        ASSERT_EQ(covering, insidePanel ? 1 : 0) << px << "," << py;
+        if (in && in->radius == 0.0f && in->borderWidth == 0.0f) {
+          const Shade shade = ShadeAt(q, px, py);
+          ASSERT_EQ(shade.inside, 1.0f) << px << "," << py;
+          ASSERT_EQ(shade.border, 0.0f) << px << "," << py;
+        }
+      }
+    }
+  }
+  // What has no rounded edge to work out, or no room inside, goes in whole.
+  const QueuedQuad whole[] = {Fill({0, 0, 300, 300}), Picture({0, 0, 300, 300}),
+                              panel({0, 0, 30, 300}, 12.0f, 1.0f)};
+  for (const QueuedQuad& q : whole) {
+    std::vector<QueuedQuad> pieces;
+    AddQuad(q, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_FALSE(pieces[0].frame);
   }
 }
 
