@@ -32,13 +32,23 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
   const std::vector<std::string> lines = WrapLines(plain, maxWidth, [&](std::string_view piece) {
     return fonts.Measure(piece, bold, pixelSize);
   });
-  const int skip = fonts.LineSkip(bold, pixelSize);
+  std::vector<std::vector<TextRun>> runs;
+  for (const std::string& line : lines)
+    runs.push_back(SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); }));
+  // Lines as far apart as the faces the text is drawn from need: Persian's face stands taller
+  // than Latin's, and an English text spaced for it would look double-spaced.
+  int skip = 0;
+  for (const auto& line : runs) {
+    for (const TextRun& run : line)
+      if (!run.text.empty()) skip = std::max(skip, fonts.LineSkip(static_cast<Face>(run.font), bold, pixelSize));
+  }
+  if (skip == 0) skip = fonts.LineSkip(Face::kLatin, bold, pixelSize);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
-  for (const std::string& line : lines) {
+  for (const auto& line : runs) {
     std::vector<SDL_Surface*> pieces;
     int lineWidth = 0, lineHeight = 0;
-    for (const TextRun& run : SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); })) {
+    for (const TextRun& run : line) {
       if (run.text.empty()) continue;
       TTF_Font* font = fonts.Get(static_cast<Face>(run.font), bold, pixelSize);
       SDL_Surface* piece =
