@@ -106,6 +106,28 @@ void AddQuad(const QueuedQuad& q, std::vector<QueuedQuad>& out) {
   piece(cx1, cy0, ex1, cy1, true);
 }
 
+PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height) {
+  // In pixel edges: a cover takes the pixels whose centres it covers.
+  int x0 = 0, y0 = 0, x1 = width, y1 = height;
+  for (bool trimmed = true; trimmed && x0 < x1 && y0 < y1;) {
+    trimmed = false;
+    for (const QueuedQuad& q : quads) {
+      if (!q.OpaqueFill()) continue;
+      const int left = static_cast<int>(std::ceil(q.rect.x - 0.5f));
+      const int top = static_cast<int>(std::ceil(q.rect.y - 0.5f));
+      const int right = static_cast<int>(std::ceil(q.rect.x + q.rect.w - 0.5f));
+      const int bottom = static_cast<int>(std::ceil(q.rect.y + q.rect.h - 0.5f));
+      const bool fullHeight = top <= y0 && bottom >= y1, fullWidth = left <= x0 && right >= x1;
+      if (fullHeight && left <= x0 && right > x0) x0 = right, trimmed = true;
+      if (fullHeight && right >= x1 && left < x1) x1 = left, trimmed = true;
+      if (fullWidth && top <= y0 && bottom > y0) y0 = bottom, trimmed = true;
+      if (fullWidth && bottom >= y1 && top < y1) y1 = top, trimmed = true;
+    }
+  }
+  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state) {
   struct Run {
     uint64_t state;

@@ -51,6 +51,15 @@ QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
 // colours.
 void AddQuad(const QueuedQuad& quad, std::vector<QueuedQuad>& out);
 
+// The part of a `width` x `height` window the world still shows through, as whole pixels:
+// the window less the opaque plain fills of `quads` (those OpaqueFill) that cover it from an
+// edge right across, such as the black sides of a scope. The world is drawn only there. Covers
+// that leave a hole in the middle are not worked out: what they hide is simply drawn.
+struct PixelBox {
+  int x = 0, y = 0, w = 0, h = 0;  // from the window's top-left corner
+};
+PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height);
+
 // The order to draw quads in so that quads of one state (texture, program, blending: `state`,
 // one per quad) stand together in as few runs as it can, each run one draw call. Only the
 // order of quads that do not overlap changes, so the picture is the same: a quad is never drawn

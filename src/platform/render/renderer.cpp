@@ -388,8 +388,24 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
+  // The overlay canvas, queued first: what it covers of the world need not be drawn.
+  for (const OverlayItem& item : CollectOverlay(engine)) {
+    switch (item.kind) {
+      case OverlayItem::Kind::kFill:
+        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
+             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
+        break;
+      case OverlayItem::Kind::kPicture:
+        DrawPicture(item, fit);
+        break;
+      case OverlayItem::Kind::kText:
+        DrawText(item, fit);
+        break;
+    }
+  }
   // The world through the scene's camera, when it has one; the overlay goes over it.
-  const bool world = world_->Draw(engine, width, height, drawCalls_);
+  const bool world = world_->Draw(engine, width, height, WorldClip(queue_, width, height), drawCalls_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const auto& [program, uniform] :
@@ -404,26 +420,13 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   batchTexture_ = 0;
   batchProgram_ = 0;
 
-  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
-  // With no world to draw, the sky of the place being played, over the whole canvas.
+  // With no world to draw, the sky of the place being played, over the whole canvas, under
+  // everything else.
   if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
+    std::vector<QueuedQuad> overlay = std::move(queue_);
+    queue_.clear();
     Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
-    DrawQueued(width, height);
-  }
-  // The overlay canvas.
-  for (const OverlayItem& item : CollectOverlay(engine)) {
-    switch (item.kind) {
-      case OverlayItem::Kind::kFill:
-        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
-             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
-        break;
-      case OverlayItem::Kind::kPicture:
-        DrawPicture(item, fit);
-        break;
-      case OverlayItem::Kind::kText:
-        DrawText(item, fit);
-        break;
-    }
+    queue_.insert(queue_.end(), overlay.begin(), overlay.end());
   }
   DrawQueued(width, height);
   texts_->EndFrame();

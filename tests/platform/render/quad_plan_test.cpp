@@ -209,6 +209,42 @@ TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
   }
 }
 
+TEST(WorldClip, TheWorldIsDrawnOnlyWhereOpaqueCoversFromTheEdgesLeaveIt) {
+  QueuedQuad rounded = Fill({0, 0, 300, 720});
+  rounded.radius = 8.0f;
+  struct Case {
+    std::string name;
+    std::vector<QueuedQuad> quads;
+    PixelBox clip;
+  } cases[] = {
+      {"nothing over it", {Picture({10, 10, 40, 40})}, {0, 0, kW, kH}},
+      // The scope: black past a circle the window's height across, reaching past the edges.
+      {"the scope's sides",
+       {Fill({-1000, 0, 1280, 720}), Fill({1000, 0, 1280, 720}), Picture({280, 0, 720, 720})},
+       {280, 0, 720, 720}},
+      {"a side on a half pixel takes the pixels whose centres it covers",
+       {Fill({-1000, 0, 1280.4f, 720})},
+       {280, 0, 1000, 720}},
+      {"a bar across the top, then a side under it",
+       {Fill({0, 0, 1280, 80}), Fill({0, 80, 300, 640})},
+       {300, 80, 980, 640}},
+      {"a side short of the bottom leaves the world whole",
+       {Fill({0, 0, 300, 719})},
+       {0, 0, kW, kH}},
+      {"see-through or rounded sides hide nothing", {Fill({0, 0, 300, 720}, kGlass), rounded},
+       {0, 0, kW, kH}},
+      {"a panel in the middle is drawn over the world", {Fill({200, 100, 800, 500})},
+       {0, 0, kW, kH}},
+      {"an opaque screen over all of it", {Fill({0, 0, 1280, 720})}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const PixelBox clip = WorldClip(c.quads, kW, kH);
+    EXPECT_EQ(std::vector<int>({clip.x, clip.y, clip.w, clip.h}),
+              std::vector<int>({c.clip.x, c.clip.y, c.clip.w, c.clip.h}))
+        << c.name;
+  }
+}
+
 // How many draw calls an order makes: one per run of the same state.
 size_t Runs(const std::vector<size_t>& order, const std::vector<uint64_t>& state) {
   size_t runs = 0;
