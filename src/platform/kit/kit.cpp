@@ -556,11 +556,7 @@ void SimpleEnemy::Shoot(Vec3 target, bool warningShot) {
   if (hit) OnShotHit(*hit);
 }
 
-// ---- minimap and slow motion ----
-
-void Minimap::RemoveMarker(GameObject* marker) {
-  if (marker) marker->SetActive(false);
-}
+// ---- slow motion ----
 
 void SlowMotion::Begin(Engine& engine, float seconds, float scale) {
   GameObject* o = engine.CreateObject("SlowMotion");

@@ -12,6 +12,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/ui.h"
+#include "platform/kit/minimap.h"
 
 namespace scopeline {
 
@@ -350,14 +351,6 @@ class SoldierPose : public Component {
   float phase_ = 0.0f;
   float swing_ = 0.0f;
   double burstEnds_ = 0.0;
-};
-
-// ---- the minimap ----
-
-class Minimap : public Component {
- public:
-  // Takes the marker off the map (hides its object).
-  static void RemoveMarker(GameObject* marker);
 };
 
 // The kit's slow motion: the game runs at `scale` for `seconds` of real time, then at 1.
