@@ -429,7 +429,11 @@ void BuildGamePlay(Scene& scene) {
   AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
   // Last of all, so each frame it shows where the controls left the player and the enemies
   // walked to in that same frame.
-  minimap->AddComponent<Minimap>();
+  auto* map = minimap->AddComponent<Minimap>();
+  // The missions' soldiers stand 40 to 145 m from the start, most within 100: at that range the
+  // first missions' fill the map without crowding, and only the farthest wait on its edge.
+  map->range = 100.0f;
+  map->dotSize = 12.0f;
 }
 
 }  // namespace scopeline::content

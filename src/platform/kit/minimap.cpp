@@ -80,6 +80,7 @@ GameObject* Minimap::DotAt(size_t index) {
     look->borderWidth = std::max(1.0f, dotSize / 7.0f);
     look->raycastTarget = false;  // a look: fingers go through to what lies under the map
     dots_.push_back(dot);
+    looks_.push_back(look);
   }
   return dots_[index];
 }
@@ -100,9 +101,9 @@ void Minimap::Update() {
       if (&marker->engine() != &engine()) continue;
       const Vec3 d = marker->transform().position() - at;
       const Vec2 p = MapPoint({glm::dot(d, right), glm::dot(d, ahead)});
-      GameObject* dot = DotAt(shown++);
+      GameObject* dot = DotAt(shown);
       dot->transform.SetPosition(centre + Vec3(p, 0.0f));
-      dot->GetComponent<Image>()->color = marker->color;
+      looks_[shown++]->color = marker->color;
       dot->SetActive(true);
     }
   }

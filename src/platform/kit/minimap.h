@@ -28,7 +28,7 @@ class MinimapMarker : public Component {
 // moves the player and the enemies, so that it reads where they stand in this frame.
 class Minimap : public Component {
  public:
-  float range = 120.0f;   // world metres from the player to the frame's edge straight ahead
+  float range = 100.0f;   // world metres from the player to the frame's edge straight ahead
   float dotSize = 14.0f;  // reference-canvas pixels
   float gap = 3.0f;       // between a dot on the edge and the frame's border
   Color dotBorder = Color::Hex(0x0B0F13, 0.85f);
@@ -50,6 +50,7 @@ class Minimap : public Component {
   GameObject* DotAt(size_t index);
 
   std::vector<GameObject*> dots_;
+  std::vector<Image*> looks_;  // each dot's, kept to spare a search every frame
 };
 
 }  // namespace scopeline
