@@ -362,10 +362,15 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
   ++drawCalls;
 }
 
-bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls) {
+bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox& clip,
+                     int& drawCalls) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const std::optional<WorldFrame> frame = CollectWorld(engine, aspect);
   if (!frame) return false;
+  if (clip.w <= 0 || clip.h <= 0) return true;  // all of it hidden under the interface
+  // Only where the interface leaves it to be seen (GL counts rows from the bottom).
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(clip.x, height - clip.y - clip.h, clip.w, clip.h);
   const Atmosphere& air = frame->air;
   const WorldView& cam = frame->camera;
   const glm::mat4 viewProjection = cam.projection * cam.view;
@@ -449,6 +454,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls
 
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   return true;
 }
