@@ -9,11 +9,6 @@
 namespace scopeline {
 namespace {
 
-std::vector<MinimapMarker*>& Markers() {
-  static std::vector<MinimapMarker*> markers;
-  return markers;
-}
-
 // How far along `a` (from the centre, both coordinates not negative) the edge of the rounded
 // square of half side `half` and corner radius `radius` lies: the edge is at `a` times it.
 float EdgeAlong(Vec2 a, float half, float radius) {
@@ -30,20 +25,6 @@ float EdgeAlong(Vec2 a, float half, float radius) {
 }
 
 }  // namespace
-
-// ---- MinimapMarker ----
-
-const std::vector<MinimapMarker*>& MinimapMarker::All() {
-  return Markers();
-}
-
-void MinimapMarker::OnEnable() {
-  Markers().push_back(this);
-}
-
-void MinimapMarker::OnDisable() {
-  std::erase(Markers(), this);
-}
 
 // ---- Minimap ----
 

@@ -7,19 +7,16 @@
 
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "platform/kit/listed.h"
 
 namespace scopeline {
 
 // Puts its object on the minimap while it is active in the hierarchy: a dot of `color` where
 // the object stands. Hiding the object takes the dot off the map.
-class MinimapMarker : public Component {
+// Listed: All() is every marker on a map now, in the order they came on it.
+class MinimapMarker : public Listed<MinimapMarker> {
  public:
   Color color = Color::Hex(0xE5484D);
-
-  // Every marker on a map now (active and enabled), in the order they came on it.
-  static const std::vector<MinimapMarker*>& All();
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 // The minimap's component, on the frame: an element with a RectTransform (and usually an Image,
