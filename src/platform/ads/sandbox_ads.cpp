@@ -1,5 +1,8 @@
 #include "platform/ads/sandbox_ads.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
@@ -37,15 +40,28 @@ class TestAdvertOverlay : public Component {
  public:
   double remaining = 0.0;
   std::function<void()> finish;
+  Text* countdown = nullptr;  // how long until the game comes back, in whole seconds
 
   void Update() override {
     remaining -= engine().unscaledDeltaTime();
+    ShowCountdown();
     if (remaining > 1e-6) return;
     auto done = std::move(finish);
     finish = nullptr;
     engine().Destroy(gameObject());
     if (done) done();
   }
+
+  void ShowCountdown() {
+    if (!countdown) return;
+    const int seconds = std::max(1, static_cast<int>(std::ceil(remaining - 1e-6)));
+    if (seconds == shown_) return;
+    shown_ = seconds;
+    countdown->text = "Back to the game in " + std::to_string(seconds) + " s";
+  }
+
+ private:
+  int shown_ = 0;
 };
 
 void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
@@ -64,8 +80,16 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   text->text = "Test advert";
   text->fontSize = 64;
   text->bold = true;
+  GameObject* waiting = engine.CreateObject("TestAdvertCountdown", overlay);
+  waiting->transform.SetPosition(Vec3(size.x / 2.0f, size.y / 2.0f - 110.0f, 0.0f));
+  waiting->AddComponent<RectTransform>()->size = {1200, 60};
+  Text* countdown = waiting->AddComponent<Text>();
+  countdown->fontSize = 32;
+  countdown->color = Color::Hex(0x9AA7B4);
   auto* o = overlay->AddComponent<TestAdvertOverlay>();
   o->remaining = seconds;
+  o->countdown = countdown;
+  o->ShowCountdown();
   o->finish = std::move(finish);
 }
 

@@ -111,9 +111,13 @@ TEST_F(SandboxAdsTest, AnInterstitialCoversTheGameThenCloses) {
   ad->Show();
   EXPECT_FALSE(ad->IsLoaded()) << "an advert shows once";
   EXPECT_NE(engine.Find("TestAdvert"), nullptr);
+  // It says how long until the game comes back, in whole seconds, never 0.
+  const Text* countdown = engine.Find("TestAdvertCountdown")->GetComponent<Text>();
+  EXPECT_EQ(countdown->text, "Back to the game in 1 s");
   engine.LoadScene("B");  // the overlay stays over a scene change
   Run(0.9);
   EXPECT_NE(engine.Find("TestAdvert"), nullptr);
+  EXPECT_EQ(engine.Find("TestAdvertCountdown")->GetComponent<Text>()->text, "Back to the game in 1 s");
   EXPECT_THAT(seen, ElementsAre("opening"));
   Run(0.2);
   EXPECT_EQ(engine.Find("TestAdvert"), nullptr);
