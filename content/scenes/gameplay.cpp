@@ -44,7 +44,9 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   bodyShape->center = {0.0f, 0.85f, 0.0f};
   bodyShape->radius = 0.35f;
   bodyShape->height = 1.5f;
-  body->AddComponent<MissionHitZone>()->multiplier = 1.0f;
+  auto* bodyZone = body->AddComponent<MissionHitZone>();
+  bodyZone->multiplier = 1.0f;
+  bodyZone->hitSound = {"Hit"};
 
   GameObject* head = scene.CreateObject("Head", root);
   head->tag = "Flesh";
@@ -80,6 +82,8 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   soldier->fireInterval = 2.5f;
   soldier->accuracy = 0.35f;
   soldier->patrol = layout.patrol;
+  soldier->hitSound = {"Hit"};
+  root->AddComponent<AudioSource>();
   root->AddComponent<NavAgent>()->speed = 1.8f;
   auto* sight = root->AddComponent<NPCVision>();
   // A sniper's enemies watch far and wide.
@@ -187,6 +191,9 @@ void BuildGamePlay(Scene& scene) {
   body->height = 2.0f;
   auto* kitPlayer = player->AddComponent<MissionPlayer>();
   kitPlayer->hitPoints = 100.0f;
+  player->AddComponent<AudioSource>();
+  kitPlayer->zoomSound = {"Zoom"};
+  kitPlayer->footstepSound = {"Footstep"};
   GameObject* camera = scene.CreateObject("MainCamera", player);
   camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
   kitPlayer->cameraObject = camera;
