@@ -97,14 +97,6 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   soldier->coverPoints = CoverBehind(walls, layout.patrol, site.spawn);
 }
 
-void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
-  GameObject* wall = scene.CreateObject("Cover", mission);
-  wall->transform.SetPosition(c.center);
-  wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
-  wall->AddComponent<BoxCollider>()->size = c.size;
-  DressCover(*wall, chapter);
-}
-
 // Each rifle's trigger (seconds between shots, rounds, seconds to reload) and scope steps (the
 // field of view at each), by its mission name.
 struct RifleTrigger {
@@ -240,11 +232,7 @@ void BuildGamePlay(Scene& scene) {
     // lowers it when it dies.
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
-    MissionSite site{m, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
-    for (const EnemyLayout& e : layout.enemies) {
-      for (const Vec3& p : e.patrol)
-        site.groundY = std::min(site.groundY, p.y);
-    }
+    const MissionSite site = SiteOf(m, chapter, layout);
     AddMissionWorld(scene, mission, site);
     for (const CoverLayout& c : layout.cover)
       AddCover(scene, mission, c, chapter);
