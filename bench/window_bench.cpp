@@ -49,9 +49,9 @@ void DrawScreen(benchmark::State& state, const char* script) {
     state.SkipWithError(error.c_str());
     return;
   }
-  // A frame is split into the game's own work (reading the scene and handing GL its quads),
-  // llvmpipe finishing the picture, and the swap that shows it.
-  std::vector<double> ms, build, fill, swap;
+  // A frame is split into the game's step, the renderer's own work (reading the scene and
+  // handing GL its quads), llvmpipe finishing the picture, and the swap that shows it.
+  std::vector<double> ms, step, build, fill, swap;
   int width = 0, height = 0;
   window->window().DrawableSize(width, height);
   using Clock = std::chrono::steady_clock;
@@ -59,9 +59,14 @@ void DrawScreen(benchmark::State& state, const char* script) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
   };
   for (auto _ : state) {
+    // A whole frame: the game's step (the countdowns run, a second of them every 60 frames),
+    // then the drawing.
     const auto start = Clock::now();
+    host.Step();
+    step.push_back(since(start));
+    const auto stepped = Clock::now();
     window->renderer().Draw(host.engine(), width, height);
-    build.push_back(since(start));
+    build.push_back(since(stepped));
     const auto drawn = Clock::now();
     window->renderer().Finish();
     fill.push_back(since(drawn));
@@ -76,6 +81,7 @@ void DrawScreen(benchmark::State& state, const char* script) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
+  state.counters["step_ms"] = median(step);
   state.counters["build_ms"] = median(build);
   state.counters["fill_ms"] = median(fill);
   state.counters["swap_ms"] = median(swap);
@@ -90,12 +96,22 @@ void BM_MainMenu(benchmark::State& state) {
 void BM_Shop(benchmark::State& state) {
   DrawScreen(state, "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n");
 }
+// The chain shows by itself when the menu opens with its flag set, its countdowns running.
 void BM_SevenDayChain(benchmark::State& state) {
+  DrawScreen(state, "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n");
+}
+void BM_DailyChest(benchmark::State& state) {
   DrawScreen(state, "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n");
 }
 BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_Shop)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_SevenDayChain)->Unit(benchmark::kMillisecond)->Iterations(600);
+// Nothing to draw: the floor under every screen's figures (a clear, the swap, the step).
+void BM_EmptyFrame(benchmark::State& state) {
+  DrawScreen(state, "step 1\n");
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_DailyChest)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 }  // namespace scopeline

@@ -94,7 +94,9 @@ void DrawMission40(benchmark::State& state) {
   Engine& engine = host.engine();
   const std::vector<GameObject*> enemies = Enemies(engine);
   const float aspect = static_cast<float>(kWidth) / kHeight;
-  std::vector<double> frames, steps;
+  // A frame: the game's step, the renderer handing GL the world and the overlay, llvmpipe
+  // finishing the picture, and the swap that shows it.
+  std::vector<double> frames, steps, builds, fills, swaps;
   int inView = static_cast<int>(enemies.size());
   std::vector<int> calls;
   for (auto _ : state) {
@@ -106,10 +108,18 @@ void DrawMission40(benchmark::State& state) {
     window->Pump(engine);
     engine.Frame();
     const auto stepped = std::chrono::steady_clock::now();
-    window->Draw(engine);
+    window->renderer().Draw(engine, kWidth, kHeight);
+    const auto built = std::chrono::steady_clock::now();
+    window->renderer().Finish();
+    const auto filled = std::chrono::steady_clock::now();
+    window->window().Swap();
     const auto end = std::chrono::steady_clock::now();
-    frames.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    steps.push_back(std::chrono::duration<double, std::milli>(stepped - start).count());
+    auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+    frames.push_back(ms(start, end));
+    steps.push_back(ms(start, stepped));
+    builds.push_back(ms(stepped, built));
+    fills.push_back(ms(built, filled));
+    swaps.push_back(ms(filled, end));
     calls.push_back(window->renderer().drawCalls());
   }
   if (!FpsPlayer::instance || Enemies(engine).size() != enemies.size()) {
@@ -117,8 +127,14 @@ void DrawMission40(benchmark::State& state) {
     return;
   }
   std::sort(frames.begin(), frames.end());
-  std::sort(steps.begin(), steps.end());
-  state.counters["step_median_ms"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["step_median_ms"] = median(steps);
+  state.counters["build_ms"] = median(builds);
+  state.counters["fill_ms"] = median(fills);
+  state.counters["swap_ms"] = median(swaps);
   const auto at = [&](double q) {
     return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size())))];
   };

@@ -153,7 +153,7 @@ TEST_F(ChestsTest, DailyChestOpensAtOnceOnAFirstRunPaysAndGoesBackToTheMenu) {
   engine.clock().Advance(86400.0);
   engine.Frame();
   EXPECT_TRUE(Daily()->ChestButton->interactable);
-  EXPECT_EQ(Daily()->ChestTimer->text, "Your daily chest is ready to open!");
+  EXPECT_EQ(Daily()->ChestTimer->text, "Ready to open!");
   EXPECT_TRUE(Daily()->ChestButton->Press());
   EXPECT_EQ(Coins(), before + 4000);
 }
@@ -163,7 +163,7 @@ TEST_F(ChestsTest, ChestClosedByTheSceneOpensOnItsFirstFrameWhenReady) {
   Daily()->gameObject().GetComponent<Button>()->interactable = false;
   ShowDaily();
   EXPECT_TRUE(Daily()->ChestButton->interactable);
-  EXPECT_EQ(Daily()->ChestTimer->text, "Your daily chest is ready to open!");
+  EXPECT_EQ(Daily()->ChestTimer->text, "Ready to open!");
 }
 
 TEST_F(ChestsTest, ReadinessFollowsTheWaitToTheMillisecondAndTheClockTurnedBack) {
@@ -303,7 +303,7 @@ TEST_F(ChestsTest, DayOnePaysAtOnceThenWaitsSevenDaysOnEveryLaterStart) {
   engine.clock().Advance(7 * 86400.0);
   engine.Frame();
   EXPECT_TRUE(Day(1)->ChestButton->interactable);
-  EXPECT_EQ(Day(1)->ChestTimer->text, "Your daily chest is ready to open!");
+  EXPECT_EQ(Day(1)->ChestTimer->text, "Ready to open!");
   EXPECT_TRUE(Day(1)->ChestButton->Press());
   EXPECT_EQ(Coins(), before + 2 * coins);
 }

@@ -95,6 +95,31 @@ TEST_F(TextRender, ALongPersianTextWrapsWithItsFirstWordsOnTheTopLine) {
   SDL_FreeSurface(s);
 }
 
+TEST_F(TextRender, LinesStandAsFarApartAsTheFacesTheTextUses) {
+  // Persian's face stands taller than Latin's: an English text spaced for it reads as
+  // double-spaced, and a narrow card's label runs out of its box.
+  const int latin = fonts->LineSkip(Face::kLatin, false, 19);
+  const int arabic = fonts->LineSkip(Face::kArabic, false, 19);
+  ASSERT_LT(latin, arabic);
+  struct Case {
+    std::string text;
+    int skip;
+  } cases[] = {
+      {"Your daily chest is ready to open!", latin},
+      {CorrectRightToLeft("صندوقچه جایزه روزانه آماده باز شدن است!"), arabic},
+      {"Day " + CorrectRightToLeft("روز") + " 7", arabic},  // one line of both
+  };
+  for (const Case& c : cases) {
+    const auto lines = WrapLines(c.text, 147.0f, [&](std::string_view t) {
+      return fonts->Measure(t, false, 19);
+    });
+    SDL_Surface* s = RenderTextSurface(*fonts, c.text, false, 19, 147.0f, TextAlign::kCenter);
+    ASSERT_NE(s, nullptr) << c.text;
+    EXPECT_EQ(s->h, c.skip * static_cast<int>(lines.size())) << c.text;
+    SDL_FreeSurface(s);
+  }
+}
+
 TEST_F(TextRender, AMissingFontNamesThePackage) {
   testing::TempFolder empty;
   std::string error;

@@ -133,5 +133,43 @@ TEST_F(WindowPieces, TextsAreRasterisedOnceNotEveryFrame) {
   EXPECT_EQ(window->renderer().texts().rendered(), first + 1);
 }
 
+TEST_F(WindowPieces, AScreenIsAFewDrawsAndAFullTextPageRefillsWithTheSamePicture) {
+  Engine& engine = host->engine();
+  engine.LoadScene("MainMenu");
+  engine.ApplyPendingLoad();
+  host->Step();
+  int w = 0, h = 0;
+  window->DrawAndRead(engine, w, h);
+  const std::vector<uint8_t> before = window->DrawAndRead(engine, w, h);
+  // The menu's frames, icons and labels each go in a draw of their own kind, not one per
+  // element (it has well over fifty).
+  EXPECT_LE(window->renderer().drawCalls(), 12);
+
+  // Large texts that each take a good part of the page: it runs out of room and is emptied
+  // between frames, more than once.
+  Text* coins = engine.Find("TotalCoins")->GetComponent<Text>();
+  RectTransform* box = coins->gameObject().GetComponent<RectTransform>();
+  const std::string text = coins->text;
+  const float size = coins->fontSize;
+  const Vec2 boxSize = box->size;
+  coins->fontSize = 200.0f;
+  box->size = {1800, 400};
+  for (int i = 0; i < 60; ++i) {
+    coins->text = std::to_string(1000000 + i * 7919);
+    window->Draw(engine);
+  }
+  EXPECT_LT(window->renderer().texts().size(), 30u) << "the page was never emptied";
+  // Back as it was: every label laid out again on the emptied page draws exactly as before.
+  coins->text = text;
+  coins->fontSize = size;
+  box->size = boxSize;
+  window->Draw(engine);
+  const std::vector<uint8_t> after = window->DrawAndRead(engine, w, h);
+  ASSERT_EQ(after.size(), before.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < after.size(); ++i) differing += after[i] != before[i];
+  EXPECT_EQ(differing, 0u);
+}
+
 }  // namespace
 }  // namespace scopeline

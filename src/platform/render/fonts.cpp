@@ -112,8 +112,11 @@ float FontSet::Measure(std::string_view text, bool bold, int pixelSize) {
 }
 
 int FontSet::LineSkip(bool bold, int pixelSize) {
-  return std::max(TTF_FontLineSkip(Get(Face::kLatin, bold, pixelSize)),
-                  TTF_FontLineSkip(Get(Face::kArabic, bold, pixelSize)));
+  return std::max(LineSkip(Face::kLatin, bold, pixelSize), LineSkip(Face::kArabic, bold, pixelSize));
+}
+
+int FontSet::LineSkip(Face face, bool bold, int pixelSize) {
+  return TTF_FontLineSkip(Get(face, bold, pixelSize));
 }
 
 }  // namespace scopeline::render

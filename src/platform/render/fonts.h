@@ -41,8 +41,10 @@ class FontSet {
   int Choose(char32_t c, bool bold);
   // Width in pixels of a piece of text drawn run by run.
   float Measure(std::string_view text, bool bold, int pixelSize);
-  // The distance from one line to the next at `pixelSize`: the larger of the two faces'.
+  // The distance from one line to the next at `pixelSize`: the larger of the two faces', or,
+  // with `face`, that face's own (a text in one script keeps the spacing its face is made for).
   int LineSkip(bool bold, int pixelSize);
+  int LineSkip(Face face, bool bold, int pixelSize);
 
  private:
   struct Loaded {

@@ -5,10 +5,12 @@
 // over the whole window is a clear. Pure data, so it is tested headless.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "platform/engine/ui.h"
+#include "platform/render/atlas.h"
 #include "platform/render/canvas.h"
 
 namespace scopeline::render {
@@ -22,6 +24,11 @@ struct QueuedQuad {
   Color top, bottom;  // the colour along the top edge and along the bottom one
   Color border;
   float radius = 0.0f, borderWidth = 0.0f;  // window pixels
+  // The rounded rectangle its shape and colours are measured on: `rect` itself, or the whole
+  // of which it is a piece.
+  std::optional<Rect> frame;
+
+  const Rect& Frame() const { return frame ? *frame : rect; }
 
   bool PaintsBorder() const { return borderWidth > 0.0f && border.a > 0.0f; }
   // Every pixel it is drawn over is its own colour, whatever lay there before.
@@ -36,5 +43,49 @@ struct QuadPlan {
 };
 
 QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
+
+// Adds `quad` to `out`; a rounded or bordered fill is cut into pieces: its corners and thin
+// strips along its edges, which alone need the rounded edge and the border worked out per pixel
+// (by far the dearer shading on a software renderer), and its inside as plain rectangles of
+// whole pixels. The pieces cover the quad exactly, without overlapping, and paint the same
+// colours.
+void AddQuad(const QueuedQuad& quad, std::vector<QueuedQuad>& out);
+
+// The part of a `width` x `height` window the world still shows through, as whole pixels:
+// the window less the opaque plain fills of `quads` (those OpaqueFill) that cover it from an
+// edge right across, such as the black sides of a scope. The world is drawn only there. Covers
+// that leave a hole in the middle are not worked out: what they hide is simply drawn.
+struct PixelBox {
+  int x = 0, y = 0, w = 0, h = 0;  // from the window's top-left corner
+};
+PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height);
+
+// The order to draw quads in so that quads of one state (texture, program, blending: `state`,
+// one per quad) stand together in as few runs as it can, each run one draw call. Only the
+// order of quads that do not overlap changes, so the picture is the same: a quad is never drawn
+// before an earlier one it overlaps. Greedy: each quad joins the first run of its state after
+// the last run holding a quad it overlaps, or starts a run at the end.
+std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state);
+
+// Places rectangles one by one on a page of a fixed size, on shelves that fill it from the
+// top; for a cache of rendered texts that come and go. Each place keeps `padding` free pixels
+// on every side. Nothing when a rectangle no longer fits: the page is then cleared and refilled.
+class ShelfPacker {
+ public:
+  ShelfPacker(int width, int height, int padding);
+  // Where a `w` x `h` rectangle goes (without its padding), or nothing when the page is full.
+  std::optional<AtlasRect> Place(int w, int h);
+  void Clear();
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  struct Shelf {
+    int y, height, used;
+  };
+  int width_, height_, padding_;
+  int top_ = 0;  // the first row under the lowest shelf
+  std::vector<Shelf> shelves_;
+};
 
 }  // namespace scopeline::render

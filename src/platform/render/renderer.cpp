@@ -225,8 +225,9 @@ void Renderer::Gradient(const Rect& r, Color top, Color bottom) {
 
 void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
                           Color top, Color bottom, Color border, float radius, float borderWidth) {
-  queue_.push_back(
-      {texture, texture == white_, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth});
+  AddQuad({texture, texture == white_, r, u0, v0, u1, v1, top, bottom, border, radius, borderWidth,
+           std::nullopt},
+          queue_);
 }
 
 void Renderer::DrawQueued(int width, int height) {
@@ -236,41 +237,66 @@ void Renderer::DrawQueued(int width, int height) {
     glClearColor(c.r, c.g, c.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
+  // What shows, grouped by state into as few draws as the overlaps allow.
+  std::vector<size_t>& shown = shown_;
+  std::vector<Rect>& rects = shownRects_;
+  std::vector<uint64_t>& states = shownStates_;
+  shown.clear();
+  rects.clear();
+  states.clear();
   for (size_t i = 0; i < queue_.size(); ++i) {
-    if (plan.drawn[i]) Emit(queue_[i]);
+    if (!plan.drawn[i]) continue;
+    const QueuedQuad& q = queue_[i];
+    const DrawState state = StateOf(q);
+    shown.push_back(i);
+    rects.push_back(q.rect);
+    states.push_back(static_cast<uint64_t>(q.texture) | static_cast<uint64_t>(state.program) << 32 |
+                     static_cast<uint64_t>(state.blend) << 63);
   }
+  for (const size_t k : BatchOrder(rects, states))
+    Emit(queue_[shown[k]]);
   queue_.clear();
   DrawBatches();
 }
 
-void Renderer::Emit(const QueuedQuad& q) {
+Renderer::DrawState Renderer::StateOf(const QueuedQuad& q) const {
   const Rect& r = q.rect;
   const bool shaped = q.radius > 0.0f || q.PaintsBorder();
   const GLuint program =
       !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
   // An opaque plain fill replaces what is under it: blending it would change nothing.
   const bool blend = !(program == plainProgram_ && q.OpaqueFill());
+  return {program, blend};
+}
+
+void Renderer::Emit(const QueuedQuad& q) {
+  const Rect& r = q.rect;
+  const auto [program, blend] = StateOf(q);
   if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_) {
     Flush();
     batchTexture_ = q.texture;
     batchProgram_ = program;
     batchBlend_ = blend;
   }
-  const float hw = r.w / 2.0f, hh = r.h / 2.0f;
-  auto vertex = [&](float x, float y, float u, float v, float lx, float ly) {
-    const Color& c = ly < 0.0f ? q.top : q.bottom;  // window y grows downwards
+  // The shape and the colours are measured on the frame, of which this quad may be a piece.
+  const Rect& f = q.Frame();
+  const float hw = f.w / 2.0f, hh = f.h / 2.0f, cx = f.x + hw, cy = f.y + hh;
+  auto vertex = [&](float x, float y, float u, float v) {
+    const float t = f.h > 0.0f ? (y - f.y) / f.h : 0.0f;  // window y grows downwards
+    const Color c{q.top.r + (q.bottom.r - q.top.r) * t, q.top.g + (q.bottom.g - q.top.g) * t,
+                  q.top.b + (q.bottom.b - q.top.b) * t, q.top.a + (q.bottom.a - q.top.a) * t};
     const float values[kFloatsPerVertex] = {
-        x,          y,          u,          v,  c.r, c.g, c.b, c.a,      q.border.r,
-        q.border.g, q.border.b, q.border.a, lx, ly,  hw,  hh,  q.radius, q.borderWidth};
+        x,          y,          u,          v,      c.r,    c.g, c.b, c.a,      q.border.r,
+        q.border.g, q.border.b, q.border.a, x - cx, y - cy, hw,  hh,  q.radius, q.borderWidth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
-  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
-  vertex(x1, y0, q.u1, q.v0, hw, -hh);
-  vertex(x1, y1, q.u1, q.v1, hw, hh);
-  vertex(x0, y0, q.u0, q.v0, -hw, -hh);
-  vertex(x1, y1, q.u1, q.v1, hw, hh);
-  vertex(x0, y1, q.u0, q.v1, -hw, hh);
+  vertex(x0, y0, q.u0, q.v0);
+  vertex(x1, y0, q.u1, q.v0);
+  vertex(x1, y1, q.u1, q.v1);
+  vertex(x0, y0, q.u0, q.v0);
+  vertex(x1, y1, q.u1, q.v1);
+  vertex(x0, y1, q.u0, q.v1);
 }
 
 void Renderer::Flush() {
@@ -324,7 +350,9 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const AtlasRect& p = *found;
   const float scale = std::min(box.w / static_cast<float>(p.w), box.h / static_cast<float>(p.h));
   const float w = static_cast<float>(p.w) * scale, h = static_cast<float>(p.h) * scale;
-  const Rect at{box.x + (box.w - w) / 2.0f, box.y + (box.h - h) / 2.0f, w, h};
+  // On whole pixels, the cheap plain shading: the picture moves by less than half a pixel.
+  const float x0 = std::round(box.x + (box.w - w) / 2.0f), y0 = std::round(box.y + (box.h - h) / 2.0f);
+  const Rect at{x0, y0, std::max(1.0f, std::round(w)), std::max(1.0f, std::round(h))};
   const float aw = static_cast<float>(pictures_.width), ah = static_cast<float>(pictures_.height);
   Quad(atlas_, at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
        static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);
@@ -343,7 +371,7 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   if (align == TextAlign::kRight) x = box.x + box.w - w;
   // Whole pixels, so that the glyphs stay sharp.
   const Rect at{std::round(x), std::round(box.y + (box.h - h) / 2.0f), w, h};
-  Quad(tex.texture, at, 0.0f, 0.0f, 1.0f, 1.0f, item.color);
+  Quad(tex.texture, at, tex.u0, tex.v0, tex.u1, tex.v1, item.color);
 }
 
 void Renderer::Draw(const Engine& engine, int width, int height) {
@@ -360,8 +388,24 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
+  // The overlay canvas, queued first: what it covers of the world need not be drawn.
+  for (const OverlayItem& item : CollectOverlay(engine)) {
+    switch (item.kind) {
+      case OverlayItem::Kind::kFill:
+        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
+             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
+        break;
+      case OverlayItem::Kind::kPicture:
+        DrawPicture(item, fit);
+        break;
+      case OverlayItem::Kind::kText:
+        DrawText(item, fit);
+        break;
+    }
+  }
   // The world through the scene's camera, when it has one; the overlay goes over it.
-  const bool world = world_->Draw(engine, width, height, drawCalls_);
+  const bool world = world_->Draw(engine, width, height, WorldClip(queue_, width, height), drawCalls_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const auto& [program, uniform] :
@@ -376,26 +420,13 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   batchTexture_ = 0;
   batchProgram_ = 0;
 
-  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
-  // With no world to draw, the sky of the place being played, over the whole canvas.
+  // With no world to draw, the sky of the place being played, over the whole canvas, under
+  // everything else.
   if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
+    std::vector<QueuedQuad> overlay = std::move(queue_);
+    queue_.clear();
     Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
-    DrawQueued(width, height);
-  }
-  // The overlay canvas.
-  for (const OverlayItem& item : CollectOverlay(engine)) {
-    switch (item.kind) {
-      case OverlayItem::Kind::kFill:
-        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
-             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
-        break;
-      case OverlayItem::Kind::kPicture:
-        DrawPicture(item, fit);
-        break;
-      case OverlayItem::Kind::kText:
-        DrawText(item, fit);
-        break;
-    }
+    queue_.insert(queue_.end(), overlay.begin(), overlay.end());
   }
   DrawQueued(width, height);
   texts_->EndFrame();

@@ -74,6 +74,11 @@ class Renderer {
                   Color top, Color bottom, Color border, float radius, float borderWidth);
   // Draws the quads waiting, but for those that would leave no mark.
   void DrawQueued(int width, int height);
+  struct DrawState {
+    GLuint program;
+    bool blend;
+  };
+  DrawState StateOf(const QueuedQuad& quad) const;
   void Emit(const QueuedQuad& quad);
   // Ends the run of quads of one state.
   void Flush();
@@ -92,6 +97,10 @@ class Renderer {
   PictureLookup lookup_{pictures_, {}};
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::vector<QueuedQuad> queue_;  // the overlay is drawn all together, to leave out what it hides
+  // The quads that show, their places and states: kept between frames for their memory.
+  std::vector<size_t> shown_;
+  std::vector<Rect> shownRects_;
+  std::vector<uint64_t> shownStates_;
   std::unique_ptr<WorldPass> world_;
   std::vector<float> vertices_;
   // Quads of one texture, program and blending, in order.

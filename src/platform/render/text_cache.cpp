@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace scopeline::render {
@@ -31,13 +32,23 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
   const std::vector<std::string> lines = WrapLines(plain, maxWidth, [&](std::string_view piece) {
     return fonts.Measure(piece, bold, pixelSize);
   });
-  const int skip = fonts.LineSkip(bold, pixelSize);
+  std::vector<std::vector<TextRun>> runs;
+  for (const std::string& line : lines)
+    runs.push_back(SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); }));
+  // Lines as far apart as the faces the text is drawn from need: Persian's face stands taller
+  // than Latin's, and an English text spaced for it would look double-spaced.
+  int skip = 0;
+  for (const auto& line : runs) {
+    for (const TextRun& run : line)
+      if (!run.text.empty()) skip = std::max(skip, fonts.LineSkip(static_cast<Face>(run.font), bold, pixelSize));
+  }
+  if (skip == 0) skip = fonts.LineSkip(Face::kLatin, bold, pixelSize);
   std::vector<SDL_Surface*> rendered;
   int width = 0;
-  for (const std::string& line : lines) {
+  for (const auto& line : runs) {
     std::vector<SDL_Surface*> pieces;
     int lineWidth = 0, lineHeight = 0;
-    for (const TextRun& run : SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); })) {
+    for (const TextRun& run : line) {
       if (run.text.empty()) continue;
       TTF_Font* font = fonts.Get(static_cast<Face>(run.font), bold, pixelSize);
       SDL_Surface* piece =
@@ -76,9 +87,28 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
   return block;
 }
 
+TextCache::TextCache(FontSet& fonts) : fonts_(fonts) {
+  glGenTextures(1, &page_);
+  glBindTexture(GL_TEXTURE_2D, page_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               clear.data());
+}
+
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_)
-    glDeleteTextures(1, &entry.texture.texture);
+    Free(entry);
+  glDeleteTextures(1, &page_);
+}
+
+void TextCache::Free(Entry& entry) {
+  if (!entry.onPage && entry.texture.texture) glDeleteTextures(1, &entry.texture.texture);
+  entry.texture = {};
 }
 
 const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelSize, float maxWidth,
@@ -95,26 +125,66 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
   ++rendered_;
   SDL_Surface* surface = RenderTextSurface(fonts_, text, bold, pixelSize, maxWidth, alignment);
   if (!surface) return entry.texture;
-  glGenTextures(1, &entry.texture.texture);
-  glBindTexture(GL_TEXTURE_2D, entry.texture.texture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  TextTexture& t = entry.texture;
+  t.width = surface->w;
+  t.height = surface->h;
+  // Rows packed tight, each surface row as SDL laid it out.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               surface->pixels);
-  entry.texture.width = surface->w;
-  entry.texture.height = surface->h;
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
+  const std::optional<AtlasRect> place = pageFull_ ? std::nullopt : packer_.Place(t.width, t.height);
+  if (place) {
+    // The padding around it is cleared with it: the page may hold an older text there.
+    const int pad = 1;
+    const int pw = t.width + 2 * pad, ph = t.height + 2 * pad;
+    std::vector<uint8_t> padded(static_cast<size_t>(pw) * ph * 4, 0);
+    for (int y = 0; y < t.height; ++y) {
+      std::memcpy(padded.data() + (static_cast<size_t>(y + pad) * pw + pad) * 4,
+                  static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                  static_cast<size_t>(t.width) * 4);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, page_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, place->x - pad, place->y - pad, pw, ph, GL_RGBA,
+                    GL_UNSIGNED_BYTE, padded.data());
+    constexpr float kSide = static_cast<float>(kPageSize);
+    t.texture = page_;
+    t.u0 = static_cast<float>(place->x) / kSide;
+    t.v0 = static_cast<float>(place->y) / kSide;
+    t.u1 = static_cast<float>(place->x + t.width) / kSide;
+    t.v1 = static_cast<float>(place->y + t.height) / kSide;
+    entry.onPage = true;
+  } else {
+    // No room left this frame: drawn from its own texture until the page is emptied.
+    pageFull_ = true;
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 surface->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  }
   SDL_FreeSurface(surface);
-  return entry.texture;
+  return t;
 }
 
 void TextCache::EndFrame() {
   ++frame_;
+  if (pageFull_) {
+    // Emptied all at once: the texts of the next frame are laid out afresh, packed tight again.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+      Free(it->second);
+      it = entries_.erase(it);
+    }
+    packer_.Clear();
+    pageFull_ = false;
+    return;
+  }
   for (auto it = entries_.begin(); it != entries_.end();) {
     if (frame_ - it->second.lastUsed > kUnusedFrames) {
-      glDeleteTextures(1, &it->second.texture.texture);
+      Free(it->second);
       it = entries_.erase(it);
     } else {
       ++it;

@@ -9,6 +9,7 @@
 #include "platform/engine/ui.h"
 #include "platform/render/fonts.h"
 #include "platform/render/gl.h"
+#include "platform/render/quad_plan.h"
 
 struct SDL_Surface;
 
@@ -18,6 +19,9 @@ struct TextTexture {
   GLuint texture = 0;
   int width = 0;  // pixels
   int height = 0;
+  // Where it lies on `texture`: texts share one page, so that a screen's labels are drawn
+  // together.
+  float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
 };
 
 // White glyphs on transparent, lines aligned within the surface as `alignment` (already settled
@@ -32,7 +36,10 @@ TextAlign DrawnAlignment(const std::string& text, TextAlign asked);
 
 class TextCache {
  public:
-  explicit TextCache(FontSet& fonts) : fonts_(fonts) {}
+  // The page all texts share, in pixels; a text that does not fit gets a texture of its own.
+  static constexpr int kPageSize = 2048;
+
+  explicit TextCache(FontSet& fonts);
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -40,18 +47,25 @@ class TextCache {
   // The texture of `text` at `pixelSize`, wrapped to `maxWidth` pixels.
   const TextTexture& Get(const std::string& text, bool bold, int pixelSize, float maxWidth,
                          TextAlign alignment);
-  // Ends a frame: textures not used for a while are freed.
+  // Ends a frame: textures not used for a while are freed. When the page ran out of room, it is
+  // emptied here, between frames, and the texts still in use are laid out again as they come.
   void EndFrame();
   size_t size() const { return entries_.size(); }
+  GLuint page() const { return page_; }
   // How many texts were rasterised so far (a cached text is not).
   uint64_t rendered() const { return rendered_; }
 
  private:
   struct Entry {
     TextTexture texture;
+    bool onPage = false;
     uint64_t lastUsed = 0;
   };
+  void Free(Entry& entry);
   FontSet& fonts_;
+  GLuint page_ = 0;
+  ShelfPacker packer_{kPageSize, kPageSize, 1};
+  bool pageFull_ = false;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t frame_ = 0;
   uint64_t rendered_ = 0;

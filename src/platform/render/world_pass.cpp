@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 namespace scopeline::render {
@@ -21,6 +22,9 @@ layout(location = 4) in vec4 aModel2;
 layout(location = 5) in vec4 aModel3;
 layout(location = 6) in vec4 aColor;
 layout(location = 7) in vec4 aEmissive;
+layout(location = 8) in vec3 aNormal0;  // the normal matrix, worked out once per instance
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 flat out vec3 vNormal;
@@ -30,7 +34,7 @@ void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = normalize(transpose(inverse(mat3(model))) * aNormal);
+  vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   vColor = aColor;
   vEmissive = aEmissive;
   gl_Position = uViewProjection * world;
@@ -250,7 +254,8 @@ std::vector<float> UnitMesh(MeshKind kind) {
   return BoxMesh();
 }
 
-constexpr int kFloatsPerInstance = 24;  // model matrix, colour, emissive
+// Model matrix, colour, emissive, normal matrix (three columns).
+constexpr int kFloatsPerInstance = 33;
 
 void Set(GLint at, Color c) {
   glUniform3f(at, c.r, c.g, c.b);
@@ -301,6 +306,12 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
       glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, kFloatsPerInstance * sizeof(float),
                             reinterpret_cast<const void*>(static_cast<uintptr_t>(i) * 4 * sizeof(float)));
       glVertexAttribDivisor(2 + i, 1);
+    }
+    for (GLuint i = 0; i < 3; ++i) {
+      glEnableVertexAttribArray(8 + i);
+      glVertexAttribPointer(8 + i, 3, GL_FLOAT, GL_FALSE, kFloatsPerInstance * sizeof(float),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(24 + 3 * i) * sizeof(float)));
+      glVertexAttribDivisor(8 + i, 1);
     }
   }
   // The sky's quad has no buffer of its own to speak of: two triangles over the whole view.
@@ -353,6 +364,14 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
     scratch_.insert(scratch_.end(), m, m + 16);
     scratch_.insert(scratch_.end(), {i.color.r, i.color.g, i.color.b, i.color.a, i.emissive.r,
                                      i.emissive.g, i.emissive.b, i.emissive.a});
+    // Normals turn with the object and lean against its stretch: the inverse transpose, here
+    // once for the object rather than for each of its vertices. A part squashed flat keeps
+    // its plain turn.
+    const glm::mat3 turn(i.model);
+    const glm::mat3 normals =
+        std::abs(glm::determinant(turn)) > 1e-12f ? glm::inverseTranspose(turn) : turn;
+    const float* n = glm::value_ptr(normals);
+    scratch_.insert(scratch_.end(), n, n + 9);
   }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
@@ -362,10 +381,15 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
   ++drawCalls;
 }
 
-bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls) {
+bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox& clip,
+                     int& drawCalls) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const std::optional<WorldFrame> frame = CollectWorld(engine, aspect);
   if (!frame) return false;
+  if (clip.w <= 0 || clip.h <= 0) return true;  // all of it hidden under the interface
+  // Only where the interface leaves it to be seen (GL counts rows from the bottom).
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(clip.x, height - clip.y - clip.h, clip.w, clip.h);
   const Atmosphere& air = frame->air;
   const WorldView& cam = frame->camera;
   const glm::mat4 viewProjection = cam.projection * cam.view;
@@ -449,6 +473,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, int& drawCalls
 
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   return true;
 }

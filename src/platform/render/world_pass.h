@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/gl.h"
+#include "platform/render/quad_plan.h"
 #include "platform/render/world_view.h"
 
 namespace scopeline::render {
@@ -25,7 +26,7 @@ class WorldPass {
 
   // Draws the world into the bound framebuffer (which has a depth buffer) of `width` x `height`.
   // False when there was nothing to draw (no camera). Adds its draw calls to `drawCalls`.
-  bool Draw(const Engine& engine, int width, int height, int& drawCalls);
+  bool Draw(const Engine& engine, int width, int height, const PixelBox& clip, int& drawCalls);
 
  private:
   WorldPass() = default;

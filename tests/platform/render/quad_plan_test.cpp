@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 
 namespace scopeline::render {
@@ -120,6 +123,247 @@ TEST(QuadPlan, AFirstFillOfOneColourOverTheWholeWindowIsAClear) {
       EXPECT_TRUE(plan.drawn.back()) << c.name;
     }
   }
+}
+
+// The rounded shape as the overlay's shader works it out for a pixel centre: how much of the
+// pixel the fill covers, and how much of it is border.
+struct Shade {
+  float inside, border;
+};
+Shade ShadeAt(const QueuedQuad& q, float px, float py) {
+  const Rect& f = q.Frame();
+  const float hx = f.w / 2.0f, hy = f.h / 2.0f;
+  const float lx = px - (f.x + hx), ly = py - (f.y + hy);
+  const float radius = std::min(q.radius, std::min(hx, hy));
+  const float qx = std::abs(lx) - (hx - radius), qy = std::abs(ly) - (hy - radius);
+  const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
+                  std::min(std::max(qx, qy), 0.0f) - radius;
+  const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
+  const float border = q.borderWidth > 0.0f ? std::clamp(0.5f + d + q.borderWidth, 0.0f, 1.0f) : 0.0f;
+  return {inside, border};
+}
+
+TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
+  auto panel = [](Rect r, float radius, float border) {
+    QueuedQuad q = Fill(r, kGlass);
+    q.radius = radius;
+    q.borderWidth = border;
+    q.border = {0.3f, 0.4f, 0.5f, 1.0f};
+    return q;
+  };
+  const QueuedQuad cases[] = {
+      panel({27.3f, 106.7f, 1227.1f, 507.4f}, 12.0f, 0.7f),  // a dialog at 1280x720
+      panel({63.0f, 213.0f, 153.0f, 373.0f}, 12.0f, 2.7f),   // a glowing card
+      panel({10.5f, 10.5f, 60.0f, 60.0f}, 30.0f, 0.0f),      // a round button: too small to cut
+      panel({100, 100, 400, 200}, 0.0f, 3.0f),               // square with a thick border
+      panel({100, 100, 400, 200}, 40.0f, 0.0f),              // no border
+  };
+  for (const QueuedQuad& q : cases) {
+    std::vector<QueuedQuad> pieces;
+    AddQuad(q, pieces);
+    ASSERT_FALSE(pieces.empty());
+    const Rect& r = q.rect;
+    for (const QueuedQuad& p : pieces) {
+      EXPECT_EQ(p.Frame().x, r.x);
+      EXPECT_EQ(p.Frame().w, r.w);
+      const bool plain = p.radius == 0.0f && p.borderWidth == 0.0f;
+      if (plain) {
+        // Plain pieces go through the cheap shading, which needs whole pixels.
+        for (float v : {p.rect.x, p.rect.y, p.rect.w, p.rect.h}) EXPECT_EQ(v, std::round(v));
+      } else {
+        EXPECT_EQ(p.radius, q.radius);
+        EXPECT_EQ(p.borderWidth, q.borderWidth);
+      }
+    }
+    // Every pixel centre inside the panel lies in exactly one piece, and where that piece is
+    // plain the rounded shape would have painted the plain fill there too.
+    for (float py = std::floor(r.y) + 0.5f; py < r.y + r.h + 1.0f; py += 1.0f) {
+      for (float px = std::floor(r.x) + 0.5f; px < r.x + r.w + 1.0f; px += 1.0f) {
+        int covering = 0;
+        const QueuedQuad* in = nullptr;
+        for (const QueuedQuad& p : pieces) {
+          if (px >= p.rect.x && px < p.rect.x + p.rect.w && py >= p.rect.y &&
+              py < p.rect.y + p.rect.h) {
+            ++covering;
+            in = &p;
+          }
+        }
+        const bool insidePanel = px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+        ASSERT_EQ(covering, insidePanel ? 1 : 0) << px << "," << py;
+        if (in && in->radius == 0.0f && in->borderWidth == 0.0f) {
+          const Shade shade = ShadeAt(q, px, py);
+          ASSERT_EQ(shade.inside, 1.0f) << px << "," << py;
+          ASSERT_EQ(shade.border, 0.0f) << px << "," << py;
+        }
+      }
+    }
+  }
+  // What has no rounded edge to work out, or no room inside, goes in whole.
+  const QueuedQuad whole[] = {Fill({0, 0, 300, 300}), Picture({0, 0, 300, 300}),
+                              panel({0, 0, 30, 300}, 12.0f, 1.0f)};
+  for (const QueuedQuad& q : whole) {
+    std::vector<QueuedQuad> pieces;
+    AddQuad(q, pieces);
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_FALSE(pieces[0].frame);
+  }
+}
+
+TEST(WorldClip, TheWorldIsDrawnOnlyWhereOpaqueCoversFromTheEdgesLeaveIt) {
+  QueuedQuad rounded = Fill({0, 0, 300, 720});
+  rounded.radius = 8.0f;
+  struct Case {
+    std::string name;
+    std::vector<QueuedQuad> quads;
+    PixelBox clip;
+  } cases[] = {
+      {"nothing over it", {Picture({10, 10, 40, 40})}, {0, 0, kW, kH}},
+      // The scope: black past a circle the window's height across, reaching past the edges.
+      {"the scope's sides",
+       {Fill({-1000, 0, 1280, 720}), Fill({1000, 0, 1280, 720}), Picture({280, 0, 720, 720})},
+       {280, 0, 720, 720}},
+      {"a side on a half pixel takes the pixels whose centres it covers",
+       {Fill({-1000, 0, 1280.4f, 720})},
+       {280, 0, 1000, 720}},
+      {"a bar across the top, then a side under it",
+       {Fill({0, 0, 1280, 80}), Fill({0, 80, 300, 640})},
+       {300, 80, 980, 640}},
+      {"a side short of the bottom leaves the world whole",
+       {Fill({0, 0, 300, 719})},
+       {0, 0, kW, kH}},
+      {"see-through or rounded sides hide nothing", {Fill({0, 0, 300, 720}, kGlass), rounded},
+       {0, 0, kW, kH}},
+      {"a panel in the middle is drawn over the world", {Fill({200, 100, 800, 500})},
+       {0, 0, kW, kH}},
+      {"an opaque screen over all of it", {Fill({0, 0, 1280, 720})}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const PixelBox clip = WorldClip(c.quads, kW, kH);
+    EXPECT_EQ(std::vector<int>({clip.x, clip.y, clip.w, clip.h}),
+              std::vector<int>({c.clip.x, c.clip.y, c.clip.w, c.clip.h}))
+        << c.name;
+  }
+}
+
+// How many draw calls an order makes: one per run of the same state.
+size_t Runs(const std::vector<size_t>& order, const std::vector<uint64_t>& state) {
+  size_t runs = 0;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || state[order[i]] != state[order[i - 1]]) ++runs;
+  return runs;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(BatchOrder, QuadsOfOneStateComeTogetherWhereNothingBetweenThemOverlaps) {
+  // A screen of three buttons: each a rounded frame (state 1), an icon (2) and a label (3).
+  std::vector<Rect> rects;
+  std::vector<uint64_t> state;
+  for (int b = 0; b < 3; ++b) {
+    const float y = 100.0f + 120.0f * static_cast<float>(b);
+    rects.push_back({100, y, 300, 100});
+    state.push_back(1);
+    rects.push_back({110, y + 10, 80, 80});
+    state.push_back(2);
+    rects.push_back({200, y + 30, 180, 40});
+    state.push_back(3);
+  }
+  const std::vector<size_t> order = BatchOrder(rects, state);
+  EXPECT_EQ(order, (std::vector<size_t>{0, 3, 6, 1, 4, 7, 2, 5, 8}));
+  EXPECT_EQ(Runs(order, state), 3u);
+}
+
+TEST(BatchOrder, NeverDrawsAQuadBeforeAnEarlierOneItOverlaps) {
+  struct Case {
+    std::string name;
+    std::vector<Rect> rects;
+    std::vector<uint64_t> state;
+    std::vector<size_t> order;
+  } cases[] = {
+      {"a panel over a button keeps the button under it",
+       {{0, 0, 100, 100}, {0, 0, 1280, 720}, {10, 10, 20, 20}},
+       {1, 2, 1},
+       {0, 1, 2}},
+      {"a label beside the panel joins the first run",
+       {{0, 0, 100, 100}, {200, 0, 500, 500}, {10, 10, 20, 20}},
+       {1, 2, 1},
+       {0, 2, 1}},
+      {"quads a pixel apart may share a rounded edge pixel: kept in order",
+       {{0, 0, 100, 100}, {100.5f, 0, 100, 100}, {201.0f, 0, 20, 20}},
+       {1, 2, 1},
+       {0, 1, 2}},
+      {"nothing", {}, {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BatchOrder(c.rects, c.state), c.order) << c.name;
+
+  // Any screen: every pair that overlaps keeps its order, and no quad is lost or doubled.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> at(0.0f, 1200.0f), size(1.0f, 300.0f);
+  for (int screen = 0; screen < 200; ++screen) {
+    std::vector<Rect> rects(60);
+    std::vector<uint64_t> state(rects.size());
+    for (size_t i = 0; i < rects.size(); ++i) {
+      rects[i] = {at(random), at(random) * 0.6f, size(random), size(random)};
+      state[i] = random() % 4;
+    }
+    const std::vector<size_t> order = BatchOrder(rects, state);
+    ASSERT_EQ(order.size(), rects.size());
+    std::vector<size_t> position(rects.size(), rects.size());
+    for (size_t p = 0; p < order.size(); ++p) {
+      ASSERT_LT(order[p], rects.size());
+      ASSERT_EQ(position[order[p]], rects.size()) << "drawn twice";
+      position[order[p]] = p;
+    }
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        if (Overlap(rects[i], rects[j])) {
+          ASSERT_LT(position[i], position[j]) << "screen " << screen << ": " << j << " before " << i;
+        }
+      }
+    }
+    EXPECT_LE(Runs(order, state), Runs([&] {
+                std::vector<size_t> same(rects.size());
+                for (size_t i = 0; i < same.size(); ++i) same[i] = i;
+                return same;
+              }(), state));
+  }
+}
+
+TEST(ShelfPacker, PlacesWithoutOverlapInsideThePageUntilItIsFull) {
+  ShelfPacker page(256, 128, 1);
+  std::vector<AtlasRect> placed;
+  // Texts of a few heights, as a screen has: they fill shelves until the page is full.
+  const int heights[] = {20, 30, 20, 24, 30, 18};
+  for (int n = 0;; ++n) {
+    const int w = 30 + (n * 37) % 90, h = heights[n % 6];
+    const std::optional<AtlasRect> r = page.Place(w, h);
+    if (!r) break;
+    ASSERT_EQ(r->w, w);
+    ASSERT_EQ(r->h, h);
+    ASSERT_GE(r->x, 1);
+    ASSERT_GE(r->y, 1);
+    ASSERT_LE(r->x + r->w + 1, 256);
+    ASSERT_LE(r->y + r->h + 1, 128);
+    for (const AtlasRect& o : placed) {
+      // The padding stays free too: no texel of one text next to another's.
+      const bool apart = r->x + r->w + 2 <= o.x || o.x + o.w + 2 <= r->x ||
+                         r->y + r->h + 2 <= o.y || o.y + o.h + 2 <= r->y;
+      ASSERT_TRUE(apart) << n;
+    }
+    placed.push_back(*r);
+    ASSERT_LT(n, 1000);
+  }
+  int used = 0;
+  for (const AtlasRect& r : placed) used += (r.w + 2) * (r.h + 2);
+  EXPECT_GT(used, 256 * 128 * 6 / 10) << "the page was left mostly empty";
+  EXPECT_FALSE(page.Place(300, 10)) << "wider than the page";
+  EXPECT_FALSE(page.Place(0, 10));
+  page.Clear();
+  const std::optional<AtlasRect> again = page.Place(100, 100);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->y, 1);
 }
 
 }  // namespace
