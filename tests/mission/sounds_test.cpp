@@ -80,10 +80,12 @@ class SoundsTest : public MissionTest {
     Find(panel)->SetActive(true);
     Frames(2);
   }
-  // Mission 1, its soldiers out from behind their walls (as in the golden whole mission).
-  void InMission() {
+  // Mission 1, its soldiers out from behind their walls (as in the golden whole mission), the
+  // player holding `rifle`.
+  void InMission(std::string_view rifle = "StartRifle") {
     Play(1);
     Seconds(6);
+    Hold(rifle);
   }
 
   std::vector<std::string> sounds;
@@ -166,21 +168,13 @@ const SoundCase kSoundCases[] = {
      {"Toast"}},
     {"BodyHitLeavesTheSoldierStanding", [](SoundsTest& t) { t.InMission(); },
      [](SoundsTest& t) { t.Shoot("Enemy2", false); }, {"Shot_starter", "Hit"}},
-    {"BodyHitKills",
-     [](SoundsTest& t) {
-       t.InMission();
-       t.Hold("vss199");
-     },
+    {"BodyHitKills", [](SoundsTest& t) { t.InMission("vss199"); },
      [](SoundsTest& t) { t.Shoot("Enemy2", false); }, {"Shot_vss199"}},
     {"HeadHit", [](SoundsTest& t) { t.InMission(); },
      [](SoundsTest& t) { t.Shoot("Enemy1", true); }, {"Shot_starter", "HeadShotSound"}},
     {"SimpleSoldierWounded", [](SoundsTest& t) { t.InMission(); },
      [](SoundsTest& t) { t.Shoot("Enemy3", false); }, {"Shot_starter", "Hit"}},
-    {"SimpleSoldierKilled",
-     [](SoundsTest& t) {
-       t.InMission();
-       t.Hold("vss199");
-     },
+    {"SimpleSoldierKilled", [](SoundsTest& t) { t.InMission("vss199"); },
      [](SoundsTest& t) {
        t.Shoot("Enemy3", false);
        t.Frames(1);
@@ -188,8 +182,7 @@ const SoundCase kSoundCases[] = {
      {"Shot_vss199"}},
     {"ShotAtTheDead",
      [](SoundsTest& t) {
-       t.InMission();
-       t.Hold("vss199");
+       t.InMission("vss199");
        t.Shoot("Enemy2", false);
        t.Frames(1);
        t.Hold("StartRifle");
