@@ -60,6 +60,11 @@ GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Ve
   return card;
 }
 
+GameObject* MirrorInRightToLeft(GameObject* element, float axisX) {
+  element->AddComponent<MirroredInRightToLeft>()->axisX = axisX;
+  return element;
+}
+
 GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
                     Vec2 size) {
   GameObject* o = Element(scene, parent, std::move(name), at, size);

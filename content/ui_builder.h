@@ -42,6 +42,9 @@ GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Ve
 // A picture on an element of its own; it takes no finger.
 GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
                     Vec2 size);
+// Mirrors `element` across the canvas x `axisX` while the language reads from the right (an
+// icon leading its label, and the label beside it).
+GameObject* MirrorInRightToLeft(GameObject* element, float axisX);
 // Styles a text.
 Text* Style(Text* text, float fontSize, Color color = style::kText, bool bold = false,
             TextAlign alignment = TextAlign::kCenter);

@@ -23,9 +23,15 @@ Button* RailButton(Scene& scene, GameObject* parent, const Component& target, co
   constexpr Vec2 kSize{350.0f, 100.0f};
   Button* b = ActionButton(scene, parent, target, op, {kX, y}, kSize, Look::kSecondary, {});
   const float left = kX - kSize.x / 2;
-  Picture(scene, &b->gameObject(), "Icon", std::move(icon), {left + 54.0f, y}, {68.0f, 68.0f});
-  TermLabel(scene, &b->gameObject(), "Label", std::move(term), {left + 100.0f + 120.0f, y},
-            {240.0f, 80.0f}, 32.0f, style::kText, true, TextAlign::kLeft);
+  // In Persian the icon stands at the right end and the label reads from beside it.
+  MirrorInRightToLeft(
+      Picture(scene, &b->gameObject(), "Icon", std::move(icon), {left + 54.0f, y}, {68.0f, 68.0f}),
+      kX);
+  MirrorInRightToLeft(&TermLabel(scene, &b->gameObject(), "Label", std::move(term),
+                                 {left + 100.0f + 120.0f, y}, {240.0f, 80.0f}, 32.0f, style::kText,
+                                 true, TextAlign::kLeft)
+                           ->gameObject(),
+                      kX);
   return b;
 }
 
@@ -140,7 +146,8 @@ void BuildMainMenu(Scene& scene) {
     *m.button = rifles ? rifles->FindChild(rifle + "Buybt") : nullptr;
     // The buy element is the coin beside the price; the marker takes the buy button's place.
     const RifleCard card = RifleCardOf(rifle);
-    *m.buy = Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36});
+    *m.buy = MirrorInRightToLeft(Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36}),
+                                 card.buttonAt.x);
     *m.equipped = Element(scene, rifles, rifle + "Equiped", card.buttonAt, card.buttonSize);
     Fill(*m.equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
     Localise(Style((*m.equipped)->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,

@@ -195,6 +195,7 @@ void AddShop(Scene& scene, GameObject* canvas) {
     TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
               style::kText, true);
     Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});
+    MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
     Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
         ->gameObject()
         .GetComponent<RectTransform>()

@@ -33,4 +33,28 @@ void LocalizedText::Refresh() {
         Localizer::IsRightToLeft(shownLanguage_) ? TextAlign::kRight : TextAlign::kLeft;
 }
 
+const TypeInfo& MirroredInRightToLeft::Type() {
+  static const TypeInfo type("MirroredInRightToLeft");
+  return type;
+}
+
+void MirroredInRightToLeft::Start() {
+  Place();
+}
+
+void MirroredInRightToLeft::Update() {
+  if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Place();
+}
+
+void MirroredInRightToLeft::Place() {
+  shownLanguage_ = engine().Service<Localizer>().CurrentLanguage();
+  Vec3 at = gameObject().transform.position();
+  if (!started_) {
+    designedX_ = at.x;
+    started_ = true;
+  }
+  at.x = Localizer::IsRightToLeft(shownLanguage_) ? 2.0f * axisX - designedX_ : designedX_;
+  gameObject().transform.SetPosition(at);
+}
+
 }  // namespace scopeline

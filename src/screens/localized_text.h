@@ -33,4 +33,23 @@ class LocalizedText : public Component {
   bool started_ = false;
 };
 
+// An element that stands mirrored across `axisX` (canvas pixels) while the language reads from
+// the right: the icon that leads its label in English leads it from the right in Persian, and
+// the label's box moves to the other side of it.
+class MirroredInRightToLeft : public Component {
+ public:
+  SCOPELINE_COMPONENT(MirroredInRightToLeft)
+
+  float axisX = 0.0f;
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Place();
+  std::string shownLanguage_;
+  float designedX_ = 0.0f;  // where the layout put it, for a language read from the left
+  bool started_ = false;
+};
+
 }  // namespace scopeline

@@ -10,7 +10,7 @@ namespace scopeline {
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText, PressableLook>();
+                LocalizedText, MirroredInRightToLeft, PressableLook>();
 }
 
 }  // namespace scopeline

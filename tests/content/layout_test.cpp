@@ -319,6 +319,36 @@ TEST_F(LayoutTest, LabelsFollowTheLanguage) {
   EXPECT_EQ(caption->alignment, TextAlign::kLeft);
 }
 
+// An icon leads its label from the left in English and from the right in Persian, both still
+// inside their button, and back again.
+TEST_F(LayoutTest, IconsLeadTheirLabelsFromTheSideTheLanguageReadsFrom) {
+  Open("MainMenu");
+  const GameObject* button = Find("ShopPan");
+  const GameObject* icon = button->FindChild("Icon");
+  const GameObject* label = button->FindChild("Label");
+  const float middle = button->transform.position().x;
+  auto iconLeads = [&](bool fromTheLeft) {
+    const float i = icon->transform.position().x, l = label->transform.position().x;
+    EXPECT_EQ(i < middle, fromTheLeft);
+    EXPECT_EQ(i < l, fromTheLeft);
+    const float half = button->GetComponent<RectTransform>()->size.x / 2;
+    for (const GameObject* o : {icon, label}) {
+      const float w = o->GetComponent<RectTransform>()->size.x / 2;
+      EXPECT_GE(o->transform.position().x - w, middle - half) << o->name;
+      EXPECT_LE(o->transform.position().x + w, middle + half) << o->name;
+    }
+  };
+  const float englishX = icon->transform.position().x;
+  iconLeads(true);
+  Menu().OnLanguageChange();
+  engine.Frame();
+  iconLeads(false);
+  Menu().OnLanguageChange();
+  engine.Frame();
+  iconLeads(true);
+  EXPECT_EQ(icon->transform.position().x, englishX);
+}
+
 }  // namespace
 }  // namespace scopeline
 

@@ -40,6 +40,24 @@ struct CanvasFit {
     return {left + canvas.x * scale, top + (kCanvasHeight - canvas.y - canvas.h) * scale,
             canvas.w * scale, canvas.h * scale};
   }
+  // As ToWindow, but a rectangle right across the canvas goes on across the bars at the sides of
+  // a window of another shape (and one from its top to its bottom over the bars above and
+  // below): a screen's background, the bar along its top and a dimming layer then fill a tall
+  // phone from edge to edge.
+  Rect ToWindowEdgeToEdge(const Rect& canvas, float windowWidth, float windowHeight) const {
+    Rect r = ToWindow(canvas);
+    if (canvas.x <= 0.0f && canvas.x + canvas.w >= kCanvasWidth) {
+      const float right = std::max(r.x + r.w, windowWidth);
+      r.x = std::min(r.x, 0.0f);
+      r.w = right - r.x;
+    }
+    if (canvas.y <= 0.0f && canvas.y + canvas.h >= kCanvasHeight) {
+      const float bottom = std::max(r.y + r.h, windowHeight);
+      r.y = std::min(r.y, 0.0f);
+      r.h = bottom - r.y;
+    }
+    return r;
+  }
 };
 
 }  // namespace scopeline::render

@@ -392,10 +392,16 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   // The overlay canvas, queued first: what it covers of the world need not be drawn.
   for (const OverlayItem& item : CollectOverlay(engine)) {
     switch (item.kind) {
-      case OverlayItem::Kind::kFill:
-        Quad(white_, fit.ToWindow(item.rect), 0, 0, 1, 1, item.color, item.borderColor,
-             item.cornerRadius * fit.scale, item.borderWidth * fit.scale);
+      case OverlayItem::Kind::kFill: {
+        // Square bands and backgrounds reach the window's edges; a rounded panel keeps its shape.
+        const Rect at = item.cornerRadius > 0.0f
+                            ? fit.ToWindow(item.rect)
+                            : fit.ToWindowEdgeToEdge(item.rect, static_cast<float>(width),
+                                                     static_cast<float>(height));
+        Quad(white_, at, 0, 0, 1, 1, item.color, item.borderColor, item.cornerRadius * fit.scale,
+             item.borderWidth * fit.scale);
         break;
+      }
       case OverlayItem::Kind::kPicture:
         DrawPicture(item, fit);
         break;
@@ -425,7 +431,9 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
     std::vector<QueuedQuad> overlay = std::move(queue_);
     queue_.clear();
-    Gradient(fit.ToWindow({0.0f, 0.0f, kCanvasWidth, kCanvasHeight}), sky->top, sky->bottom);
+    Gradient(fit.ToWindowEdgeToEdge({0.0f, 0.0f, kCanvasWidth, kCanvasHeight},
+                                    static_cast<float>(width), static_cast<float>(height)),
+             sky->top, sky->bottom);
     queue_.insert(queue_.end(), overlay.begin(), overlay.end());
   }
   DrawQueued(width, height);

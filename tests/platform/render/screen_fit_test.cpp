@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 
 #include "platform/render/overlay.h"
 #include "sim_console.h"
@@ -43,6 +44,32 @@ TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
       });
     }
     EXPECT_GT(buttons, 0) << "no button seen at all";
+  }
+}
+
+TEST(ScreenFit, BandsRightAcrossTheCanvasReachTheWindowsEdges) {
+  struct Case {
+    std::string name;
+    float w, h;
+    Rect canvas;
+    Rect window;
+  } cases[] = {
+      {"background on a tall phone", 2400, 1080, {0, 0, 1920, 1080}, {0, 0, 2400, 1080}},
+      {"the top bar on a tall phone", 2400, 1080, {0, 960, 1920, 120}, {0, 0, 2400, 120}},
+      {"the top bar on a tablet stays at the canvas's top", 1024, 768, {0, 960, 1920, 120},
+       {0, 96, 1024, 64}},
+      {"background on a tablet", 1024, 768, {0, 0, 1920, 1080}, {0, 0, 1024, 768}},
+      {"a panel short of the edges keeps its place", 2400, 1080, {10, 0, 1900, 1080},
+       {250, 0, 1900, 1080}},
+      {"already wider than the window", 2400, 1080, {-1920, 0, 5760, 1080},
+       {-1680, 0, 5760, 1080}},
+  };
+  for (const Case& c : cases) {
+    const Rect r = CanvasFit::For(c.w, c.h).ToWindowEdgeToEdge(c.canvas, c.w, c.h);
+    EXPECT_NEAR(r.x, c.window.x, 0.01f) << c.name;
+    EXPECT_NEAR(r.y, c.window.y, 0.01f) << c.name;
+    EXPECT_NEAR(r.w, c.window.w, 0.01f) << c.name;
+    EXPECT_NEAR(r.h, c.window.h, 0.01f) << c.name;
   }
 }
 
