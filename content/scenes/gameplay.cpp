@@ -22,6 +22,13 @@
 namespace scopeline::content {
 namespace {
 
+// The enemy's marker on the minimap: a red dot where it stands, until it dies.
+GameObject* MapMarker(Scene& scene, GameObject* enemy) {
+  GameObject* marker = scene.CreateObject("MinimapMarker", enemy);
+  marker->AddComponent<MinimapMarker>()->color = style::kMapEnemy;
+  return marker;
+}
+
 // A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
 void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt,
                 int chapter) {
@@ -61,7 +68,7 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   headZone->slowMotionTime = 1.0f;
   headZone->head = true;
 
-  receiver->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  receiver->minimapMarker = MapMarker(scene, root);
   DressSoldier(*root, chapter);
 }
 
@@ -89,7 +96,7 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   // A sniper's enemies watch far and wide.
   sight->FOV = 200.0f;
   sight->detectionRange = 150.0f;
-  soldier->minimapMarker = scene.CreateObject("MinimapMarker", root);
+  soldier->minimapMarker = MapMarker(scene, root);
   soldier->muzzleFlash = DressSoldier(*root, chapter);
   std::vector<Wall> walls;
   for (const CoverLayout& c : site.cover)
@@ -407,12 +414,21 @@ void BuildGamePlay(Scene& scene) {
   track->clip = {"GameMusic"};
   track->loop = true;
   gm->music = music;
-  // The minimap's frame, top right; the kit draws its markers inside.
+  // The minimap's frame, top right: its picture is the player's arrow at the centre with the
+  // view ahead, and the kit places the enemies' dots over it.
   GameObject* minimap = Element(scene, nullptr, "Minimap", {1770, 930}, {260, 260});
-  Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f)->raycastTarget = false;
-  minimap->AddComponent<Minimap>();
+  Image* mapFrame = Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f);
+  mapFrame->sprite = "minimap";
+  mapFrame->raycastTarget = false;
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
   AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
+  // Last of all, so each frame it shows where the controls left the player and the enemies
+  // walked to in that same frame.
+  auto* map = minimap->AddComponent<Minimap>();
+  // The missions' soldiers stand 40 to 145 m from the start, most within 100: at that range the
+  // first missions' fill the map without crowding, and only the farthest wait on its edge.
+  map->range = 100.0f;
+  map->dotSize = 12.0f;
 }
 
 }  // namespace scopeline::content

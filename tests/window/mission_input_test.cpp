@@ -537,3 +537,63 @@ TEST_F(MissionWindow, TheLastKillRidesTheBulletToTheWonPanel) {
 
 }  // namespace
 }  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// The pixels of the enemies' red on the minimap within `r` (window pixels).
+int MapRed(const Frame& f, const render::Rect& r) {
+  int n = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.h); ++y) {
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.w); ++x) {
+      if (x < 0 || y < 0 || x >= f.w || y >= f.h) continue;
+      const uint8_t* p = f.At(x, y);
+      if (p[0] > 190 && p[1] < 100 && p[2] < 110) ++n;
+    }
+  }
+  return n;
+}
+
+// The minimap top right: the player's arrow at its centre and the soldiers' red dots, all
+// inside its frame; a dead soldier's dot goes.
+TEST_F(MissionWindow, TheMinimapShowsThePlayerAndTheEnemiesInItsFrame) {
+  StartMission(1);
+  Run("run 6\n");
+  Step();
+  GameObject* map = engine().Find("Minimap");
+  ASSERT_TRUE(map);
+  const render::Rect frame = Fit().ToWindow(*render::ElementRect(*map));
+  const Frame seen = Shot();
+  const int red = MapRed(seen, frame);
+  EXPECT_GE(red, 4 * 12) << "the minimap shows no enemies' dots";
+  // Around the frame (a band as wide as a dot), no red: the dots stay inside.
+  const float band = 10.0f;
+  const render::Rect around{frame.x - band, frame.y - band, frame.w + 2 * band, frame.h + 2 * band};
+  EXPECT_EQ(MapRed(seen, around), red) << "a dot lies outside the minimap's frame";
+
+  if (!std::filesystem::exists(AtlasFolder() / "ui.json")) {
+    GTEST_SKIP() << "no picture atlas at " << AtlasFolder() << ": the player's arrow is a placeholder";
+  }
+  // The player's bright arrow at the centre, over the dark frame.
+  const int cx = static_cast<int>(frame.x + frame.w / 2), cy = static_cast<int>(frame.y + frame.h / 2);
+  int bright = 0;
+  for (int y = cy - 8; y <= cy + 8; ++y)
+    for (int x = cx - 8; x <= cx + 8; ++x)
+      bright += seen.Brightness(x, y) > 200.0f;
+  EXPECT_GE(bright, 20) << "no player's marker at the minimap's centre";
+  EXPECT_LT(seen.Brightness(static_cast<int>(frame.x + 12), static_cast<int>(frame.y + frame.h - 12)), 80.0f)
+      << "the minimap's frame is not dark";
+
+  Run("shoot Enemy1 head\nstep 1\n");
+  Step();
+  const int left = MapRed(Shot(), frame);
+  EXPECT_GT(left, 0);
+  EXPECT_LT(left, red - 12) << "the dead soldier's dot is still on the minimap";
+  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
+    std::string error;
+    window->Screenshot(engine(), std::string(keep) + "/minimap.png", error);
+  }
+}
+
+}  // namespace
+}  // namespace scopeline

@@ -348,25 +348,6 @@ void Grenade::Burst(Vec3 at) {
   engine().Destroy(gameObject());
 }
 
-namespace {
-std::vector<WeaponPickup*>& LyingRifles() {
-  static std::vector<WeaponPickup*> all;
-  return all;
-}
-}  // namespace
-
-const std::vector<WeaponPickup*>& WeaponPickup::All() {
-  return LyingRifles();
-}
-
-void WeaponPickup::OnEnable() {
-  LyingRifles().push_back(this);
-}
-
-void WeaponPickup::OnDisable() {
-  std::erase(LyingRifles(), this);
-}
-
 bool WeaponPickup::InReach(const FpsPlayer& player) const {
   const Vec3 d = player.transform().position() - transform().position();
   return std::abs(d.y) < 2.0f && glm::length(Vec2(d.x, d.z)) <= reach;
@@ -580,11 +561,7 @@ void SimpleEnemy::Shoot(Vec3 target, bool warningShot) {
   if (hit) OnShotHit(*hit);
 }
 
-// ---- minimap and slow motion ----
-
-void Minimap::RemoveMarker(GameObject* marker) {
-  if (marker) marker->SetActive(false);
-}
+// ---- slow motion ----
 
 void SlowMotion::Begin(Engine& engine, float seconds, float scale) {
   GameObject* o = engine.CreateObject("SlowMotion");

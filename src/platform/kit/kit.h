@@ -12,6 +12,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/ui.h"
+#include "platform/kit/listed.h"
+#include "platform/kit/minimap.h"
 
 namespace scopeline {
 
@@ -182,16 +184,14 @@ class Grenade : public Component {
 };
 
 // A rifle lying on the ground: the player's rifle of that name, had once it is picked up.
-class WeaponPickup : public Component {
+// Listed: All() is every rifle lying in the world (active and enabled), in the order they were
+// laid down.
+class WeaponPickup : public Listed<WeaponPickup> {
  public:
   std::string weaponName;
   float reach = 1.5f;  // how near (along the ground) the player must stand
   // Whether the player stands at it.
   bool InReach(const FpsPlayer& player) const;
-  // Every rifle lying in the world (active and enabled), in the order they were laid down.
-  static const std::vector<WeaponPickup*>& All();
-  void OnEnable() override;
-  void OnDisable() override;
 };
 
 // ---- the ragdoll kind of enemy ----
@@ -362,14 +362,6 @@ class SoldierPose : public Component {
   float phase_ = 0.0f;
   float swing_ = 0.0f;
   double burstEnds_ = 0.0;
-};
-
-// ---- the minimap ----
-
-class Minimap : public Component {
- public:
-  // Takes the marker off the map (hides its object).
-  static void RemoveMarker(GameObject* marker);
 };
 
 // The kit's slow motion: the game runs at `scale` for `seconds` of real time, then at 1.

@@ -176,18 +176,26 @@ std::vector<float> PrismMesh() {
   return b.v;
 }
 
-constexpr int kAround = 12;
+// How finely the round meshes are cut: the points around each ring, and the rings of a sphere
+// (a capsule's caps take a third of them each).
+struct Detail {
+  int around;
+  int rings;
+};
+constexpr Detail kFine{12, 8};
+// For round parts a few pixels across: a far soldier's limbs and head need no more.
+constexpr Detail kCoarse{6, 4};
 
-Vec3 Ring(int i, float radius, float y) {
-  const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kAround;
+Vec3 Ring(int i, int around, float radius, float y) {
+  const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(around);
   return {radius * std::cos(a), y, radius * std::sin(a)};
 }
 
-std::vector<float> CylinderMesh() {
+std::vector<float> CylinderMesh(Detail d) {
   Builder b;
-  for (int i = 0; i < kAround; ++i) {
-    const Vec3 a0 = Ring(i, 0.5f, -0.5f), a1 = Ring(i + 1, 0.5f, -0.5f);
-    const Vec3 b0 = Ring(i, 0.5f, 0.5f), b1 = Ring(i + 1, 0.5f, 0.5f);
+  for (int i = 0; i < d.around; ++i) {
+    const Vec3 a0 = Ring(i, d.around, 0.5f, -0.5f), a1 = Ring(i + 1, d.around, 0.5f, -0.5f);
+    const Vec3 b0 = Ring(i, d.around, 0.5f, 0.5f), b1 = Ring(i + 1, d.around, 0.5f, 0.5f);
     b.Quad(a0, a1, b1, b0);
     b.Face(Vec3(0.0f, 0.5f, 0.0f), b0, b1, Vec3(0.0f, -0.5f, 0.0f));
     b.Face(Vec3(0.0f, -0.5f, 0.0f), a0, a1, Vec3(0.0f, 0.5f, 0.0f));
@@ -198,13 +206,13 @@ std::vector<float> CylinderMesh() {
 // Rings of latitude from `bottom` to `top` (radians, -pi/2 the south pole), each at the height
 // `y(latitude)` with the radius `r(latitude)`.
 template <typename Y, typename R>
-void Lathe(Builder& b, int rings, float bottom, float top, Y y, R r, Vec3 inside) {
+void Lathe(Builder& b, int around, int rings, float bottom, float top, Y y, R r, Vec3 inside) {
   for (int j = 0; j < rings; ++j) {
     const float la = bottom + (top - bottom) * static_cast<float>(j) / static_cast<float>(rings);
     const float lb = bottom + (top - bottom) * static_cast<float>(j + 1) / static_cast<float>(rings);
-    for (int i = 0; i < kAround; ++i) {
-      const Vec3 a0 = Ring(i, r(la), y(la)), a1 = Ring(i + 1, r(la), y(la));
-      const Vec3 b0 = Ring(i, r(lb), y(lb)), b1 = Ring(i + 1, r(lb), y(lb));
+    for (int i = 0; i < around; ++i) {
+      const Vec3 a0 = Ring(i, around, r(la), y(la)), a1 = Ring(i + 1, around, r(la), y(la));
+      const Vec3 b0 = Ring(i, around, r(lb), y(lb)), b1 = Ring(i + 1, around, r(lb), y(lb));
       if (r(la) < 1e-4f) {
         b.Face(a0, b0, b1, inside);
       } else if (r(lb) < 1e-4f) {
@@ -216,45 +224,52 @@ void Lathe(Builder& b, int rings, float bottom, float top, Y y, R r, Vec3 inside
   }
 }
 
-std::vector<float> SphereMesh() {
+std::vector<float> SphereMesh(Detail d) {
   Builder b;
   const float pi = std::numbers::pi_v<float>;
   Lathe(
-      b, 8, -pi / 2.0f, pi / 2.0f, [](float l) { return 0.5f * std::sin(l); },
+      b, d.around, d.rings, -pi / 2.0f, pi / 2.0f, [](float l) { return 0.5f * std::sin(l); },
       [](float l) { return 0.5f * std::cos(l); }, Vec3(0.0f));
   return b.v;
 }
 
 // A cylinder with rounded ends: the caps take the top and bottom quarter of its height.
-std::vector<float> CapsuleMesh() {
+std::vector<float> CapsuleMesh(Detail d) {
   Builder b;
   const float pi = std::numbers::pi_v<float>;
   const auto r = [](float l) { return 0.5f * std::cos(l); };
+  const int caps = std::max(1, (d.rings + 1) / 3);
   Lathe(
-      b, 3, -pi / 2.0f, 0.0f, [](float l) { return -0.25f + 0.25f * std::sin(l); }, r,
+      b, d.around, caps, -pi / 2.0f, 0.0f, [](float l) { return -0.25f + 0.25f * std::sin(l); }, r,
       Vec3(0.0f, -0.25f, 0.0f));
-  for (int i = 0; i < kAround; ++i) {
-    b.Quad(Ring(i, 0.5f, -0.25f), Ring(i + 1, 0.5f, -0.25f), Ring(i + 1, 0.5f, 0.25f),
-           Ring(i, 0.5f, 0.25f));
+  for (int i = 0; i < d.around; ++i) {
+    b.Quad(Ring(i, d.around, 0.5f, -0.25f), Ring(i + 1, d.around, 0.5f, -0.25f),
+           Ring(i + 1, d.around, 0.5f, 0.25f), Ring(i, d.around, 0.5f, 0.25f));
   }
   Lathe(
-      b, 3, 0.0f, pi / 2.0f, [](float l) { return 0.25f + 0.25f * std::sin(l); }, r,
+      b, d.around, caps, 0.0f, pi / 2.0f, [](float l) { return 0.25f + 0.25f * std::sin(l); }, r,
       Vec3(0.0f, 0.25f, 0.0f));
   return b.v;
 }
 
-std::vector<float> UnitMesh(MeshKind kind) {
+std::vector<float> UnitMesh(MeshKind kind, Detail d) {
   switch (kind) {
     case MeshKind::kBox: return BoxMesh();
     case MeshKind::kPrism: return PrismMesh();
-    case MeshKind::kCapsule: return CapsuleMesh();
-    case MeshKind::kSphere: return SphereMesh();
-    case MeshKind::kCylinder: return CylinderMesh();
+    case MeshKind::kCapsule: return CapsuleMesh(d);
+    case MeshKind::kSphere: return SphereMesh(d);
+    case MeshKind::kCylinder: return CylinderMesh(d);
   }
   return BoxMesh();
 }
 
-// Model matrix, colour, emissive, normal matrix (three columns).
+bool Round(MeshKind kind) {
+  return kind == MeshKind::kCapsule || kind == MeshKind::kSphere || kind == MeshKind::kCylinder;
+}
+
+// Round parts smaller than this on the screen are drawn from the coarse meshes.
+constexpr float kCoarseBelowPixels = 24.0f;
+
 constexpr int kFloatsPerInstance = 33;
 
 void Set(GLint at, Color c) {
@@ -285,9 +300,11 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
                glGetUniformLocation(t, "uFogColor"), glGetUniformLocation(t, "uFogRange")};
 
   glGenBuffers(1, &w->instances_);
-  for (size_t k = 0; k < kMeshKinds; ++k) {
-    Mesh& mesh = w->meshes_[k];
-    const std::vector<float> v = UnitMesh(static_cast<MeshKind>(k));
+  for (size_t slot = 0; slot < 2 * kMeshKinds; ++slot) {
+    const size_t k = slot % kMeshKinds;
+    const bool coarse = slot >= kMeshKinds;
+    Mesh& mesh = coarse ? w->coarse_[k] : w->meshes_[k];
+    const std::vector<float> v = UnitMesh(static_cast<MeshKind>(k), coarse ? kCoarse : kFine);
     mesh.count = static_cast<GLsizei>(v.size() / 6);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -340,9 +357,11 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
 }
 
 WorldPass::~WorldPass() {
-  for (Mesh& m : meshes_) {
-    glDeleteBuffers(1, &m.vertices);
-    glDeleteVertexArrays(1, &m.vao);
+  for (auto* meshes : {&meshes_, &coarse_}) {
+    for (Mesh& m : *meshes) {
+      glDeleteBuffers(1, &m.vertices);
+      glDeleteVertexArrays(1, &m.vao);
+    }
   }
   glDeleteBuffers(1, &instances_);
   glDeleteBuffers(1, &trailBuffer_);
@@ -410,8 +429,21 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   Set(mesh_.ambient, air.ambient);
   Set(mesh_.fogColor, air.fogColor);
   glUniform2f(mesh_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
-  for (size_t k = 0; k < kMeshKinds; ++k)
-    DrawInstances(meshes_[k], frame->opaque[k], drawCalls);
+  // A round part only a few pixels across is drawn from the coarse mesh: the far soldiers'
+  // limbs are most of the world's vertices, and their facets are smaller than a pixel.
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    const std::vector<MeshInstance>& all = frame->opaque[k];
+    if (!Round(static_cast<MeshKind>(k))) {
+      DrawInstances(meshes_[k], all, drawCalls);
+      continue;
+    }
+    near_.clear();
+    far_.clear();
+    for (const MeshInstance& i : all)
+      (PixelsAcross(i, cam, height) < kCoarseBelowPixels ? far_ : near_).push_back(i);
+    DrawInstances(meshes_[k], near_, drawCalls);
+    DrawInstances(coarse_[k], far_, drawCalls);
+  }
 
   // The sky after the solid world, at the far plane: only what nothing covers is filled, which
   // on a software renderer is most of a frame's cost saved below the horizon.

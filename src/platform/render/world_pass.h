@@ -39,6 +39,8 @@ class WorldPass {
   GLuint meshProgram_ = 0, skyProgram_ = 0, trailProgram_ = 0;
   GLuint instances_ = 0, trailBuffer_ = 0, skyQuad_ = 0, skyVao_ = 0, trailVao_ = 0;
   std::array<Mesh, kMeshKinds> meshes_{};
+  std::array<Mesh, kMeshKinds> coarse_{};  // the round ones cut coarser, for far parts
+  std::vector<MeshInstance> near_, far_;
   struct {
     GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
   } mesh_{};

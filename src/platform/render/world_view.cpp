@@ -1,5 +1,6 @@
 #include "platform/render/world_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -103,6 +104,15 @@ std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
     return true;
   });
   return frame;
+}
+
+float PixelsAcross(const MeshInstance& instance, const WorldView& view, int windowHeight) {
+  const glm::mat4& m = instance.model;
+  const float extent = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  const float distance = std::max(glm::length(Vec3(m[3]) - view.eye), 1e-3f);
+  const float pixelsPerUnit =
+      static_cast<float>(windowHeight) / (2.0f * std::tan(glm::radians(view.fieldOfView) / 2.0f));
+  return extent / distance * pixelsPerUnit;
 }
 
 }  // namespace scopeline::render

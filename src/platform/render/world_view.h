@@ -36,6 +36,11 @@ struct WorldView {
   float fieldOfView = 60.0f;
 };
 
+// How tall `instance` (a unit primitive placed by its model matrix) stands on a view
+// `windowHeight` pixels high, in pixels, by its largest extent: what chooses how finely a round
+// part is cut.
+float PixelsAcross(const MeshInstance& instance, const WorldView& view, int windowHeight);
+
 // What a frame of the world holds: nothing when the scene has no active camera.
 struct WorldFrame {
   WorldView camera;

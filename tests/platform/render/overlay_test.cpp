@@ -1,6 +1,11 @@
 #include "platform/render/overlay.h"
+#include "platform/render/world_view.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/world.h"
 
@@ -123,6 +128,30 @@ TEST_F(OverlayTest, TheSkyIsTheFirstActiveEnvironments) {
   EXPECT_EQ(SkyColors(engine)->top, Color::Hex(0x445566));
   engine.Find("Second")->SetActive(false);
   EXPECT_FALSE(SkyColors(engine));
+}
+
+// How big a part stands on the screen: what sends a far soldier's limbs to the coarse meshes
+// and keeps the near ones, and every one seen through the scope, finely cut.
+TEST(PixelsAcross, GrowsWithTheZoomAndShrinksWithTheDistance) {
+  WorldView view;
+  view.eye = {0.0f, 1.6f, 0.0f};
+  view.fieldOfView = 60.0f;
+  auto arm = [](float distance) {
+    MeshInstance i;
+    i.model = glm::translate(glm::mat4(1.0f), Vec3(0.0f, 1.6f, distance)) *
+              glm::scale(glm::mat4(1.0f), Vec3(0.12f, 0.7f, 0.12f));
+    return i;
+  };
+  // 0.7 units at 10 units on a 720-pixel view of 60 degrees: 0.07 / (2 tan 30) of 720.
+  EXPECT_NEAR(PixelsAcross(arm(10.0f), view, 720), 0.07f / (2.0f * std::tan(glm::radians(30.0f))) * 720.0f, 0.01f);
+  EXPECT_NEAR(PixelsAcross(arm(20.0f), view, 720) * 2.0f, PixelsAcross(arm(10.0f), view, 720), 0.01f);
+  EXPECT_NEAR(PixelsAcross(arm(10.0f), view, 1440), 2.0f * PixelsAcross(arm(10.0f), view, 720), 0.01f);
+  const float far = PixelsAcross(arm(80.0f), view, 720);
+  EXPECT_LT(far, 24.0f) << "a far soldier's arm";
+  view.fieldOfView = 10.0f;  // through the scope
+  EXPECT_GT(PixelsAcross(arm(80.0f), view, 720), 24.0f);
+  // Behind the eye or at it: never a division by nothing.
+  EXPECT_TRUE(std::isfinite(PixelsAcross(arm(0.0f), view, 720)));
 }
 
 TEST(CanvasFit, TheCanvasIsScaledToFitAndCentred) {
