@@ -1,6 +1,8 @@
 #include "content/models.h"
 #include "content/scenes/builders.h"
 #include "screens/popup.h"
+#include "screens/stored_count.h"
+#include "state/keys.h"
 #include "content/scenes/chests.h"
 #include "content/scenes/shop.h"
 #include "content/scenes/controls.h"
@@ -203,7 +205,27 @@ void BuildMainMenu(Scene& scene) {
   menu->InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
   GameObject* inventory = DialogCard(scene, menu->InventoryPanel, {1100, 640}, "UI.Inventory");
   CloseButton(scene, inventory, *menu, "BacktoMainMenuPan");
-  TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 500}, {960, 200});
+  // What the player carries, each as a tile with its count as the store keeps it.
+  const struct {
+    const char* name;
+    const char* icon;
+    std::string_view key;
+    const char* term;
+    Color accent;
+  } carried[] = {{"InventoryHealth", "health", keys::kGiveHealth, "UI.Inventory.Health", style::kHealth},
+                 {"InventoryGrenades", "grenade", keys::kGrenade, "UI.Inventory.Grenades", style::kText}};
+  for (size_t i = 0; i < std::size(carried); ++i) {
+    const float x = 760.0f + 400.0f * static_cast<float>(i);
+    GameObject* tile = Card(scene, inventory, carried[i].name, {x, 550}, {340, 300});
+    Picture(scene, tile, "Icon", carried[i].icon, {x, 630}, {110, 110});
+    auto* count = tile->AddComponent<StoredCount>();
+    count->key = std::string(carried[i].key);
+    count->text = Style(Label(scene, tile, "Count", "0", {x, 520}), style::kHeading,
+                        carried[i].accent, true);
+    TermLabel(scene, tile, "Name", carried[i].term, {x, 450}, {320, 50}, style::kBody,
+              style::kTextSecondary);
+  }
+  TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 310}, {1000, 90});
   menu->iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
   GameObject* about = DialogCard(scene, menu->iInfoPanel, {1100, 640}, "UI.About");
   CloseButton(scene, about, *menu, "iInfoPanOff");

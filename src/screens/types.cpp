@@ -4,13 +4,14 @@
 #include "screens/localized_text.h"
 #include "screens/popup.h"
 #include "screens/pressable_look.h"
+#include "screens/stored_count.h"
 
 namespace scopeline {
 
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText, MirroredInRightToLeft, PressableLook>();
+                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount>();
 }
 
 }  // namespace scopeline

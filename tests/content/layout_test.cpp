@@ -319,6 +319,23 @@ TEST_F(LayoutTest, LabelsFollowTheLanguage) {
   EXPECT_EQ(caption->alignment, TextAlign::kLeft);
 }
 
+// The inventory shows what the player carries as the store keeps it, and follows a change at
+// once (a pack bought in the shop, a grenade thrown in a mission).
+TEST_F(LayoutTest, TheInventoryCountsWhatThePlayerCarries) {
+  engine.store().SetInt("GiveHealth", 3);
+  engine.store().SetInt("grenade", 0);
+  Open("MainMenu");
+  Menu().InventoryPan();
+  engine.Frame();
+  const Text* health = Find("InventoryHealth")->FindChild("Count")->GetComponent<Text>();
+  const Text* grenades = Find("InventoryGrenades")->FindChild("Count")->GetComponent<Text>();
+  EXPECT_EQ(health->text, "3");
+  EXPECT_EQ(grenades->text, "0");
+  engine.store().SetInt("grenade", 12);
+  engine.Frame();
+  EXPECT_EQ(grenades->text, "12");
+}
+
 // An icon leads its label from the left in English and from the right in Persian, both still
 // inside their button, and back again.
 TEST_F(LayoutTest, IconsLeadTheirLabelsFromTheSideTheLanguageReadsFrom) {
