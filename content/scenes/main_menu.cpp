@@ -240,12 +240,13 @@ void BuildMainMenu(Scene& scene) {
                  std::string("UI.Popup.") + popupNames[i]);
   }
   menu->Canvas1 = canvas;
-  // The mission lists of chapters 1 to 4, each opening the level selection.
+  // The mission lists of the five chapters, each opening the level selection.
   GameObject** slots[] = {&menu->EliteMissionPanel, &menu->EliteMissionPanel1,
-                          &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel};
+                          &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel,
+                          &menu->CombatFieldPanel};
   const char* const names[] = {"EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2",
-                               "RoyaleBattlePanel"};
-  for (size_t i = 0; i < 4; ++i) {
+                               "RoyaleBattlePanel", "CombatFieldPanel"};
+  for (size_t i = 0; i < std::size(slots); ++i) {
     GameObject* list = Panel(scene, canvas, names[i], false);
     *slots[i] = list;
     const std::string n = std::to_string(i + 1);

@@ -165,7 +165,7 @@ void MainMenuUI::btn_Play() {
 void MainMenuUI::EliteMissionPan() {
   Show(EliteMissionPanel, true);
   for (GameObject* o : {upperPanel, MainmenuPanel, Play, EliteMissionPanel1, EliteMissionPanel2,
-                        RoyaleBattlePanel}) {
+                        RoyaleBattlePanel, CombatFieldPanel}) {
     Show(o, false);
   }
 }
@@ -173,7 +173,7 @@ void MainMenuUI::EliteMissionPan() {
 void MainMenuUI::EliteMissionPan1() {
   Show(EliteMissionPanel1, true);
   for (GameObject* o :
-       {upperPanel, Play, EliteMissionPanel, EliteMissionPanel2, RoyaleBattlePanel}) {
+       {upperPanel, Play, EliteMissionPanel, EliteMissionPanel2, RoyaleBattlePanel, CombatFieldPanel}) {
     Show(o, false);
   }
 }
@@ -181,7 +181,7 @@ void MainMenuUI::EliteMissionPan1() {
 void MainMenuUI::EliteMissionPan2() {
   Show(EliteMissionPanel2, true);
   for (GameObject* o :
-       {upperPanel, EliteMissionPanel, Play, EliteMissionPanel1, RoyaleBattlePanel}) {
+       {upperPanel, EliteMissionPanel, Play, EliteMissionPanel1, RoyaleBattlePanel, CombatFieldPanel}) {
     Show(o, false);
   }
 }
@@ -189,7 +189,7 @@ void MainMenuUI::EliteMissionPan2() {
 void MainMenuUI::RoyaleBattlePan() {
   Show(RoyaleBattlePanel, true);
   for (GameObject* o : {upperPanel, MainmenuPanel, Play, EliteMissionPanel, EliteMissionPanel1,
-                        EliteMissionPanel2}) {
+                        EliteMissionPanel2, CombatFieldPanel}) {
     Show(o, false);
   }
 }
@@ -199,6 +199,7 @@ void MainMenuUI::CombatFieldPan() {
                         EliteMissionPanel2, RoyaleBattlePanel}) {
     Show(o, false);
   }
+  Show(CombatFieldPanel, true);
 }
 
 void MainMenuUI::BacktoMainMenuPan() {
@@ -207,8 +208,8 @@ void MainMenuUI::BacktoMainMenuPan() {
   if (TotalHealth) Show(TotalHealth->gameObject().parent(), true);
   if (TotalRWP) Show(TotalRWP->gameObject().parent(), true);
   for (GameObject* o : {EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2,
-                        RoyaleBattlePanel, Play, ShopPanel, InventoryPanel, DaiyBonusPanel,
-                        DaiyBonusMultiplePanel}) {
+                        RoyaleBattlePanel, CombatFieldPanel, Play, ShopPanel, InventoryPanel,
+                        DaiyBonusPanel, DaiyBonusMultiplePanel}) {
     Show(o, false);
   }
   Show(Watch3DoBjectsCamera, true);
@@ -280,7 +281,8 @@ void MainMenuUI::MissionsPan() {
 }
 
 void MainMenuUI::BacktoMissionsPan() {
-  for (GameObject* o : {Play, EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2, RoyaleBattlePanel}) {
+  for (GameObject* o : {Play, EliteMissionPanel, EliteMissionPanel1, EliteMissionPanel2, RoyaleBattlePanel,
+                        CombatFieldPanel}) {
     Show(o, false);
   }
   Show(Watch3DoBjectsCamera, false);

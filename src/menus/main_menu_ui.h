@@ -29,6 +29,10 @@ class MainMenuUI : public Component {
   GameObject* EliteMissionPanel1 = nullptr;
   GameObject* EliteMissionPanel2 = nullptr;
   GameObject* RoyaleBattlePanel = nullptr;
+  // The fifth chapter's mission list, which the scene holds apart from the four: CombatFieldPan
+  // shows it (a screen left empty would strand the player, on the button and on the way back
+  // from a mission of chapter 5), and whatever hides the four chapter panels hides it too.
+  GameObject* CombatFieldPanel = nullptr;
   Text* TotalCoins = nullptr;
   Text* TotalHealth = nullptr;
   Text* TotalRWP = nullptr;

@@ -36,18 +36,20 @@ TEST_F(MainMenuTest, AFirstStartCreatesAndReportsTheKillCount) {
 TEST_F(MainMenuTest, EachChapterFlagOpensItsChapterAndIsCleared) {
   struct Case {
     std::vector<int> flags;  // chapters 1-5 flagged
-    int shownList;           // 1-4, or 0 for none
+    int shownList;           // 1-5, or 0 for none
     bool mainPanel;
   };
+  // Chapter 5's list is the scene's own, apart from the menu's four; back from one of its
+  // missions the player finds it open, not an empty screen.
   const std::vector<Case> cases = {
       {{}, 0, true},  {{1}, 1, false}, {{2}, 2, true}, {{3}, 3, true},
-      {{4}, 4, false}, {{5}, 0, false}, {{1, 4}, 4, false}, {{2, 3}, 3, true}};
+      {{4}, 4, false}, {{5}, 5, false}, {{1, 4}, 4, false}, {{2, 3}, 3, true}, {{4, 5}, 5, false}};
   for (const Case& c : cases) {
     for (int chapter : c.flags) engine.store().SetInt(keys::kChapterFlags[chapter - 1], 1);
     MainMenuUI& m = Menu();
     const GameObject* lists[] = {m.EliteMissionPanel, m.EliteMissionPanel1, m.EliteMissionPanel2,
-                                 m.RoyaleBattlePanel};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(On(lists[i]), c.shownList == i + 1) << c.shownList;
+                                 m.RoyaleBattlePanel, m.CombatFieldPanel};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(On(lists[i]), c.shownList == i + 1) << c.shownList;
     EXPECT_EQ(On(m.MainmenuPanel), c.mainPanel) << c.shownList;
     for (std::string_view flag : keys::kChapterFlags) EXPECT_EQ(engine.store().GetInt(flag), 0);
   }
@@ -101,6 +103,16 @@ TEST_F(MainMenuTest, PanelSwitchesShowAndHideWhatTheyShould) {
   EXPECT_FALSE(On(m.Watch3DoBjectsCamera));
   m.backOffromPanel();
   EXPECT_TRUE(On(m.Watch3DoBjectsCamera));
+  // The fifth chapter's list opens on its button and closes with the others.
+  m.CombatFieldPan();
+  EXPECT_TRUE(On(m.CombatFieldPanel));
+  m.EliteMissionPan();
+  EXPECT_FALSE(On(m.CombatFieldPanel));
+  m.CombatFieldPan();
+  m.BacktoMainMenuPan();
+  EXPECT_FALSE(On(m.CombatFieldPanel));
+  EXPECT_TRUE(On(m.MainmenuPanel));
+
   m.OneGrenade();
   EXPECT_TRUE(On(m.OneGrenadeGets));
   EXPECT_TRUE(On(m.Watch3DoBjectsCamera)) << "the grenade popup leaves the 3D view";
