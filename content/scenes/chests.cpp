@@ -61,6 +61,8 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
   Button* button = MakeButton(scene, panel, "DailyReward", {960, 560}, {380, 380}, "chest");
   auto* chest = button->gameObject().AddComponent<DailyReward>();
   button->Bind(*chest, "ChestClick");
+  button->gameObject().AddComponent<AudioSource>();
+  chest->openSound = {"ChestOpen"};
   // The countdown under the chest, large: the player reads it from across the room.
   // The card glows while the chest is ready.
   FollowPressable(button, card, nullptr, true, false);
@@ -106,6 +108,8 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     FollowPressable(button, card, title, true, true);
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
+    button->gameObject().AddComponent<AudioSource>();
+    chest->openSound = {"ChestOpen"};
     Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 30, 410}), 36.0f, style::kCoins, true,
                         TextAlign::kLeft);
     coinsLabel->gameObject().GetComponent<RectTransform>()->size = {140, 56};

@@ -1,10 +1,18 @@
 #include "screens/front_screens.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/data_files.h"
 #include "content/scenes/builders.h"
+#include "content/scenes/mission_layouts.h"
 #include "content/scenes/notifications.h"
+#include "content/scenes/world.h"
 #include "content/ui_builder.h"
+#include "mission/motion.h"
+#include "platform/engine/world.h"
 #include "services/google_play_service.h"
+#include "state/chapters.h"
 #include "state/preferences.h"
 
 namespace scopeline::content {
@@ -85,6 +93,52 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
   policy->PrivacyPolicyPan = panel;
 }
 
+// The title's landscape: this mission's world, the view circling slowly round the ground its
+// enemies walk (once round in a minute and a half), from above the player's tower at first.
+constexpr int kTitleMission = 25;
+constexpr float kTitleTurnDegreesPerSecond = 4.0f;
+constexpr float kTitleViewAboveDeck = 2.5f;
+
+void AddTitleLandscape(Scene& scene) {
+  Engine& engine = scene.engine();
+  const std::vector<MissionLayout> layouts =
+      LoadMissions([&](const std::string& line) { engine.Log(line); });
+  if (layouts.size() < static_cast<size_t>(kTitleMission)) return;
+  const MissionLayout& layout = layouts[static_cast<size_t>(kTitleMission - 1)];
+  const MissionSite site = SiteOf(kTitleMission, ChapterOf(kTitleMission), layout);
+  GameObject* landscape = scene.CreateObject("TitleLandscape");
+  AddMissionWorld(scene, landscape, site);
+  for (const CoverLayout& c : layout.cover)
+    AddCover(scene, landscape, c, site.chapter);
+  // The middle of the enemies' ground, or a little ahead of the tower in a mission without any.
+  const float yaw = glm::radians(site.yaw);
+  Vec3 middle = site.spawn + Vec3(std::sin(yaw), 0.0f, std::cos(yaw)) * 30.0f;
+  int points = 0;
+  Vec3 sum(0.0f);
+  for (const EnemyLayout& e : layout.enemies) {
+    for (const Vec3& p : e.patrol) {
+      sum += p;
+      ++points;
+    }
+  }
+  if (points > 0) middle = sum / static_cast<float>(points);
+  middle.y = site.groundY;
+  // The rotator turns its object about its own up: a level rig over the middle, carrying the
+  // view round it, so the horizon stays level under the view's downward look.
+  GameObject* rig = scene.CreateObject("TitleCamera", landscape);
+  rig->transform.SetPosition(middle);
+  rig->transform.SetRotation(EulerDegrees({0.0f, site.yaw, 0.0f}));
+  rig->AddComponent<CameraRotator>()->speedRotatory = kTitleTurnDegreesPerSecond;
+  const float radius =
+      std::max(glm::length(Vec2(site.spawn.x - middle.x, site.spawn.z - middle.z)), 20.0f);
+  const float height = site.spawn.y - site.groundY + kTitleViewAboveDeck;
+  GameObject* view = scene.CreateObject("TitleView", rig);
+  view->transform.localPosition = {0.0f, height, -radius};
+  view->transform.localRotation =
+      EulerDegrees({glm::degrees(std::atan2(height - 2.0f, radius)), 0.0f, 0.0f});
+  view->AddComponent<Camera>();
+}
+
 }  // namespace
 
 void BuildStudioSplash(Scene& scene) {
@@ -125,9 +179,8 @@ void BuildGameTitle(Scene& scene) {
   scene.CreateObject("PersistAcrossScenes")->AddComponent<PersistAcrossScenes>();
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
+  AddTitleLandscape(scene);
   GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
   Picture(scene, canvas, "Logo", "title", {960, 720}, {1000, 330});
   ActionButton(scene, canvas, *controller, "loadSplashScreen", {960, 250}, {480, 140},
                Look::kPrimary, "UI.Start");

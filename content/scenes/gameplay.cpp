@@ -51,7 +51,9 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   bodyShape->center = {0.0f, 0.85f, 0.0f};
   bodyShape->radius = 0.35f;
   bodyShape->height = 1.5f;
-  body->AddComponent<MissionHitZone>()->multiplier = 1.0f;
+  auto* bodyZone = body->AddComponent<MissionHitZone>();
+  bodyZone->multiplier = 1.0f;
+  bodyZone->hitSound = {"Hit"};
 
   GameObject* head = scene.CreateObject("Head", root);
   head->tag = "Flesh";
@@ -87,6 +89,8 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   soldier->fireInterval = 2.5f;
   soldier->accuracy = 0.35f;
   soldier->patrol = layout.patrol;
+  soldier->hitSound = {"Hit"};
+  root->AddComponent<AudioSource>();
   root->AddComponent<NavAgent>()->speed = 1.8f;
   auto* sight = root->AddComponent<NPCVision>();
   // A sniper's enemies watch far and wide.
@@ -98,14 +102,6 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   for (const CoverLayout& c : site.cover)
     walls.push_back({c.center, c.size});
   soldier->coverPoints = CoverBehind(walls, layout.patrol, site.spawn);
-}
-
-void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
-  GameObject* wall = scene.CreateObject("Cover", mission);
-  wall->transform.SetPosition(c.center);
-  wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
-  wall->AddComponent<BoxCollider>()->size = c.size;
-  DressCover(*wall, chapter);
 }
 
 // Each rifle's trigger (seconds between shots, rounds, seconds to reload) and scope steps (the
@@ -194,6 +190,9 @@ void BuildGamePlay(Scene& scene) {
   body->height = 2.0f;
   auto* kitPlayer = player->AddComponent<MissionPlayer>();
   kitPlayer->hitPoints = 100.0f;
+  player->AddComponent<AudioSource>();
+  kitPlayer->zoomSound = {"Zoom"};
+  kitPlayer->footstepSound = {"Footstep"};
   GameObject* camera = scene.CreateObject("MainCamera", player);
   camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
   kitPlayer->cameraObject = camera;
@@ -240,11 +239,7 @@ void BuildGamePlay(Scene& scene) {
     // lowers it when it dies.
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
-    MissionSite site{m, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
-    for (const EnemyLayout& e : layout.enemies) {
-      for (const Vec3& p : e.patrol)
-        site.groundY = std::min(site.groundY, p.y);
-    }
+    const MissionSite site = SiteOf(m, chapter, layout);
     AddMissionWorld(scene, mission, site);
     for (const CoverLayout& c : layout.cover)
       AddCover(scene, mission, c, chapter);

@@ -21,6 +21,8 @@ GameObject* AddToast(Scene& scene) {
   auto* popup = toast->AddComponent<Popup>();
   popup->toastAnim = anim;
   popup->textToastContent = text;
+  toast->AddComponent<AudioSource>();
+  popup->toastSound = {"Toast"};
   return toast;
 }
 

@@ -213,6 +213,15 @@ void LayRifleDown(GameObject& rifle, const std::string& name) {
 
 }  // namespace
 
+MissionSite SiteOf(int mission, int chapter, const MissionLayout& layout) {
+  MissionSite site{mission, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
+  for (const EnemyLayout& e : layout.enemies) {
+    for (const Vec3& p : e.patrol)
+      site.groundY = std::min(site.groundY, p.y);
+  }
+  return site;
+}
+
 void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site) {
   Engine& engine = scene.engine();
   const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(site.chapter - 1)];
@@ -303,6 +312,14 @@ std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<
     places.push_back(at);
   }
   return places;
+}
+
+void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter) {
+  GameObject* wall = scene.CreateObject("Cover", mission);
+  wall->transform.SetPosition(c.center);
+  wall->transform.SetRotation(EulerDegrees({0.0f, c.yaw, 0.0f}));
+  wall->AddComponent<BoxCollider>()->size = c.size;
+  DressCover(*wall, chapter);
 }
 
 void DressCover(GameObject& wall, int chapter) {

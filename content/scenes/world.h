@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/scenes/mission_layouts.h"
 #include "platform/engine/engine.h"
 
 namespace scopeline {
@@ -26,11 +27,18 @@ struct MissionSite {
   float groundY = 0.0f;
 };
 
+// Where mission `mission` of `chapter` stands by its layout: the ground lies under its lowest
+// patrol point, and at least 4 below the spawn (the tower's height).
+MissionSite SiteOf(int mission, int chapter, const MissionLayout& layout);
+
 // The world of one mission under its object: the chapter's Environment, the ground, the tower
 // the player stands on (its deck just under the player's feet), the chapter's buildings behind
 // the enemies, a parked vehicle with turning wheels, a radar dish that turns, crates, and a
 // rifle lying on the deck for the player to pick up.
 void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site);
+
+// A wall of the mission's cover under its object, as the layout places it, with its look.
+void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter);
 
 // The look of a wall that already blocks: a box exactly its collider.
 void DressCover(GameObject& wall, int chapter);

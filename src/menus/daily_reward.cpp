@@ -145,6 +145,8 @@ void DailyReward::ChestClick() {
   StampNow(keys::kLastChestOpen);
   CloseButton();
   PayCoins(kCoins);
+  // Heard before the panel closes over the chest.
+  PlayOneShotOn(gameObject(), openSound);
   if (MainMenuUI::instance) MainMenuUI::instance->BacktoMainMenuPan();
 }
 
@@ -207,7 +209,10 @@ void SevenDayChest::ChestClick() {
   } else if (store.GetInt(ArmedKey()) == 1) {
     ShowPopup("You Got " + std::to_string(CoinsGive) + " Coins");
     PayCoins(CoinsGive);
+  } else {
+    return;  // the first showing's quiet opening: nothing paid, nothing heard
   }
+  PlayOneShotOn(gameObject(), openSound);
 }
 
 void SevenDayChest::ShowPopup(std::string message) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
 
@@ -24,6 +25,9 @@ class RewardChest : public Component {
   Text* ChestTimer = nullptr;
   Button* ChestButton = nullptr;
   uint64_t lastchestopen = 0;
+  // Heard from the chest's audio source when the player opens it and it pays (a chest that only
+  // starts its first wait opens in silence).
+  AudioClip openSound;
 
   // Whether the wait is over; when it is, the label shows the ready text.
   virtual bool isChestReady() = 0;

@@ -120,6 +120,7 @@ void MissionWeapon::HandleHit(const RaycastHit& hit) {
     if (!flesh) {
       if (auto* soldier = target.GetComponentInParent<SimpleEnemy>()) {
         soldier->TakeHit(static_cast<int>(damage));
+        if (auto* own = dynamic_cast<MissionSoldier*>(soldier)) own->AfterPlayerHit();
       }
       return;
     }
@@ -182,7 +183,11 @@ const TypeInfo& MissionHitZone::Type() {
 void MissionHitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition,
                              GameObject* attacker, bool fromPlayer) {
   PassOn(damage, direction, attackerPosition, attacker, fromPlayer);
-  if (!fromPlayer || !headShotSound) return;
+  if (!fromPlayer) return;
+  if (!headShotSound) {
+    if (receiver && !receiver->isDead()) PlayOneShotOn(receiver->gameObject(), hitSound);
+    return;
+  }
   engine().ReportSound(headShotSound.name);
   if (engine().RandomValue() <= slowMotionChance) {
     if (ScoreScript::instance) ScoreScript::instance->HeadShots();
@@ -199,6 +204,10 @@ const TypeInfo& MissionSoldier::Type() {
 
 void MissionSoldier::Start() {
   CreateKillCount(engine());
+}
+
+void MissionSoldier::AfterPlayerHit() {
+  if (!isDead() && health > 0.0f) PlayOneShotOn(gameObject(), hitSound);
 }
 
 void MissionSoldier::OnHealthGone() {

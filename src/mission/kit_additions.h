@@ -55,10 +55,12 @@ class MissionRagdoll : public DamageReceiver {
   void OnKilled(bool fromPlayer) override;
 };
 
-// A body part of the ragdoll kind with the head-shot hook.
+// A body part of the ragdoll kind with the head-shot hook, and the sound of a hit of the
+// player's elsewhere that leaves the enemy standing (on the enemy's audio source).
 class MissionHitZone : public HitZone {
  public:
   SCOPELINE_COMPONENT(MissionHitZone)
+  AudioClip hitSound;  // set on the body
   void TakeHit(float damage, Vec3 direction, Vec3 attackerPosition, GameObject* attacker,
                bool fromPlayer) override;
 };
@@ -67,7 +69,12 @@ class MissionHitZone : public HitZone {
 class MissionSoldier : public SimpleEnemy {
  public:
   SCOPELINE_COMPONENT(MissionSoldier)
+  AudioClip hitSound;  // a hit of the player's rifle that leaves it standing
+
   void Start() override;
+  // After a hit of the player's rifle: its sound, on the soldier's audio source, unless the hit
+  // took the last of its health.
+  void AfterPlayerHit();
 
  protected:
   void OnHealthGone() override;

@@ -33,7 +33,7 @@ std::string Splash::FullAddress() const {
 }
 
 void Splash::PlayOnce(const AudioClip& clip) {
-  if (auto* source = gameObject().GetComponent<AudioSource>()) source->PlayOneShot(clip);
+  PlayOneShotOn(gameObject(), clip);
 }
 
 void Splash::Games(std::string Games) {

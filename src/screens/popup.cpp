@@ -41,6 +41,7 @@ void Popup::ShowToastMessage(std::string content, ToastLength length) {
   if (textToastContent) textToastContent->text = shown;
   if (toastAnim) toastAnim->Play(length == ToastLength::Long ? "toast_message_long" : "toast_message");
   if (observer) observer->OnToast(length, shown);
+  PlayOneShotOn(gameObject(), toastSound);
 }
 
 namespace {

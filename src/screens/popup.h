@@ -29,9 +29,10 @@ class Popup : public Component, public Toast {
 
   Animator* toastAnim = nullptr;
   Text* textToastContent = nullptr;
+  AudioClip toastSound;  // heard as each toast appears, from the toast's own audio source
 
   // Shows `content` in upper case (letters without case, such as Persian, and digits stay as
-  // they are) and plays the clip of `length`. An empty text shows nothing useful, so callers
+  // they are), plays the clip of `length` and the toast's sound. An empty text shows nothing useful, so callers
   // pass the term key when a translation is missing.
   void ShowToastMessage(std::string content, ToastLength length) override;
 

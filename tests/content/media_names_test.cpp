@@ -177,6 +177,11 @@ TEST(SoundRecipes, ThePlayerTakesEveryClip) {
     audio::AudioPlayer player(engine, Book());
     ASSERT_TRUE(player.hasDevice());
     engine.ReportSound("Shot_vss199");
+    // The sounds of the scope, the chests, the toast, a wounding hit and the feet are their own.
+    for (const char* clip : {"Zoom", "ChestOpen", "Toast", "Hit", "Footstep"}) {
+      engine.ReportSound(clip);
+      EXPECT_EQ(player.lastPlayed(), clip);
+    }
     engine.ReportSound("MenuMusic");
     player.Update();
     EXPECT_EQ(player.music(), "MenuMusic");

@@ -128,7 +128,7 @@ TEST_P(RifleTest, OneCoinShortRefusesWithTheToastTheFailSoundAndTheCoinWarning) 
   EXPECT_EQ(Stored(keys::kScore), price - 1);
   EXPECT_EQ(Stored(rifle.name), 0);
   EXPECT_THAT(toasts, ElementsAre(Toast("Game.Notice.NoEnoughCoin")));
-  EXPECT_THAT(sounds, ElementsAre("buyFail"));
+  EXPECT_THAT(sounds, ElementsAre("Toast", "buyFail"));  // the toast is heard as it shows
   EXPECT_THAT(Triggers(shop->CoinAnim), ElementsAre("Set Warning"));
   EXPECT_THAT(Triggers(shop->RVPanim), IsEmpty());
   EXPECT_THAT(achievements, IsEmpty());
@@ -247,7 +247,7 @@ TEST_P(PackTest, OnePointShortRefusesWithThePointsWarningAndChangesNothing) {
   EXPECT_EQ(Stored(keys::kRewardedVideoPoints), price() - 1);
   EXPECT_EQ(Stored(goods()), 3);
   EXPECT_THAT(toasts, ElementsAre(Toast("Game.Notice.NoEnoughRVP")));
-  EXPECT_THAT(sounds, ElementsAre("buyFail"));
+  EXPECT_THAT(sounds, ElementsAre("Toast", "buyFail"));  // the toast is heard as it shows
   EXPECT_THAT(Triggers(shop->RVPanim), ElementsAre("Set Warning"));
   EXPECT_THAT(Triggers(shop->CoinAnim), IsEmpty());
 }

@@ -243,6 +243,34 @@ TEST_F(WindowWalk, FromTheSplashIntoAMission) {
   }
 }
 
+TEST_F(WindowWalk, TheTitlesViewTurnsBehindAStillName) {
+  Run("load GameTitle\ntap btn_Accept\nrun 1\n");
+  const Picture first = Shot("title");
+  Run("run 1\n");
+  const Picture later = Shot("title_later");
+  EXPECT_FALSE(Difference(first, later).empty()) << "the landscape behind the title stands still";
+  // The button stays as it was (inside its rounded corners, where the view shows through).
+  render::Rect start = WindowRect("loadSplashScreen");
+  start = {start.x + 16, start.y + 16, start.w - 32, start.h - 32};
+  const Box button = Difference(first, later, &start);
+  EXPECT_TRUE(button.empty()) << "the Start button changed at " << button.x0 << "," << button.y0;
+  // So does every pixel of the name's letters (their light fill) over the moving view.
+  const render::Rect logo = WindowRect("Logo");
+  int letters = 0, moved = 0;
+  auto fill = [](const uint8_t* c) {
+    return std::abs(c[0] - 0xE8) + std::abs(c[1] - 0xED) + std::abs(c[2] - 0xF2) <= 12;
+  };
+  for (int y = static_cast<int>(logo.y); y < static_cast<int>(logo.y + logo.h); ++y) {
+    for (int x = static_cast<int>(logo.x); x < static_cast<int>(logo.x + logo.w); ++x) {
+      if (!fill(first.At(x, y))) continue;
+      ++letters;
+      if (!fill(later.At(x, y))) ++moved;
+    }
+  }
+  EXPECT_GT(letters, 5000) << "the name is not drawn";
+  EXPECT_EQ(moved, 0) << "the name moved with the view";
+}
+
 TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
   // The main menu in Persian, its texts as the Localizer hands them over.
   Run("load MainMenu\nstep 2\ncall MainMenuUI.OnLanguageChange\nstep 2\n");

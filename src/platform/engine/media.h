@@ -83,4 +83,8 @@ class AudioSource : public Component {
   bool playing_ = false;
 };
 
+// Plays `once` on `object`'s audio source, the way the game's sounds of a thing come from that
+// thing; an object without a source stays silent. Nothing is allocated.
+void PlayOneShotOn(const GameObject& object, const AudioClip& once);
+
 }  // namespace scopeline

@@ -193,4 +193,8 @@ void AudioSource::PlayOneShot(const AudioClip& once) {
   engine().ReportSound(once.name);
 }
 
+void PlayOneShotOn(const GameObject& object, const AudioClip& once) {
+  if (auto* source = object.GetComponent<AudioSource>()) source->PlayOneShot(once);
+}
+
 }  // namespace scopeline

@@ -87,7 +87,30 @@ void FpsPlayer::Update() {
   AfterZoomUpdate();
   if (airborne_) Fall();
   if (cameraObject) cameraObject->transform.localPosition.y = prone_ ? proneEyeHeight : eyeHeight;
+  PlaySounds();
   if (hitPoints < 1.0f) WhileBelowOneHitPoint();
+}
+
+void FpsPlayer::PlaySounds() {
+  // Whatever ended or started the zoom (the button, a crawl, the final shot), it is heard once.
+  if (zoomed_ != zoomHeard_) {
+    zoomHeard_ = zoomed_;
+    PlayOneShotOn(gameObject(), zoomSound);
+  }
+  const bool stepping = moving_ && !airborne_ && !prone_;
+  const float interval = running_ ? runStepSeconds : stepSeconds;
+  if (!stepping || interval <= 0.0f) {
+    stepping_ = false;
+    return;
+  }
+  // The first foot lands half a step after setting off, then one every step; the rhythm runs on
+  // game time, so slow motion slows it and a pause stops it.
+  if (!stepping_) untilStep_ = interval * 0.5f;
+  stepping_ = true;
+  untilStep_ -= engine().deltaTime();
+  if (untilStep_ > 0.0f) return;
+  PlayOneShotOn(gameObject(), footstepSound);
+  untilStep_ = std::max(untilStep_ + interval, 0.0f);
 }
 
 FpsWeapon* FpsPlayer::CurrentWeapon() const {
@@ -134,6 +157,7 @@ std::optional<float> FpsPlayer::GroundBelow(Vec3 at) const {
 void FpsPlayer::Move(Vec2 stick, bool running) {
   if (glm::length(stick) > 1.0f) stick = glm::normalize(stick);
   moving_ = glm::length(stick) > 0.05f;
+  running_ = running;
   if (!moving_) return;
   const GameObject& eye = cameraObject ? *cameraObject : gameObject();
   const float yaw = glm::radians(YawPitch(eye.transform.forward()).x);

@@ -64,6 +64,12 @@ class FpsPlayer : public Component {
   void Jump();
   bool isGrounded() const { return !airborne_; }
 
+  // ---- its sounds, played on the player's own audio source ----
+  AudioClip zoomSound;            // the scope going on, and off again
+  AudioClip footstepSound;        // a foot landing while walking or running on the ground
+  float stepSeconds = 0.5f;       // between footsteps, walking
+  float runStepSeconds = 0.32f;   // and running; none crawling prone, airborne or standing
+
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -79,13 +85,19 @@ class FpsPlayer : public Component {
   // nothing lies below.
   std::optional<float> GroundBelow(Vec3 at) const;
   void Fall();
+  // The zoom's sound when the scope changed since last heard, and the footsteps' rhythm.
+  void PlaySounds();
 
   bool zoomInput_ = false;
   bool zoomed_ = false;
   bool prone_ = false;
   bool moving_ = false;
   bool airborne_ = false;
+  bool running_ = false;  // as the last Move asked
   float verticalSpeed_ = 0.0f;
+  bool zoomHeard_ = false;     // the zoom state the last zoom sound told of
+  bool stepping_ = false;      // walking on the ground, as of the last frame
+  float untilStep_ = 0.0f;     // game seconds to the next footstep while stepping
   FpsWeapon* held_ = nullptr;
 };
 
