@@ -1,5 +1,7 @@
 #include "platform/render/text_cache.h"
 
+#include "platform/render/gl_program.h"
+
 #include <SDL.h>
 
 #include <cmath>
@@ -88,16 +90,8 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
 }
 
 TextCache::TextCache(FontSet& fonts) : fonts_(fonts) {
-  glGenTextures(1, &page_);
-  glBindTexture(GL_TEXTURE_2D, page_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kPageSize, kPageSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               clear.data());
+  page_ = MakeTexture(kPageSize, kPageSize, clear.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
 TextCache::~TextCache() {
@@ -128,9 +122,6 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
   TextTexture& t = entry.texture;
   t.width = surface->w;
   t.height = surface->h;
-  // Rows packed tight, each surface row as SDL laid it out.
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, surface->pitch / 4);
   const std::optional<AtlasRect> place = pageFull_ ? std::nullopt : packer_.Place(t.width, t.height);
   if (place) {
     // The padding around it is cleared with it: the page may hold an older text there.
@@ -142,7 +133,7 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
                   static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
                   static_cast<size_t>(t.width) * 4);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glBindTexture(GL_TEXTURE_2D, page_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, place->x - pad, place->y - pad, pw, ph, GL_RGBA,
                     GL_UNSIGNED_BYTE, padded.data());
@@ -156,15 +147,8 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
   } else {
     // No room left this frame: drawn from its own texture until the page is emptied.
     pageFull_ = true;
-    glGenTextures(1, &t.texture);
-    glBindTexture(GL_TEXTURE_2D, t.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 surface->pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    t.texture = MakeTexture(t.width, t.height, surface->pixels, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                            surface->pitch / 4);
   }
   SDL_FreeSurface(surface);
   return t;
