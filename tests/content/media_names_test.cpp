@@ -226,8 +226,15 @@ AtlasIndex BuiltAtlas() {
 
 TEST(PictureAtlas, HoldsEverySvgAtItsSize) {
   const AtlasIndex index = BuiltAtlas();
-  EXPECT_EQ(PngSize(fs::path(SCOPELINE_ATLAS_DIR) / "ui.png"),
-            std::make_pair(index.width, index.height));
+  // Every page is the size its index gives, and no larger than every phone takes.
+  ASSERT_FALSE(index.pages.empty());
+  for (size_t page = 0; page < index.pages.size(); ++page) {
+    EXPECT_EQ(PngSize(fs::path(SCOPELINE_ATLAS_DIR) / AtlasIndex::PageFile(page)),
+              std::make_pair(index.pages[page].width, index.pages[page].height))
+        << page;
+    EXPECT_LE(index.pages[page].width, kAtlasPageSide) << page;
+    EXPECT_LE(index.pages[page].height, kAtlasPageSide) << page;
+  }
   const auto svgs = Files(kSource / "content/art", ".svg");
   ASSERT_FALSE(svgs.empty());
   EXPECT_EQ(index.pictures.size(), svgs.size());

@@ -1,6 +1,7 @@
-// Build tool: packs rasterised pictures into one atlas page.
+// Build tool: packs rasterised pictures into atlas pages.
 //   scopeline_atlas_pack OUT_DIR PICTURE.png...
-// writes OUT_DIR/ui.png and OUT_DIR/ui.json; each picture is named after its file's stem.
+// writes OUT_DIR/ui.json and the pages it names (ui.png, ui-1.png, ...); each picture is named
+// after its file's stem.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -14,8 +15,6 @@
 #include "platform/render/atlas.h"
 
 namespace {
-
-constexpr int kMaxPage = 4096;
 
 struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
@@ -45,31 +44,44 @@ int main(int argc, char** argv) {
     sizes.push_back({rgba->w, rgba->h});
     pictures.push_back(std::move(rgba));
   }
-  const auto layout = scopeline::LayoutAtlas(sizes, kMaxPage);
+  const auto layout = scopeline::LayoutAtlas(sizes, scopeline::kAtlasPageSide);
   if (!layout)
-    return Fail("the pictures do not fit one " + std::to_string(kMaxPage) + "x" +
-                std::to_string(kMaxPage) + " page; draw the large ones smaller");
+    return Fail("a picture is larger than a " + std::to_string(scopeline::kAtlasPageSide) + "x" +
+                std::to_string(scopeline::kAtlasPageSide) + " page; draw it smaller");
 
-  Surface page(SDL_CreateRGBSurfaceWithFormat(0, layout->width, layout->height, 32,
-                                              SDL_PIXELFORMAT_RGBA32));
-  if (!page) return Fail(SDL_GetError());
-  SDL_FillRect(page.get(), nullptr, SDL_MapRGBA(page->format, 0, 0, 0, 0));
   scopeline::AtlasIndex index;
-  index.width = layout->width;
-  index.height = layout->height;
+  index.pages = layout->pages;
+  std::vector<Surface> pages;
+  for (const scopeline::AtlasPage& size : layout->pages) {
+    Surface page(
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!page) return Fail(SDL_GetError());
+    SDL_FillRect(page.get(), nullptr, SDL_MapRGBA(page->format, 0, 0, 0, 0));
+    pages.push_back(std::move(page));
+  }
   for (size_t i = 0; i < pictures.size(); ++i) {
     const scopeline::AtlasRect& r = layout->rects[i];
     // Copy the pixels as they are, alpha included, rather than blending onto the empty page.
     SDL_SetSurfaceBlendMode(pictures[i].get(), SDL_BLENDMODE_NONE);
     SDL_Rect to{r.x, r.y, r.w, r.h};
-    if (SDL_BlitSurface(pictures[i].get(), nullptr, page.get(), &to) != 0)
+    if (SDL_BlitSurface(pictures[i].get(), nullptr, pages[static_cast<size_t>(r.page)].get(), &to) != 0)
       return Fail(names[i] + ": " + SDL_GetError());
     if (!index.pictures.emplace(names[i], r).second)
       return Fail("two pictures are named \"" + names[i] + "\"");
   }
   std::filesystem::create_directories(outDir);
-  const std::filesystem::path png = outDir / "ui.png";
-  if (IMG_SavePNG(page.get(), png.c_str()) != 0) return Fail(png.string() + ": " + IMG_GetError());
+  // Pages of an earlier, longer atlas would lie about as if they still belonged to it.
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(outDir, ignored)) {
+    const std::string file = entry.path().filename().string();
+    if (file.starts_with("ui-") && entry.path().extension() == ".png")
+      std::filesystem::remove(entry.path(), ignored);
+  }
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const std::filesystem::path png = outDir / scopeline::AtlasIndex::PageFile(i);
+    if (IMG_SavePNG(pages[i].get(), png.c_str()) != 0)
+      return Fail(png.string() + ": " + IMG_GetError());
+  }
   std::ofstream json(outDir / "ui.json", std::ios::binary | std::ios::trunc);
   json << index.ToJson();
   if (!json.flush()) return Fail((outDir / "ui.json").string() + ": cannot write");

@@ -109,28 +109,31 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
     return std::nullopt;
   }
   atlas.index = std::move(*index);
-  const auto imageFile = folder / "ui.png";
-  SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
-  SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
-  SDL_Surface* image =
-      loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (loaded) SDL_FreeSurface(loaded);
-  if (!image) {
-    error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
-    return std::nullopt;
-  }
-  if (image->w != atlas.index.width || image->h != atlas.index.height) {
-    error = "pictures: " + imageFile.string() + " is not the size its index gives";
+  for (size_t page = 0; page < atlas.index.pages.size(); ++page) {
+    const auto imageFile = folder / AtlasIndex::PageFile(page);
+    SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
+    SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
+    SDL_Surface* image =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (loaded) SDL_FreeSurface(loaded);
+    if (!image) {
+      error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
+      return std::nullopt;
+    }
+    const AtlasPage& size = atlas.index.pages[page];
+    if (image->w != size.width || image->h != size.height) {
+      error = "pictures: " + imageFile.string() + " is not the size its index gives";
+      SDL_FreeSurface(image);
+      return std::nullopt;
+    }
+    std::vector<uint8_t>& rgba = atlas.pages.emplace_back(static_cast<size_t>(image->w) * image->h * 4);
+    for (int y = 0; y < image->h; ++y) {
+      std::memcpy(rgba.data() + static_cast<size_t>(y) * image->w * 4,
+                  static_cast<const uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch,
+                  static_cast<size_t>(image->w) * 4);
+    }
     SDL_FreeSurface(image);
-    return std::nullopt;
   }
-  atlas.rgba.resize(static_cast<size_t>(image->w) * image->h * 4);
-  for (int y = 0; y < image->h; ++y) {
-    std::memcpy(atlas.rgba.data() + static_cast<size_t>(y) * image->w * 4,
-                static_cast<const uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch,
-                static_cast<size_t>(image->w) * 4);
-  }
-  SDL_FreeSurface(image);
   return atlas;
 }
 
@@ -185,7 +188,7 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
 Renderer::~Renderer() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &placeholder_);
-  if (atlas_) glDeleteTextures(1, &atlas_);
+  for (GLuint page : atlas_) glDeleteTextures(1, &page);
   world_.reset();
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
@@ -195,10 +198,26 @@ Renderer::~Renderer() {
 }
 
 void Renderer::SetPictures(const PictureAtlas& atlas) {
-  if (atlas_) glDeleteTextures(1, &atlas_);
-  pictures_ = atlas.index;
-  atlas_ = MakeTexture(pictures_.width, pictures_.height, atlas.rgba.data(), GL_LINEAR,
-                       GL_CLAMP_TO_EDGE);
+  for (GLuint page : atlas_) glDeleteTextures(1, &page);
+  atlas_.clear();
+  pictures_ = {};
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  for (size_t i = 0; i < atlas.index.pages.size() && i < atlas.pages.size(); ++i) {
+    const AtlasPage& page = atlas.index.pages[i];
+    if (page.width > largest || page.height > largest) {
+      // Left without pictures, drawn as placeholders, rather than as whatever the device does
+      // with a texture it cannot take.
+      log_("pictures: page " + std::to_string(i) + " is " + std::to_string(page.width) + "x" +
+           std::to_string(page.height) + ", larger than this device's " + std::to_string(largest));
+      for (GLuint made : atlas_) glDeleteTextures(1, &made);
+      atlas_.clear();
+      return;
+    }
+    atlas_.push_back(
+        MakeTexture(page.width, page.height, atlas.pages[i].data(), GL_LINEAR, GL_CLAMP_TO_EDGE));
+  }
+  if (atlas_.size() == atlas.index.pages.size()) pictures_ = atlas.index;
 }
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
@@ -340,8 +359,9 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   // On whole pixels, the cheap plain shading: the picture moves by less than half a pixel.
   const float x0 = std::round(box.x + (box.w - w) / 2.0f), y0 = std::round(box.y + (box.h - h) / 2.0f);
   const Rect at{x0, y0, std::max(1.0f, std::round(w)), std::max(1.0f, std::round(h))};
-  const float aw = static_cast<float>(pictures_.width), ah = static_cast<float>(pictures_.height);
-  Quad(atlas_, at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
+  const AtlasPage& page = pictures_.pages[static_cast<size_t>(p.page)];
+  const float aw = static_cast<float>(page.width), ah = static_cast<float>(page.height);
+  Quad(atlas_[static_cast<size_t>(p.page)], at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
        static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);
 }
 

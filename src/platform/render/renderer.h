@@ -25,13 +25,13 @@
 
 namespace scopeline::render {
 
-// The pictures of the interface: the atlas page and the place of each picture on it.
+// The pictures of the interface: the atlas pages and the place of each picture on them.
 struct PictureAtlas {
   AtlasIndex index;
-  std::vector<uint8_t> rgba;  // index.width * index.height * 4, rows from the top
+  std::vector<std::vector<uint8_t>> pages;  // each its page's width * height * 4, rows from the top
 
-  // Reads ui.json and ui.png from `folder` (through SDL's file functions). On failure gives
-  // nothing and sets `error` to what is wrong and where.
+  // Reads ui.json and its pages (ui.png, ui-1.png, ...) from `folder`, through SDL's file
+  // functions. On failure gives nothing and sets `error` to what is wrong and where.
   static std::optional<PictureAtlas> Load(const std::filesystem::path& folder, std::string& error);
 };
 
@@ -92,7 +92,8 @@ class Renderer {
   std::unique_ptr<TextCache> texts_;
   GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
   GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
-  GLuint white_ = 0, placeholder_ = 0, atlas_ = 0;
+  GLuint white_ = 0, placeholder_ = 0;
+  std::vector<GLuint> atlas_;  // a texture for each page of the pictures
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
   int drawnWidth_ = 0, drawnHeight_ = 0;

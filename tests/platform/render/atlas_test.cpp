@@ -9,25 +9,30 @@
 namespace scopeline {
 namespace {
 
-// Every placed rectangle keeps its size, lies inside the page with its padding, and no two
-// padded rectangles share a pixel.
+// Every placed rectangle keeps its size, lies inside its page with its padding, no page is
+// larger than allowed, and no two padded rectangles of a page share a pixel.
 void ExpectSound(const std::vector<AtlasSize>& sizes, const AtlasLayout& layout, int maxSide,
                  int padding) {
   ASSERT_EQ(layout.rects.size(), sizes.size());
-  EXPECT_LE(layout.width, maxSide);
-  EXPECT_LE(layout.height, maxSide);
+  for (const AtlasPage& page : layout.pages) {
+    EXPECT_LE(page.width, maxSide);
+    EXPECT_LE(page.height, maxSide);
+  }
   for (size_t i = 0; i < sizes.size(); ++i) {
     const AtlasRect& r = layout.rects[i];
+    ASSERT_LT(static_cast<size_t>(r.page), layout.pages.size()) << i;
+    const AtlasPage& page = layout.pages[static_cast<size_t>(r.page)];
     EXPECT_EQ(r.w, sizes[i].w) << i;
     EXPECT_EQ(r.h, sizes[i].h) << i;
     EXPECT_GE(r.x, padding) << i;
     EXPECT_GE(r.y, padding) << i;
-    EXPECT_LE(r.x + r.w + padding, layout.width) << i;
-    EXPECT_LE(r.y + r.h + padding, layout.height) << i;
+    EXPECT_LE(r.x + r.w + padding, page.width) << i;
+    EXPECT_LE(r.y + r.h + padding, page.height) << i;
     for (size_t j = i + 1; j < sizes.size(); ++j) {
       const AtlasRect& o = layout.rects[j];
-      const bool apart = r.x + r.w + 2 * padding <= o.x || o.x + o.w + 2 * padding <= r.x ||
-                         r.y + r.h + 2 * padding <= o.y || o.y + o.h + 2 * padding <= r.y;
+      const bool apart = r.page != o.page || r.x + r.w + 2 * padding <= o.x ||
+                         o.x + o.w + 2 * padding <= r.x || r.y + r.h + 2 * padding <= o.y ||
+                         o.y + o.h + 2 * padding <= r.y;
       EXPECT_TRUE(apart) << "pictures " << i << " and " << j << " touch";
     }
   }
@@ -44,10 +49,11 @@ TEST(AtlasLayout, PlacesEverySetApartAndInside) {
     int maxSide;
   } cases[] = {
       {"one", {{128, 128}}, 256},
-      {"the game's kinds", {{1920, 1080}, {1024, 1024}, {128, 128}, {128, 128}, {512, 160},
-                            {1200, 400}, {256, 512}, {600, 240}}, 4096},
+      {"the game's kinds", {{1920, 1080}, {1920, 1080}, {1024, 1024}, {128, 128}, {128, 128},
+                            {512, 160}, {1200, 400}, {256, 512}, {600, 240}}, kAtlasPageSide},
       {"a picture exactly as wide as the page allows", {{252, 10}, {10, 10}}, 256},
-      {"many of every shape", mixed, 4096},
+      {"many of every shape", mixed, kAtlasPageSide},
+      {"more than one page holds", std::vector<AtlasSize>(9, {124, 124}), 256},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,32 +61,51 @@ TEST(AtlasLayout, PlacesEverySetApartAndInside) {
     ASSERT_TRUE(layout);
     ExpectSound(c.sizes, *layout, c.maxSide, kAtlasPadding);
   }
+  // Two full-screen pictures take a page each; the small ones share the rest, filling the gaps
+  // of earlier pages before opening a new one.
+  const auto game = LayoutAtlas(cases[1].sizes, kAtlasPageSide);
+  ASSERT_TRUE(game);
+  EXPECT_EQ(game->pages.size(), 3u);
+  const auto nine = LayoutAtlas(cases[4].sizes, 256);
+  ASSERT_TRUE(nine);
+  EXPECT_EQ(nine->pages.size(), 3u) << "four a page";
 }
 
 TEST(AtlasLayout, RefusesWhatDoesNotFit) {
   EXPECT_FALSE(LayoutAtlas({{253, 10}}, 256)) << "wider than the page with its padding";
   EXPECT_FALSE(LayoutAtlas({{10, 253}}, 256)) << "taller than the page with its padding";
-  EXPECT_FALSE(LayoutAtlas(std::vector<AtlasSize>(5, {124, 124}), 256)) << "four fit, not five";
-  EXPECT_TRUE(LayoutAtlas(std::vector<AtlasSize>(4, {124, 124}), 256));
   EXPECT_FALSE(LayoutAtlas({{0, 10}}, 256)) << "an empty picture";
 }
 
 TEST(AtlasIndex, ReadsWhatThePackerWrites) {
   AtlasIndex index;
-  index.width = 300;
-  index.height = 200;
-  index.pictures["coin"] = {2, 2, 128, 128};
-  index.pictures["rifle_Sks"] = {134, 2, 160, 50};
+  index.pages = {{300, 200}, {1924, 1084}};
+  index.pictures["coin"] = {2, 2, 128, 128, 0};
+  index.pictures["rifle_Sks"] = {134, 2, 160, 50, 0};
+  index.pictures["hold"] = {2, 2, 1920, 1080, 1};
   std::string error;
   const auto read = AtlasIndex::Parse(index.ToJson(), error);
   ASSERT_TRUE(read) << error;
-  EXPECT_EQ(read->width, 300);
-  EXPECT_EQ(read->height, 200);
+  ASSERT_EQ(read->pages.size(), 2u);
+  EXPECT_EQ(read->pages[0].width, 300);
+  EXPECT_EQ(read->pages[1].height, 1084);
   const AtlasRect* sks = read->Find("rifle_Sks");
   ASSERT_TRUE(sks);
   EXPECT_EQ(sks->x, 134);
   EXPECT_EQ(sks->w, 160);
   EXPECT_EQ(sks->h, 50);
+  EXPECT_EQ(sks->page, 0);
+  EXPECT_EQ(read->Find("hold")->page, 1);
+  EXPECT_EQ(AtlasIndex::PageFile(0), "ui.png");
+  EXPECT_EQ(AtlasIndex::PageFile(2), "ui-2.png");
+  // An index of one page, as the packer wrote them before pages, still reads.
+  const auto old = AtlasIndex::Parse(
+      R"({"version":1,"width":64,"height":32,"pictures":{"coin":{"x":2,"y":2,"w":20,"h":20}}})",
+      error);
+  ASSERT_TRUE(old) << error;
+  ASSERT_EQ(old->pages.size(), 1u);
+  EXPECT_EQ(old->pages[0].width, 64);
+  EXPECT_EQ(old->Find("coin")->page, 0);
   EXPECT_EQ(read->Find("rifle_sks"), nullptr) << "names are exact";
   EXPECT_EQ(read->Find("missing"), nullptr);
 }
@@ -92,7 +117,13 @@ TEST(AtlasIndex, MalformedIndexSaysWhatAndWhere) {
   } cases[] = {
       {"{\"version\":1,\n \"width\": 10,, }", "ui.json line 2, column 14: "},
       {"[]", "ui.json: the index must be an object"},
-      {R"({"version":2,"width":8,"height":8,"pictures":{}})", "ui.json: version 2 is not supported"},
+      {R"({"version":3,"width":8,"height":8,"pictures":{}})", "ui.json: version 3 is not supported"},
+      {R"({"version":2,"width":8,"height":8,"pictures":{}})", "ui.json: \"pages\" must be a list"},
+      {R"({"version":2,"pages":[{"width":8}],"pictures":{}})", "ui.json: page 0: missing \"height\""},
+      {R"({"version":2,"pages":[{"width":8,"height":8}],"pictures":{"coin":{"x":0,"y":0,"w":4,"h":4}}})",
+       "ui.json: picture \"coin\": missing \"page\""},
+      {R"({"version":2,"pages":[{"width":8,"height":8}],"pictures":{"coin":{"page":1,"x":0,"y":0,"w":4,"h":4}}})",
+       "ui.json: picture \"coin\": is on page 1, and there are 1"},
       {R"({"version":1,"height":8,"pictures":{}})", "ui.json: missing \"width\""},
       {R"({"version":1,"width":8.5,"height":8,"pictures":{}})",
        "ui.json: \"width\" must be a whole number"},
@@ -117,7 +148,7 @@ TEST(AtlasIndex, MalformedIndexSaysWhatAndWhere) {
 
 TEST(PictureLookup, ReportsEachMissingNameOnce) {
   AtlasIndex index;
-  index.width = index.height = 64;
+  index.pages = {{64, 64}};
   index.pictures["coin"] = {2, 2, 32, 32};
   std::vector<std::string> lines;
   PictureLookup lookup(index, [&](std::string_view line) { lines.emplace_back(line); });
