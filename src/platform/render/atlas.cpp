@@ -140,8 +140,9 @@ const AtlasRect* PictureLookup::Find(std::string_view name) {
 std::optional<AtlasLayout> LayoutAtlas(const std::vector<AtlasSize>& sizes, int maxSide,
                                        int padding) {
   // Shelves: the tallest pictures first, left to right. A picture goes on the first shelf of
-  // any page with room left on it (shelves are as tall as their first, tallest picture), else on
-  // a new shelf under the others of the first page with room, else on a new page.
+  // the last page with room left on it (shelves are as tall as their first, tallest picture),
+  // else on a new shelf under the others, else on a new page. Earlier pages are not gone back
+  // to: the small pictures, which a screen draws together, then stand together.
   std::vector<size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -166,7 +167,8 @@ std::optional<AtlasLayout> LayoutAtlas(const std::vector<AtlasSize>& sizes, int 
       shelf.used += w;
     };
     bool placed = false;
-    for (size_t p = 0; p < pages.size() && !placed; ++p) {
+    if (!pages.empty()) {
+      const size_t p = pages.size() - 1;
       for (Shelf& shelf : pages[p].shelves) {
         if (shelf.height >= h && shelf.used + w <= maxSide) {
           place(p, shelf);
@@ -174,13 +176,12 @@ std::optional<AtlasLayout> LayoutAtlas(const std::vector<AtlasSize>& sizes, int 
           break;
         }
       }
-    }
-    for (size_t p = 0; p < pages.size() && !placed; ++p) {
-      if (pages[p].bottom + h > maxSide) continue;
-      pages[p].shelves.push_back({pages[p].bottom, h, 0});
-      pages[p].bottom += h;
-      place(p, pages[p].shelves.back());
-      placed = true;
+      if (!placed && pages[p].bottom + h <= maxSide) {
+        pages[p].shelves.push_back({pages[p].bottom, h, 0});
+        pages[p].bottom += h;
+        place(p, pages[p].shelves.back());
+        placed = true;
+      }
     }
     if (!placed) {
       pages.push_back({{{0, h, 0}}, h});

@@ -61,11 +61,11 @@ TEST(AtlasLayout, PlacesEverySetApartAndInside) {
     ASSERT_TRUE(layout);
     ExpectSound(c.sizes, *layout, c.maxSide, kAtlasPadding);
   }
-  // Two full-screen pictures take a page each; the small ones share the rest, filling the gaps
-  // of earlier pages before opening a new one.
+  // Two full-screen pictures take a page each; the small ones stand together on the last.
   const auto game = LayoutAtlas(cases[1].sizes, kAtlasPageSide);
   ASSERT_TRUE(game);
   EXPECT_EQ(game->pages.size(), 3u);
+  for (size_t i = 2; i < cases[1].sizes.size(); ++i) EXPECT_EQ(game->rects[i].page, 2) << i;
   const auto nine = LayoutAtlas(cases[4].sizes, 256);
   ASSERT_TRUE(nine);
   EXPECT_EQ(nine->pages.size(), 3u) << "four a page";
