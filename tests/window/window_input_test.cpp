@@ -171,5 +171,21 @@ TEST_F(WindowPieces, AScreenIsAFewDrawsAndAFullTextPageRefillsWithTheSamePicture
   EXPECT_EQ(differing, 0u);
 }
 
+TEST_F(WindowPieces, AScreensBackdropCoversAWindowOfAnotherShape) {
+  // The loading screen's landscape on a tall phone: sky from edge to edge, not bands of the
+  // plain ground colour beside a fitted picture.
+  Engine& engine = host->engine();
+  engine.LoadScene("LoadingScene");
+  engine.ApplyPendingLoad();
+  int w = 0, h = 0;
+  const std::vector<uint8_t> rgba = window->DrawAndRead(engine, w, h);
+  ASSERT_EQ(w, 2400);
+  auto pixel = [&](int x, int y) { return rgba.data() + (static_cast<size_t>(y) * w + x) * 4; };
+  for (const int x : {2, w / 2, w - 3}) {
+    const uint8_t* p = pixel(x, 60);
+    EXPECT_GT(p[2], p[0] + 40) << "no sky at x " << x;
+  }
+}
+
 }  // namespace
 }  // namespace scopeline

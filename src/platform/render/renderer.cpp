@@ -352,17 +352,34 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
          box.h / (2.0f * kPlaceholderCell), item.color);
     return;
   }
-  // Fitted inside the box, keeping the picture's shape, and centred.
   const AtlasRect& p = *found;
-  const float scale = std::min(box.w / static_cast<float>(p.w), box.h / static_cast<float>(p.h));
-  const float w = static_cast<float>(p.w) * scale, h = static_cast<float>(p.h) * scale;
+  const float pw = static_cast<float>(p.w), ph = static_cast<float>(p.h);
+  // What part of the picture shows, in its own pixels: all of it, but for a screen's backdrop.
+  float cropX = 0.0f, cropY = 0.0f;
+  Rect at;
+  const Rect window = fit.ToWindowEdgeToEdge(item.rect, static_cast<float>(drawnWidth_),
+                                             static_cast<float>(drawnHeight_));
+  if (window.w > box.w || window.h > box.h) {
+    // A picture right across the canvas covers a window of another shape from edge to edge,
+    // keeping its shape and losing a little at two of its sides, as the bands beside it do.
+    const float scale = std::max(window.w / pw, window.h / ph);
+    cropX = (pw - window.w / scale) / 2.0f;
+    cropY = (ph - window.h / scale) / 2.0f;
+    at = window;
+  } else {
+    // Fitted inside the box, keeping the picture's shape, and centred.
+    const float scale = std::min(box.w / pw, box.h / ph);
+    const float w = pw * scale, h = ph * scale;
+    at = {box.x + (box.w - w) / 2.0f, box.y + (box.h - h) / 2.0f, w, h};
+  }
   // On whole pixels, the cheap plain shading: the picture moves by less than half a pixel.
-  const float x0 = std::round(box.x + (box.w - w) / 2.0f), y0 = std::round(box.y + (box.h - h) / 2.0f);
-  const Rect at{x0, y0, std::max(1.0f, std::round(w)), std::max(1.0f, std::round(h))};
+  at = {std::round(at.x), std::round(at.y), std::max(1.0f, std::round(at.w)),
+        std::max(1.0f, std::round(at.h))};
   const AtlasPage& page = pictures_.pages[static_cast<size_t>(p.page)];
   const float aw = static_cast<float>(page.width), ah = static_cast<float>(page.height);
-  Quad(atlas_[static_cast<size_t>(p.page)], at, static_cast<float>(p.x) / aw, static_cast<float>(p.y) / ah,
-       static_cast<float>(p.x + p.w) / aw, static_cast<float>(p.y + p.h) / ah, item.color);
+  Quad(atlas_[static_cast<size_t>(p.page)], at, (static_cast<float>(p.x) + cropX) / aw,
+       (static_cast<float>(p.y) + cropY) / ah, (static_cast<float>(p.x + p.w) - cropX) / aw,
+       (static_cast<float>(p.y + p.h) - cropY) / ah, item.color);
 }
 
 void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
