@@ -167,12 +167,8 @@ std::vector<uint8_t> GameWindow::DrawAndRead(Engine& engine, int& width, int& he
 
 std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,
                                                 std::string& error) {
-  WindowOptions w;
-  w.width = options.screenWidth;
-  w.height = options.screenHeight;
-  w.resizable = false;
-  w.vsync = false;
-  auto window = GameWindow::Open(w, engine, error);
+  auto window = GameWindow::Open(WindowOptions::Scripted(options.screenWidth, options.screenHeight),
+                                 engine, error);
   if (!window) return nullptr;
   return std::make_unique<ConsoleView>(std::move(window));
 }

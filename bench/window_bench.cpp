@@ -18,15 +18,10 @@ namespace scopeline {
 namespace {
 
 void DrawScreen(benchmark::State& state, const char* script) {
-  static test::Xvfb* server = nullptr;
-  const char* display = std::getenv("DISPLAY");
-  if ((!display || !*display) && !server) {
-    server = new test::Xvfb();  // lives as long as the program
-    std::string why;
-    if (!server->Start(why)) {
-      state.SkipWithError(("no display: " + why).c_str());
-      return;
-    }
+  std::string why;
+  if (!std::getenv("DISPLAY") && !test::SharedXvfb(why)) {
+    state.SkipWithError(("no display and no Xvfb: " + why).c_str());
+    return;
   }
   sim::Options options;
   options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
@@ -38,13 +33,8 @@ void DrawScreen(benchmark::State& state, const char* script) {
     state.SkipWithError(err.str().c_str());
     return;
   }
-  WindowOptions w;
-  w.width = 1280;
-  w.height = 720;
-  w.resizable = false;
-  w.vsync = false;
   std::string error;
-  auto window = GameWindow::Open(w, host.engine(), error);
+  auto window = GameWindow::Open(WindowOptions::Scripted(1280, 720), host.engine(), error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;

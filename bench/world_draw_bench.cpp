@@ -73,13 +73,8 @@ void DrawMission40(benchmark::State& state) {
   Host host(sim::HostOptionsOf(options));
   sim::Console console(host, out, err);
   host.Open();
-  WindowOptions w;
-  w.width = kWidth;
-  w.height = kHeight;
-  w.resizable = false;
-  w.vsync = false;
   std::string error;
-  auto window = GameWindow::Open(w, host.engine(), error);
+  auto window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), host.engine(), error);
   if (!window) {
     state.SkipWithError(("no window: " + error).c_str());
     return;

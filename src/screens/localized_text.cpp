@@ -4,33 +4,29 @@
 
 namespace scopeline {
 
+void FollowsLanguage::Update() {
+  if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Follow();
+}
+
+void FollowsLanguage::Follow() {
+  shownLanguage_ = engine().Service<Localizer>().CurrentLanguage();
+  ShowIn(shownLanguage_);
+}
+
 const TypeInfo& LocalizedText::Type() {
   static const TypeInfo type("LocalizedText");
   return type;
 }
 
-void LocalizedText::Start() {
-  Refresh();
-}
-
-void LocalizedText::Update() {
-  if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Refresh();
-}
-
-void LocalizedText::Refresh() {
-  Localizer& localizer = engine().Service<Localizer>();
-  shownLanguage_ = localizer.CurrentLanguage();
+void LocalizedText::ShowIn(const std::string& language) {
   if (!text) return;
-  if (!started_) {
-    designed_ = text->alignment;
-    started_ = true;
-  }
+  if (!designed_) designed_ = text->alignment;
+  Localizer& localizer = engine().Service<Localizer>();
   if (!term.empty())
     text->text = value.empty() ? localizer.Translate(term)
                                : FillPlaceholders(localizer.Translate(term), {value});
-  if (designed_ == TextAlign::kLeft)
-    text->alignment =
-        Localizer::IsRightToLeft(shownLanguage_) ? TextAlign::kRight : TextAlign::kLeft;
+  if (*designed_ == TextAlign::kLeft)
+    text->alignment = Localizer::IsRightToLeft(language) ? TextAlign::kRight : TextAlign::kLeft;
 }
 
 const TypeInfo& MirroredInRightToLeft::Type() {
@@ -38,22 +34,10 @@ const TypeInfo& MirroredInRightToLeft::Type() {
   return type;
 }
 
-void MirroredInRightToLeft::Start() {
-  Place();
-}
-
-void MirroredInRightToLeft::Update() {
-  if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Place();
-}
-
-void MirroredInRightToLeft::Place() {
-  shownLanguage_ = engine().Service<Localizer>().CurrentLanguage();
+void MirroredInRightToLeft::ShowIn(const std::string& language) {
   Vec3 at = gameObject().transform.position();
-  if (!started_) {
-    designedX_ = at.x;
-    started_ = true;
-  }
-  at.x = Localizer::IsRightToLeft(shownLanguage_) ? 2.0f * axisX - designedX_ : designedX_;
+  if (!designedX_) designedX_ = at.x;
+  at.x = Localizer::IsRightToLeft(language) ? 2.0f * axisX - *designedX_ : *designedX_;
   gameObject().transform.SetPosition(at);
 }
 

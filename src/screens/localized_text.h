@@ -3,6 +3,7 @@
 // when it starts and again whenever the language changes, so every title and label switches with
 // the language without its screen knowing.
 
+#include <optional>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -10,7 +11,24 @@
 
 namespace scopeline {
 
-class LocalizedText : public Component {
+// What follows the language: shown in it when it starts, and again in the first frame after the
+// language changes. It re-reads the language every frame, as the counters re-read the store, so
+// a change shows at once without its screen knowing.
+class FollowsLanguage : public Component {
+ public:
+  void Start() override { Follow(); }
+  void Update() override;
+
+ protected:
+  // Shows the element in `language` now, whatever language it showed before.
+  void Follow();
+  virtual void ShowIn(const std::string& language) = 0;
+
+ private:
+  std::string shownLanguage_;
+};
+
+class LocalizedText : public FollowsLanguage {
  public:
   SCOPELINE_COMPONENT(LocalizedText)
 
@@ -20,36 +38,27 @@ class LocalizedText : public Component {
   // Filled into the term's placeholder {0} when not empty (a rifle's damage, a day's number).
   std::string value;
 
-  void Start() override;
-  // Re-reads the language every frame, as the counters re-read the store: a change shows at once.
-  void Update() override;
   // Sets the text from the term now, whatever language it showed before.
-  void Refresh();
+  void Refresh() { Follow(); }
 
  private:
-  std::string shownLanguage_;
+  void ShowIn(const std::string& language) override;
   // The alignment as laid out: a left-aligned line reads from the right in Persian.
-  TextAlign designed_ = TextAlign::kCenter;
-  bool started_ = false;
+  std::optional<TextAlign> designed_;
 };
 
 // An element that stands mirrored across `axisX` (canvas pixels) while the language reads from
 // the right: the icon that leads its label in English leads it from the right in Persian, and
 // the label's box moves to the other side of it.
-class MirroredInRightToLeft : public Component {
+class MirroredInRightToLeft : public FollowsLanguage {
  public:
   SCOPELINE_COMPONENT(MirroredInRightToLeft)
 
   float axisX = 0.0f;
 
-  void Start() override;
-  void Update() override;
-
  private:
-  void Place();
-  std::string shownLanguage_;
-  float designedX_ = 0.0f;  // where the layout put it, for a language read from the left
-  bool started_ = false;
+  void ShowIn(const std::string& language) override;
+  std::optional<float> designedX_;  // where the layout put it, for a language read from the left
 };
 
 }  // namespace scopeline

@@ -73,13 +73,8 @@ class MissionWindow : public ::testing::Test {
     host = std::make_unique<Host>(sim::HostOptionsOf(options));
     console = std::make_unique<sim::Console>(*host, out, err);
     host->Open();
-    WindowOptions w;
-    w.width = kWidth;
-    w.height = kHeight;
-    w.resizable = false;
-    w.vsync = false;
     std::string error;
-    window = GameWindow::Open(w, host->engine(), error);
+    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), host->engine(), error);
     ASSERT_TRUE(window) << error;
   }
   void TearDown() override {

@@ -20,12 +20,9 @@ class WindowPieces : public ::testing::Test {
     options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
     host = std::make_unique<Host>(options);
     host->Open();
-    WindowOptions w;
-    w.width = 2400;  // wider than the canvas: bars on both sides
-    w.height = 1080;
-    w.vsync = false;
     std::string error;
-    window = GameWindow::Open(w, host->engine(), error);
+    // Wider than the canvas: bars on both sides.
+    window = GameWindow::Open(WindowOptions::Scripted(2400, 1080), host->engine(), error);
     ASSERT_TRUE(window) << error;
   }
   void TearDown() override {

@@ -23,6 +23,16 @@ struct WindowOptions {
   bool resizable = true;
   // Wait for the display at every swap (the game), or never (a scripted run at its own rate).
   bool vsync = true;
+
+  // A window of a fixed size that never waits for the display: a scripted run, a test, a bench.
+  static WindowOptions Scripted(int width, int height) {
+    WindowOptions w;
+    w.width = width;
+    w.height = height;
+    w.resizable = false;
+    w.vsync = false;
+    return w;
+  }
 };
 
 class Window {
