@@ -47,7 +47,7 @@ void Host::Attach() {
   ads_->SetObserver(observers_.ads);
   games_->SetObserver(observers_.gameServices);
   notifications_->SetObserver(observers_.notifications);
-  Popup::observer = observers_.toast;
+  engine_->State<Toasts>().observer = observers_.toast;
 }
 
 void Host::Detach() {
@@ -55,8 +55,7 @@ void Host::Detach() {
   ads_->SetObserver(nullptr);
   games_->SetObserver(nullptr);
   notifications_->SetObserver(nullptr);
-  // The toast's observer is one for the whole process: only ours is taken away.
-  if (Popup::observer == observers_.toast) Popup::observer = nullptr;
+  engine_->State<Toasts>().observer = nullptr;
 }
 
 bool Host::Open() {
@@ -114,7 +113,7 @@ bool Host::Open() {
   auto push = std::make_unique<SandboxPushMessaging>(*engine_, saveFolder_);
   push_ = push.get();
   engine_->Provide<PushMessaging>(std::move(push));
-  Popup::observer = observers_.toast;
+  engine_->State<Toasts>().observer = observers_.toast;
   content::ConfigureServices(*engine_);
   content::RegisterScenes(*engine_);
   return true;

@@ -14,8 +14,9 @@ namespace scopeline::content {
 inline constexpr std::string_view kFirstScene = "StudioSplash";
 
 // Registers every component type of the game and of the platform with the console's
-// registry, so `call TYPE.OPERATION` reaches any of them. ConfigureServices and RegisterScenes
-// both call it (registering again is harmless), so a host that calls either has every type.
+// registry, so `call TYPE.OPERATION` reaches any of them. The registry is one for the process:
+// the first call fills it and later calls do nothing, so it is only read while runs go on.
+// ConfigureServices and RegisterScenes both call it, so a host that calls either has every type.
 void RegisterAllTypes();
 
 // Gives the platform services the game's content: the translations, the game's entries on the

@@ -147,16 +147,25 @@ std::optional<Color> ParseColor(const std::string& text) {
   return Color::Hex(rgb);
 }
 
+namespace {
+
+// The models of one run, kept by its engine.
+struct LoadedModels {
+  bool loaded = false;
+  std::map<std::string, Model> models;
+};
+
+}  // namespace
+
 const Model* FindModel(Engine& engine, const std::string& name) {
   // Loaded once per engine: its log is where a designer looks for a broken file.
-  static const Engine* loadedFor = nullptr;
-  static std::map<std::string, Model> models;
-  if (loadedFor != &engine) {
-    models = LoadModels(engine);
-    loadedFor = &engine;
+  LoadedModels& cache = engine.State<LoadedModels>();
+  if (!cache.loaded) {
+    cache.models = LoadModels(engine);
+    cache.loaded = true;
   }
-  auto it = models.find(name);
-  return it == models.end() ? nullptr : &it->second;
+  auto it = cache.models.find(name);
+  return it == cache.models.end() ? nullptr : &it->second;
 }
 
 std::string RifleModelName(const std::string& rifle) {

@@ -132,12 +132,17 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
 
 // The five chapter worlds from worlds.json. A broken file or entry is reported and that chapter
 // keeps plain defaults (a grey world with no buildings), so a mission still plays.
+struct LoadedWorlds {
+  bool loaded = false;
+  std::array<ChapterWorld, kChapters> worlds;
+};
+
 const std::array<ChapterWorld, kChapters>& Worlds(Engine& engine) {
-  static const Engine* loadedFor = nullptr;
-  static std::array<ChapterWorld, kChapters> worlds;
-  if (loadedFor == &engine) return worlds;
-  loadedFor = &engine;
-  worlds = {};
+  // Kept by the engine: each run reads the file, and says what is wrong with it, once.
+  LoadedWorlds& cache = engine.State<LoadedWorlds>();
+  std::array<ChapterWorld, kChapters>& worlds = cache.worlds;
+  if (cache.loaded) return worlds;
+  cache.loaded = true;
   std::string error;
   const auto doc = LoadJson("worlds.json", error);
   if (!doc) {

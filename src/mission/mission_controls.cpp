@@ -84,8 +84,8 @@ void MissionControls::ThrowGrenade() {
 
 WeaponPickup* MissionControls::PickupInReach() const {
   if (!player) return nullptr;
-  for (WeaponPickup* p : WeaponPickup::All()) {
-    if (&p->engine() == &engine() && p->isActiveAndEnabled() && p->InReach(*player)) return p;
+  for (WeaponPickup* p : WeaponPickup::EnabledIn(engine())) {
+    if (p->InReach(*player)) return p;
   }
   return nullptr;
 }

@@ -8,7 +8,6 @@ namespace scopeline {
 // ---- Popup ----
 
 Popup* Popup::instance = nullptr;
-Popup::Observer* Popup::observer = nullptr;
 
 const TypeInfo& Popup::Type() {
   static const TypeInfo type = [] {
@@ -26,21 +25,22 @@ void Popup::Awake() {
     return;
   }
   instance = this;
-  current = this;
+  engine().State<Toasts>().current = this;
   engine().DontDestroyOnLoad(gameObject());
 }
 
 void Popup::OnDestroy() {
   if (instance != this) return;
   instance = nullptr;
-  current = nullptr;
+  Toasts& toasts = engine().State<Toasts>();
+  if (toasts.current == this) toasts.current = nullptr;
 }
 
 void Popup::ShowToastMessage(std::string content, ToastLength length) {
   const std::string shown = ToUpperCase(content);
   if (textToastContent) textToastContent->text = shown;
   if (toastAnim) toastAnim->Play(length == ToastLength::Long ? "toast_message_long" : "toast_message");
-  if (observer) observer->OnToast(length, shown);
+  if (ToastObserver* observer = engine().State<Toasts>().observer) observer->OnToast(length, shown);
   PlayOneShotOn(gameObject(), toastSound);
 }
 

@@ -12,20 +12,15 @@
 namespace scopeline {
 
 // The one toast of the run: a message line drawn by the game's own interface, shown and taken
-// away by its animation clips. It is also the services' Toast::current while it lives.
+// away by its animation clips. It is also its engine's Toasts::current while it lives, and tells
+// that engine's Toasts::observer of every toast it shows.
 class Popup : public Component, public Toast {
  public:
   SCOPELINE_COMPONENT(Popup)
 
-  // Told of every toast as it is shown (the console prints it).
-  class Observer {
-   public:
-    virtual ~Observer() = default;
-    virtual void OnToast(ToastLength length, const std::string& shown) = 0;
-  };
+  using Observer = ToastObserver;
 
   static Popup* instance;
-  static Observer* observer;
 
   Animator* toastAnim = nullptr;
   Text* textToastContent = nullptr;

@@ -164,9 +164,10 @@ Task GoogleAds::OnGetRewarded(std::string name) {
 }
 
 void GoogleAds::ToastCheckInternet() {
-  if (!Toast::current) return;
-  Toast::current->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
-                                   Toast::ToastLength::Long);
+  Toast* toast = engine().State<Toasts>().current;
+  if (!toast) return;
+  toast->ShowToastMessage(engine().Service<Localizer>().Translate("Game.CheckInternet"),
+                          Toast::ToastLength::Long);
 }
 
 }  // namespace scopeline

@@ -152,17 +152,19 @@ TEST(HostTest, ObserversHearTheSaveOpenAndCanBeReplaced) {
   ASSERT_FALSE(first.lines.empty());
   EXPECT_THAT(first.lines[0], StartsWith("log save: settings.db is damaged ("))
       << "told as soon as the run opens, before anything else";
-  EXPECT_EQ(Popup::observer, &first);
+  EXPECT_EQ(host.engine().State<Toasts>().observer, &first);
 
   host.SetObservers({.engine = &second, .toast = &second});
   const size_t before = first.lines.size();
   host.engine().Log("after the switch");
   EXPECT_EQ(first.lines.size(), before);
   EXPECT_THAT(second.lines, ElementsAre("log after the switch"));
-  EXPECT_EQ(Popup::observer, &second);
+  EXPECT_EQ(host.engine().State<Toasts>().observer, &second);
   host.Close();
-  EXPECT_EQ(Popup::observer, nullptr) << "nobody hears toasts of a closed run";
   EXPECT_THAT(second.lines, ElementsAre("log after the switch"));
+  // The toast's listener belongs to the run: the next run hears it from the host anew.
+  ASSERT_TRUE(host.Open());
+  EXPECT_EQ(host.engine().State<Toasts>().observer, &second);
 }
 
 // Two hosts on one save folder, as a window and a console started on the same save: the second

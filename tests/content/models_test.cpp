@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace scopeline::content {
 namespace {
 
@@ -17,6 +19,30 @@ TEST(Models, TheShippedModelsLoadWithTheirLimbsAndMuzzle) {
   EXPECT_EQ(FindModel(engine, "no such model"), nullptr);
   EXPECT_EQ(RifleModelName("StartRifle"), "awmro91");
   EXPECT_EQ(RifleModelName("m24"), "m24");
+}
+
+// Each engine keeps its own models: asking for another run's never reloads (and frees) the
+// models a run already holds, and a new engine, even one made where an old one was, loads anew.
+TEST(Models, EachEngineKeepsItsOwnModels) {
+  std::optional<Engine> first;
+  first.emplace();
+  Engine other;
+  const Model* mine = FindModel(*first, "soldier");
+  ASSERT_NE(mine, nullptr);
+  const size_t limbs = mine->limbs.size();
+  const Model* theirs = FindModel(other, "soldier");
+  ASSERT_NE(theirs, nullptr);
+  EXPECT_NE(mine, theirs);
+  EXPECT_EQ(mine->limbs.size(), limbs) << "still the first run's model";
+  EXPECT_EQ(FindModel(*first, "soldier"), mine) << "loaded once per run";
+  const Engine* at = &*first;
+  first.reset();
+  EXPECT_EQ(FindModel(other, "soldier"), theirs);
+  first.emplace();
+  ASSERT_EQ(&*first, at);
+  const Model* again = FindModel(*first, "soldier");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->limbs.size(), limbs);
 }
 
 TEST(Models, ABrokenModelSaysWhatIsWrongAndWhere) {

@@ -222,6 +222,20 @@ TEST_F(PushTest, WorkForAFrameAfterTheSandboxIsGoneIsDropped) {
   EXPECT_THAT(messages, IsEmpty());
 }
 
+TEST_F(PushTest, AMessageHandlerThatEndsTheSandboxEndsTheDelivery) {
+  std::vector<Received> before;
+  std::vector<Received> after;
+  auto push = Open();
+  push->SubscribeMessageReceived(MessageInto(before));
+  push->SubscribeMessageReceived([&](PushMessaging&, const PushMessage&) { push.reset(); });
+  push->SubscribeMessageReceived(MessageInto(after));
+  push->Deliver("news-server");
+  testing::RunFrames(engine, 2);
+  EXPECT_EQ(push, nullptr);
+  EXPECT_THAT(before, SizeIs(1));
+  EXPECT_THAT(after, IsEmpty()) << "nothing reaches handlers of a sandbox that is gone";
+}
+
 TEST_F(PushTest, ADamagedTokenFileIsKeptAsideAndANewTokenIssued) {
   // Looks like a token but is not one: it must not reach the log either.
   const std::string almost = "0123456789abcdef0123456789abcdeZ";

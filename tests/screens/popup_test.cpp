@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 class PopupTest : public ::testing::Test, public Popup::Observer {
  protected:
   PopupTest() {
-    Popup::observer = this;
+    engine.State<Toasts>().observer = this;
     for (const char* name : {"First", "Second"}) {
       engine.RegisterScene(name, [this, name](Scene& s) {
         GameObject* toast = s.CreateObject(std::string("Toast") + name);
@@ -26,7 +26,6 @@ class PopupTest : public ::testing::Test, public Popup::Observer {
       });
     }
   }
-  ~PopupTest() override { Popup::observer = nullptr; }
   void Load(const char* name) {
     engine.LoadScene(name);
     engine.ApplyPendingLoad();
@@ -65,6 +64,23 @@ TEST_F(PopupTest, ShowsTheTextInCapitalsAndPlaysTheClipOfItsLength) {
   EXPECT_EQ(popup.textToastContent->text, "COMING SOON");
   EXPECT_EQ(popup.toastAnim->currentClip(), "toast_message");
   EXPECT_THAT(toasts, ElementsAre("long NOT ENOUGH COINS!", "normal COMING SOON"));
+}
+
+// The toast and who hears it belong to one run: another engine's toast reaches neither this
+// run's listener nor its services.
+TEST_F(PopupTest, AToastBelongsToItsOwnEngine) {
+  {
+    Engine other;
+    Popup* theirs = other.CreateObject("Toast")->AddComponent<Popup>();
+    EXPECT_EQ(other.State<Toasts>().current, theirs);
+    EXPECT_EQ(engine.State<Toasts>().current, nullptr);
+    theirs->ShowToastMessage("elsewhere", Popup::ToastLength::Normal);
+    EXPECT_THAT(toasts, ::testing::IsEmpty());
+  }
+  Load("First");
+  EXPECT_EQ(engine.State<Toasts>().current, Popup::instance);
+  Popup::instance->ShowToastMessage("here", Popup::ToastLength::Normal);
+  EXPECT_THAT(toasts, ElementsAre("normal HERE"));
 }
 
 TEST(UpperCaseTest, OnlyLettersWithCaseChange) {

@@ -35,7 +35,7 @@ class ServicesTest : public ::testing::Test,
     auto games = std::make_unique<SandboxGameServices>(engine, std::filesystem::path());
     games->SetObserver(this);
     engine.Provide<GameServicesClient>(std::move(games));
-    Popup::observer = this;
+    engine.State<Toasts>().observer = this;
     content::ConfigureServices(engine);
     // The title holds the run's toast and ads manager; later scenes bring duplicates.
     auto title = [this](Scene& s) {
@@ -54,7 +54,7 @@ class ServicesTest : public ::testing::Test,
     engine.RegisterScene("Other", [](Scene&) {});
   }
   ~ServicesTest() override {
-    Popup::observer = nullptr;
+    engine.State<Toasts>().observer = nullptr;
     engine.RemoveObserver(this);
   }
 

@@ -10,21 +10,26 @@
 namespace scopeline {
 namespace {
 
-// What an advert handle and its pending work share, so that work arriving after the game
-// dropped the advert finds it gone instead of freed.
+// An advert handle's state. The work it hands to later frames (the network's answer, the end
+// of its advert's screen) is posted under its `posts`, so work arriving after the game dropped
+// or destroyed the advert is dropped with it.
 struct AdState {
-  Engine* engine = nullptr;
-  AdKind kind = AdKind::kInterstitial;
+  AdState(Engine& e, AdKind k, std::string adUnit, AdPolicy& p, AdObserver* const& o)
+      : engine(e), kind(k), unit(std::move(adUnit)), policy(p), observer(o), posts(e) {}
+
+  Engine& engine;
+  AdKind kind;
   std::string unit;
-  AdPolicy* policy = nullptr;
-  AdObserver* const* observer = nullptr;
+  AdPolicy& policy;
+  AdObserver* const& observer;  // the network's, as it is when something happens
   bool loaded = false;
   bool destroyed = false;
   InterstitialAd::Events interstitial;
   RewardedAd::Events rewarded;
+  PostOwner posts;
 
   void Report(AdEventKind event) const {
-    if (*observer) (*observer)->OnAdEvent(kind, event);
+    if (observer) observer->OnAdEvent(kind, event);
   }
 };
 
@@ -93,74 +98,70 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   o->finish = std::move(finish);
 }
 
-void Load(const std::shared_ptr<AdState>& state) {
-  if (state->destroyed) return;
-  Engine& engine = *state->engine;
+void Load(AdState& state) {
+  if (state.destroyed) return;
+  Engine& engine = state.engine;
   const bool online = engine.reachability() != NetworkReachability::kNotReachable;
-  AdPolicy* policy = state->policy;
-  std::weak_ptr<AdState> weak = state;
-  engine.Async(SandboxAdNetwork::kLoadSeconds, [weak, policy, online]() -> std::function<void()> {
-    // The network's answer: an advert when it fills and the device can reach it.
-    const bool filled = online && policy->fill.load();
-    return [weak, filled, online] {
-      auto s = weak.lock();
-      if (!s || s->destroyed) return;
-      if (filled) {
-        s->loaded = true;
-        s->Report(AdEventKind::kLoaded);
-        if (s->kind == AdKind::kInterstitial) {
-          Fire(s->interstitial.loaded);
-        } else {
-          Fire(s->rewarded.loaded);
-        }
-        return;
-      }
-      s->Report(AdEventKind::kFailed);
-      const AdError error{online ? "No fill" : "Network error"};
-      if (s->kind == AdKind::kInterstitial) {
-        Fire(s->interstitial.failedToLoad, error);
-      } else {
-        Fire(s->rewarded.failedToLoad, error);
-      }
-    };
-  });
+  AdPolicy* policy = &state.policy;
+  AdState* s = &state;
+  engine.Async(state.posts, SandboxAdNetwork::kLoadSeconds,
+               [s, policy, online]() -> std::function<void()> {
+                 // The network's answer: an advert when it fills and the device can reach it.
+                 const bool filled = online && policy->fill.load();
+                 return [s, filled, online] {
+                   if (filled) {
+                     s->loaded = true;
+                     s->Report(AdEventKind::kLoaded);
+                     if (s->kind == AdKind::kInterstitial) {
+                       Fire(s->interstitial.loaded);
+                     } else {
+                       Fire(s->rewarded.loaded);
+                     }
+                     return;
+                   }
+                   s->Report(AdEventKind::kFailed);
+                   const AdError error{online ? "No fill" : "Network error"};
+                   if (s->kind == AdKind::kInterstitial) {
+                     Fire(s->interstitial.failedToLoad, error);
+                   } else {
+                     Fire(s->rewarded.failedToLoad, error);
+                   }
+                 };
+               });
 }
 
 class SandboxInterstitial : public InterstitialAd {
  public:
-  explicit SandboxInterstitial(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
-  ~SandboxInterstitial() override { state_->destroyed = true; }
+  explicit SandboxInterstitial(std::unique_ptr<AdState> state) : state_(std::move(state)) {}
   Events& events() override { return state_->interstitial; }
-  void LoadAd(const AdRequest&) override { Load(state_); }
+  void LoadAd(const AdRequest&) override { Load(*state_); }
   bool IsLoaded() const override { return state_->loaded && !state_->destroyed; }
   void Destroy() override {
     state_->destroyed = true;
     state_->loaded = false;
+    state_->posts.Cancel();
   }
   void Show() override {
     if (!IsLoaded()) return;
     state_->loaded = false;
-    std::weak_ptr<AdState> weak = state_;
+    AdState* s = state_.get();
     state_->Report(AdEventKind::kShown);
     Fire(state_->interstitial.opening);
-    ShowOverlay(*state_->engine, SandboxAdNetwork::kInterstitialSeconds, [weak] {
-      auto s = weak.lock();
-      if (!s || s->destroyed) return;
+    ShowOverlay(s->engine, SandboxAdNetwork::kInterstitialSeconds, s->engine.Guarded(s->posts, [s] {
       s->Report(AdEventKind::kClosed);
       Fire(s->interstitial.closed);
-    });
+    }));
   }
 
  private:
-  std::shared_ptr<AdState> state_;
+  std::unique_ptr<AdState> state_;
 };
 
 class SandboxRewarded : public RewardedAd {
  public:
-  explicit SandboxRewarded(std::shared_ptr<AdState> state) : state_(std::move(state)) {}
-  ~SandboxRewarded() override { state_->destroyed = true; }
+  explicit SandboxRewarded(std::unique_ptr<AdState> state) : state_(std::move(state)) {}
   Events& events() override { return state_->rewarded; }
-  void LoadAd(const AdRequest&) override { Load(state_); }
+  void LoadAd(const AdRequest&) override { Load(*state_); }
   bool IsLoaded() const override { return state_->loaded && !state_->destroyed; }
   void Show() override {
     if (!IsLoaded()) {
@@ -168,27 +169,28 @@ class SandboxRewarded : public RewardedAd {
       return;
     }
     state_->loaded = false;
-    const bool full = state_->policy->watchFull.load();
-    std::weak_ptr<AdState> weak = state_;
+    const bool full = state_->policy.watchFull.load();
+    AdState* s = state_.get();
     state_->Report(AdEventKind::kShown);
     Fire(state_->rewarded.opening);
     const double seconds = full ? SandboxAdNetwork::kVideoSeconds : SandboxAdNetwork::kSkipSeconds;
-    ShowOverlay(*state_->engine, seconds, [weak, full] {
-      auto s = weak.lock();
-      if (!s || s->destroyed) return;
-      if (full) {
-        s->Report(AdEventKind::kRewarded);
-        Fire(s->rewarded.userEarnedReward, AdReward{"Reward", 1.0});
-      }
-      // The reward handler may have dropped this advert.
-      if (s->destroyed) return;
+    // Guarded apart: the reward handler may have dropped this advert.
+    std::function<void()> close = s->engine.Guarded(s->posts, [s] {
       s->Report(AdEventKind::kClosed);
       Fire(s->rewarded.closed);
     });
+    ShowOverlay(s->engine, seconds,
+                s->engine.Guarded(s->posts, [s, full, close = std::move(close)] {
+                  if (full) {
+                    s->Report(AdEventKind::kRewarded);
+                    Fire(s->rewarded.userEarnedReward, AdReward{"Reward", 1.0});
+                  }
+                  close();
+                }));
   }
 
  private:
-  std::shared_ptr<AdState> state_;
+  std::unique_ptr<AdState> state_;
 };
 
 }  // namespace
@@ -198,23 +200,13 @@ SandboxAdNetwork::SandboxAdNetwork(Engine& engine) : engine_(engine) {
 }
 
 std::unique_ptr<InterstitialAd> SandboxAdNetwork::NewInterstitial(const std::string& adUnitId) {
-  auto state = std::make_shared<AdState>();
-  state->engine = &engine_;
-  state->kind = AdKind::kInterstitial;
-  state->unit = adUnitId;
-  state->policy = &policy_;
-  state->observer = &observer_;
-  return std::make_unique<SandboxInterstitial>(std::move(state));
+  return std::make_unique<SandboxInterstitial>(
+      std::make_unique<AdState>(engine_, AdKind::kInterstitial, adUnitId, policy_, observer_));
 }
 
 std::unique_ptr<RewardedAd> SandboxAdNetwork::NewRewarded(const std::string& adUnitId) {
-  auto state = std::make_shared<AdState>();
-  state->engine = &engine_;
-  state->kind = AdKind::kRewarded;
-  state->unit = adUnitId;
-  state->policy = &policy_;
-  state->observer = &observer_;
-  return std::make_unique<SandboxRewarded>(std::move(state));
+  return std::make_unique<SandboxRewarded>(
+      std::make_unique<AdState>(engine_, AdKind::kRewarded, adUnitId, policy_, observer_));
 }
 
 bool SandboxAdMediator::IsRewardedVideoAvailable() const {

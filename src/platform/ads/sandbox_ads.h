@@ -41,8 +41,6 @@ class SandboxAdNetwork : public AdNetwork {
   AdPolicy& policy() { return policy_; }
   void SetObserver(AdObserver* observer) { observer_ = observer; }
 
-  struct Shared;
-
  private:
   Engine& engine_;
   AdPolicy policy_;

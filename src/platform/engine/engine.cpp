@@ -510,9 +510,10 @@ std::vector<Component*> Engine::ComponentsInOrder() const {
 }
 
 // One frame. The order is fixed; every part of the game relies on it:
-//  1. time advances by the front end's frame time, then work handed over by other threads runs
-//     and input is read, so that handlers of adverts, sign-in and push see this frame's state
-//     like any other code; then the event system turns the touches into presses and drags of
+//  1. time advances by the front end's frame time, then the services' frame ticks run (a
+//     reminder coming due on the device clock) and work handed over by other threads runs, and
+//     input is read, so that handlers of adverts, sign-in and push see this frame's state like
+//     any other code; then the event system turns the touches into presses and drags of
 //     interface elements (a press's operations run here, before any Update sees the frame);
 //  2. Start for components that became active since the last frame (once each; a loaded scene's
 //     components already started when it loaded);
@@ -626,7 +627,79 @@ void Engine::Async(double delay, std::function<std::function<void()>()> work) {
   pending_.push_back({unscaledTime_ + delay, std::async(std::launch::async, std::move(work))});
 }
 
+// ---- work on behalf of an owner ----
+
+PostOwner::PostOwner(Engine& engine) : engine_(engine), id_(engine.OpenOwner()) {}
+
+PostOwner::~PostOwner() {
+  engine_.CloseOwner(id_);
+}
+
+void PostOwner::Cancel() {
+  // A new name for what comes next: work posted under the old one finds it gone.
+  engine_.CloseOwner(id_);
+  id_ = engine_.OpenOwner();
+}
+
+uint64_t Engine::OpenOwner() {
+  const uint64_t id = nextOwnerId_++;
+  liveOwners_.insert(id);
+  return id;
+}
+
+void Engine::CloseOwner(uint64_t id) {
+  liveOwners_.erase(id);
+}
+
+std::function<void()> Engine::GuardedBy(uint64_t owner, std::function<void()> work,
+                                        std::function<void()> ifGone) {
+  // Only the owner's number is kept, never the owner: the check needs nothing that may be gone.
+  return [this, owner, work = std::move(work), ifGone = std::move(ifGone)] {
+    if (liveOwners_.contains(owner)) {
+      if (work) work();
+    } else if (ifGone) {
+      ifGone();
+    }
+  };
+}
+
+std::function<void()> Engine::Guarded(const PostOwner& owner, std::function<void()> work,
+                                      std::function<void()> ifGone) {
+  return GuardedBy(owner.id_, std::move(work), std::move(ifGone));
+}
+
+void Engine::Post(const PostOwner& owner, std::function<void()> work) {
+  Post(GuardedBy(owner.id_, std::move(work), {}));
+}
+
+void Engine::Async(const PostOwner& owner, double delay,
+                   std::function<std::function<void()>()> work, std::function<void()> ifGone) {
+  Async(delay,
+        [this, id = owner.id_, work = std::move(work),
+         ifGone = std::move(ifGone)]() mutable -> std::function<void()> {
+          // On the worker: only wraps the result; the check runs when it reaches the game thread.
+          return GuardedBy(id, work(), std::move(ifGone));
+        });
+}
+
+void Engine::EveryFrame(const PostOwner& owner, std::function<void()> tick) {
+  ticks_.push_back({owner.id_, std::move(tick)});
+}
+
+void Engine::RunTicks() {
+  std::erase_if(ticks_, [this](const Tick& t) { return !liveOwners_.contains(t.owner); });
+  // By index over the ticks there are now: a tick may add another (it runs from the next frame)
+  // or end its own owner (the rest still run, unless theirs went with it).
+  const size_t count = ticks_.size();
+  for (size_t i = 0; i < count && i < ticks_.size(); ++i) {
+    if (!liveOwners_.contains(ticks_[i].owner)) continue;
+    const std::function<void()> tick = ticks_[i].tick;
+    tick();
+  }
+}
+
 void Engine::RunPosted() {
+  RunTicks();
   std::vector<std::function<void()>> work;
   {
     std::lock_guard lock(postedMutex_);

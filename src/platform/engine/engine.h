@@ -16,6 +16,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/device_clock.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/post_owner.h"
 #include "platform/engine/screen.h"
 #include "platform/store/settings_store.h"
 
@@ -188,15 +190,48 @@ class Engine {
 
   // Hands `work` to the game thread; it runs at the start of the next frame. Thread-safe.
   void Post(std::function<void()> work);
+  // The same on behalf of `owner`: dropped if the owner is gone (or cancelled) by then.
+  // Thread-safe, as long as the owner lives, and does not cancel, while this is called.
+  void Post(const PostOwner& owner, std::function<void()> work);
   // Runs `work` on a worker thread. What it returns runs on the game thread at the start of a
   // frame at least `delay` seconds of unscaled time from now: the first such frame, waiting for a
   // late worker, or the first after the worker finished, as handOver() says. Results taken in
   // the same frame run in the order their work was started.
   void Async(double delay, std::function<std::function<void()>()> work);
+  // The same on behalf of `owner`: when the result's frame comes and the owner is gone (or
+  // cancelled), `ifGone` runs instead (nothing when it is empty). The worker itself still runs,
+  // so it must not reach the owner.
+  void Async(const PostOwner& owner, double delay, std::function<std::function<void()>()> work,
+             std::function<void()> ifGone = {});
+  // `work` wrapped for keeping (in a callback another object calls later): calling the wrapper
+  // runs `work` while `owner` lives and has not cancelled since, and `ifGone` otherwise. Call
+  // the wrapper on the game thread only.
+  std::function<void()> Guarded(const PostOwner& owner, std::function<void()> work,
+                                std::function<void()> ifGone = {});
+  // Runs `tick` at the start of every frame from the next one on, before the work handed over,
+  // for as long as `owner` lives; ticks run in the order they were added. For a service that
+  // looks at the device each frame (a reminder coming due).
+  void EveryFrame(const PostOwner& owner, std::function<void()> tick);
   HandOver handOver() const { return handOver_; }
   void SetHandOver(HandOver policy) { handOver_ = policy; }
-  // Runs the work handed over so far (the first step of every frame).
+  // Runs the frame ticks, then the work handed over so far (the first step of every frame).
   void RunPosted();
+
+  // The run's own piece of state of type `T` (a cache of content, a list of instances), made by
+  // T's default constructor the first time it is asked for and destroyed with the engine: a
+  // new engine, even one made where an old one was, starts with none of it. Game thread only.
+  template <class T>
+  T& State() {
+    auto it = state_.find(std::type_index(typeid(T)));
+    if (it == state_.end()) {
+      it = state_
+               .emplace(std::type_index(typeid(T)),
+                        std::unique_ptr<void, void (*)(void*)>(
+                            new T(), [](void* p) { delete static_cast<T*>(p); }))
+               .first;
+    }
+    return *static_cast<T*>(it->second.get());
+  }
 
   // Platform services by type, set up by the app; a service asked for before anyone provided
   // one is made by its type's MakeDefault(Engine&), its sandbox or null form.
@@ -225,6 +260,7 @@ class Engine {
   friend class GameObject;
   friend class Component;
   friend class Scene;
+  friend class PostOwner;
   struct Scheduled;
 
   GameObject* NewObject(Scene& scene, std::string name, GameObject* parent);
@@ -246,6 +282,11 @@ class Engine {
   void UnloadScene();
   void LoadNow(const std::string& name);
   void LoadBuilt(const std::string& name, const SceneBuilder& builder);
+  uint64_t OpenOwner();
+  void CloseOwner(uint64_t id);
+  std::function<void()> GuardedBy(uint64_t owner, std::function<void()> work,
+                                  std::function<void()> ifGone);
+  void RunTicks();
   std::vector<Component*> ComponentsInOrder() const;
 
   int fps_;
@@ -294,6 +335,16 @@ class Engine {
   };
   std::vector<Pending> pending_;  // work of worker threads, in the order it started
   HandOver handOver_;
+  // Owners of posted work that live now (game thread only). Declared before the services,
+  // whose owners leave it as the services are destroyed.
+  std::unordered_set<uint64_t> liveOwners_;
+  uint64_t nextOwnerId_ = 1;
+  struct Tick {
+    uint64_t owner;
+    std::function<void()> tick;
+  };
+  std::vector<Tick> ticks_;
+  std::unordered_map<std::type_index, std::unique_ptr<void, void (*)(void*)>> state_;
   std::unordered_map<std::type_index, std::unique_ptr<void, void (*)(void*)>> services_;
 };
 

@@ -55,7 +55,9 @@ class TypeInfo {
   std::function<Component*()> instance_;
 };
 
-// Every registered TypeInfo, by type name, for the console. Registering a type again is harmless.
+// Every registered TypeInfo, by type name, for the console. One for the whole process, like the
+// types themselves: the program fills it once before its first run (content::RegisterAllTypes)
+// and every run only reads it after. Registering a type again is harmless.
 class TypeRegistry {
  public:
   static bool Register(const TypeInfo& type);

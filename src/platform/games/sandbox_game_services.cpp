@@ -27,13 +27,13 @@ std::unique_ptr<GameServicesClient> GameServicesClient::MakeDefault(Engine& engi
 }
 
 SandboxGameServices::SandboxGameServices(Engine& engine, std::filesystem::path saveFolder)
-    : engine_(engine) {
+    : engine_(engine), posts_(engine) {
   if (saveFolder.empty()) return;
   file_ = saveFolder / kFileName;
   games_internal::LoadOutcome loaded = games_internal::LoadRecords(file_);
   records_ = std::move(loaded.records);
   writable_ = loaded.writable;
-  if (!loaded.message.empty()) Problem(loaded.message);
+  if (!loaded.message.empty()) LogProblem(loaded.message);
 }
 
 SandboxGameServices::~SandboxGameServices() = default;
@@ -42,7 +42,7 @@ void SandboxGameServices::Debug(const std::string& line) const {
   if (debug_) engine_.Log("GameServices: " + line);
 }
 
-void SandboxGameServices::Problem(const std::string& line) const {
+void SandboxGameServices::LogProblem(const std::string& line) const {
   engine_.Log(line);
 }
 
@@ -61,7 +61,7 @@ void SandboxGameServices::SetCatalogue(std::vector<Entry> entries) {
       problem = "it is listed twice";
     }
     if (problem) {
-      Problem("GameServices: refused catalogue entry '" + Printable(e.id) + "': " + *problem);
+      LogProblem("GameServices: refused catalogue entry '" + Printable(e.id) + "': " + *problem);
       continue;
     }
     if (e.title.empty()) e.title = e.id;
@@ -100,14 +100,17 @@ void SandboxGameServices::Authenticate(Callback done) {
   Debug("signing in");
   // The worker only stands for the platform's round trip; the answer is decided on the game
   // thread when it arrives, with the network as it is then.
-  engine_.Async(kSignInSeconds,
-                [this, alive = std::weak_ptr<int>(alive_),
-                 done = std::move(done)]() mutable -> std::function<void()> {
-                  return [this, alive = std::move(alive), done = std::move(done)] {
-                    const bool ok = !alive.expired() && FinishSignIn();
-                    if (done) done(ok);
-                  };
-                });
+  engine_.Async(
+      posts_, kSignInSeconds,
+      [this, done]() mutable -> std::function<void()> {
+        return [this, done = std::move(done)] {
+          const bool ok = FinishSignIn();
+          if (done) done(ok);
+        };
+      },
+      [done] {
+        if (done) done(false);  // the sandbox went before the answer
+      });
 }
 
 bool SandboxGameServices::FinishSignIn() {
@@ -133,14 +136,14 @@ void SandboxGameServices::ReportProgress(std::string_view achievementId, double 
   const std::string id(achievementId);
   const std::string shown = FormatNumber(progress);
   if (auto problem = IdProblem(id)) {
-    Problem("GameServices: refused progress " + shown + " for achievement '" + Printable(id) +
-            "': " + *problem);
+    LogProblem("GameServices: refused progress " + shown + " for achievement '" + Printable(id) +
+               "': " + *problem);
     return Answer(std::move(done), false);
   }
   const std::string note = Note(id, Entry::Kind::kAchievement);
   if (!std::isfinite(progress) || progress < 0.0) {
-    Problem("GameServices: refused progress " + shown + " for achievement " + id + note +
-            ": progress is a finite number from 0 up");
+    LogProblem("GameServices: refused progress " + shown + " for achievement " + id + note +
+               ": progress is a finite number from 0 up");
     return Answer(std::move(done), false);
   }
   if (!authenticated_) {
@@ -171,8 +174,8 @@ void SandboxGameServices::ReportScore(int64_t score, std::string_view leaderboar
   const std::string id(leaderboardId);
   const std::string shown = std::to_string(score);
   if (auto problem = IdProblem(id)) {
-    Problem("GameServices: refused score " + shown + " for leaderboard '" + Printable(id) +
-            "': " + *problem);
+    LogProblem("GameServices: refused score " + shown + " for leaderboard '" + Printable(id) +
+               "': " + *problem);
     return Answer(std::move(done), false);
   }
   const std::string note = Note(id, Entry::Kind::kLeaderboard);
@@ -199,13 +202,13 @@ void SandboxGameServices::Save() {
   std::string error;
   if (games_internal::SaveRecords(file_, records_, error)) {
     if (std::exchange(saveFailing_, false))
-      Problem("GameServices: saving " + file_.string() + " works again");
+      LogProblem("GameServices: saving " + file_.string() + " works again");
     return;
   }
   // Said once, not at every report, while the folder stays unwritable.
   if (!std::exchange(saveFailing_, true)) {
-    Problem("GameServices: could not save " + file_.string() + " (" + error +
-            "); keeping achievements and scores in memory until saving works again");
+    LogProblem("GameServices: could not save " + file_.string() + " (" + error +
+               "); keeping achievements and scores in memory until saving works again");
   }
 }
 
@@ -248,9 +251,7 @@ void SandboxGameServices::ShowScreen(ScreenKind kind) {
   GameServicesScreen& screen = games_internal::OpenScreen(
       engine_,
       std::string(achievements ? kGameServicesAchievementsScreen : kGameServicesLeaderboardScreen));
-  screen.onClose = [this, alive = std::weak_ptr<int>(alive_), what] {
-    if (!alive.expired()) Debug(what + " closed");
-  };
+  screen.onClose = engine_.Guarded(posts_, [this, what] { Debug(what + " closed"); });
   ref = &screen;
   Fill(screen, kind);
   Debug(what + " shown");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/post_owner.h"
 #include "platform/games/game_services.h"
 #include "platform/games/game_services_file.h"
 
@@ -94,7 +95,8 @@ class SandboxGameServices final : public GameServicesClient {
   enum class ScreenKind { kAchievements, kLeaderboard };
 
   void Debug(const std::string& line) const;
-  void Problem(const std::string& line) const;
+  // Logs a problem with the file or with what the game asks, whatever SetDebugLogging says.
+  void LogProblem(const std::string& line) const;
   // Sends `done(ok)` to the next frame.
   void Answer(Callback done, bool ok);
   bool FinishSignIn();
@@ -117,8 +119,8 @@ class SandboxGameServices final : public GameServicesClient {
   bool authenticated_ = false;
   ComponentRef achievementsScreen_;
   ComponentRef leaderboardScreen_;
-  // Work handed to later frames holds a weak copy: it finds out whether the sandbox is gone.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // What this sandbox hands to later frames; it goes with the sandbox.
+  PostOwner posts_;
 };
 
 }  // namespace scopeline

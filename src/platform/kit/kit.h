@@ -11,8 +11,8 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/registered_while_enabled.h"
 #include "platform/engine/ui.h"
-#include "platform/kit/listed.h"
 #include "platform/kit/minimap.h"
 
 namespace scopeline {
@@ -184,9 +184,9 @@ class Grenade : public Component {
 };
 
 // A rifle lying on the ground: the player's rifle of that name, had once it is picked up.
-// Listed: All() is every rifle lying in the world (active and enabled), in the order they were
-// laid down.
-class WeaponPickup : public Listed<WeaponPickup> {
+// EnabledIn(engine) is every rifle lying in that engine's world (active and enabled), in the
+// order they were laid down.
+class WeaponPickup : public RegisteredWhileEnabled<WeaponPickup> {
  public:
   std::string weaponName;
   float reach = 1.5f;  // how near (along the ground) the player must stand

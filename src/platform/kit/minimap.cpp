@@ -78,8 +78,7 @@ void Minimap::Update() {
     const Vec3 right(ahead.z, 0.0f, -ahead.x);
     const Vec3 at = player->transform().position();
     const Vec3 centre = transform().position();
-    for (const MinimapMarker* marker : MinimapMarker::All()) {
-      if (&marker->engine() != &engine()) continue;
+    for (const MinimapMarker* marker : MinimapMarker::EnabledIn(engine())) {
       const Vec3 d = marker->transform().position() - at;
       const Vec2 p = MapPoint({glm::dot(d, right), glm::dot(d, ahead)});
       GameObject* dot = DotAt(shown);

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/engine/registered_while_enabled.h"
 #include "platform/engine/ui.h"
-#include "platform/kit/listed.h"
 
 namespace scopeline {
 
 // Puts its object on the minimap while it is active in the hierarchy: a dot of `color` where
 // the object stands. Hiding the object takes the dot off the map.
-// Listed: All() is every marker on a map now, in the order they came on it.
-class MinimapMarker : public Listed<MinimapMarker> {
+// EnabledIn(engine) is every marker of that engine on a map now, in the order they came on it.
+class MinimapMarker : public RegisteredWhileEnabled<MinimapMarker> {
  public:
   Color color = Color::Hex(0xE5484D);
 };

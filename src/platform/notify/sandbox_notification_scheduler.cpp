@@ -373,8 +373,8 @@ std::unique_ptr<NotificationScheduler> NotificationScheduler::MakeDefault(Engine
 }
 
 SandboxNotificationScheduler::SandboxNotificationScheduler(Engine& engine, fs::path saveFolder)
-    : engine_(engine) {
-  ScheduleStep();
+    : engine_(engine), posts_(engine) {
+  engine_.EveryFrame(posts_, [this] { ShowDue(); });
   if (saveFolder.empty()) return;
   file_ = saveFolder / kFileName;
   files::RemoveLeftoverScratch(file_);
@@ -391,9 +391,9 @@ SandboxNotificationScheduler::SandboxNotificationScheduler(Engine& engine, fs::p
         return;
       case Verdict::kNewer:
         writable_ = false;
-        Problem("Notifications: " + file_.string() +
-                " was written by a newer version of the game (" + why + "); " +
-                std::string(kKeptInMemory));
+        LogProblem("Notifications: " + file_.string() +
+                   " was written by a newer version of the game (" + why + "); " +
+                   std::string(kKeptInMemory));
         return;
       case Verdict::kDamaged:
         problem = "is damaged (" + why + ")";
@@ -402,18 +402,18 @@ SandboxNotificationScheduler::SandboxNotificationScheduler(Engine& engine, fs::p
   }
   std::string error;
   if (const auto kept = KeepAside(file_, error)) {
-    Problem("Notifications: " + file_.string() + " " + problem + "; kept it as " + kept->string() +
-            " and started with no notifications");
+    LogProblem("Notifications: " + file_.string() + " " + problem + "; kept it as " +
+               kept->string() + " and started with no notifications");
   } else {
     writable_ = false;
-    Problem("Notifications: " + file_.string() + " " + problem + " and could not be kept aside (" +
-            error + "); " + std::string(kKeptInMemory));
+    LogProblem("Notifications: " + file_.string() + " " + problem +
+               " and could not be kept aside (" + error + "); " + std::string(kKeptInMemory));
   }
 }
 
 SandboxNotificationScheduler::~SandboxNotificationScheduler() = default;
 
-void SandboxNotificationScheduler::Problem(const std::string& line) const {
+void SandboxNotificationScheduler::LogProblem(const std::string& line) const {
   engine_.Log(line);
 }
 
@@ -428,7 +428,7 @@ void SandboxNotificationScheduler::CancelAllDisplayedNotifications() {
 
 void SandboxNotificationScheduler::RegisterNotificationChannel(const NotificationChannel& channel) {
   if (auto problem = ChannelProblem(channel)) {
-    Problem("Notifications: refused channel '" + Printable(channel.id) + "': " + *problem);
+    LogProblem("Notifications: refused channel '" + Printable(channel.id) + "': " + *problem);
     return;
   }
   auto [it, added] = contents_.channels.try_emplace(channel.id, channel);
@@ -451,8 +451,8 @@ int32_t SandboxNotificationScheduler::SendNotification(const Notification& notif
     problem = NotificationProblem(notification);
   }
   if (problem) {
-    Problem("Notifications: refused a notification on channel '" + Printable(channelId) +
-            "': " + *problem);
+    LogProblem("Notifications: refused a notification on channel '" + Printable(channelId) +
+               "': " + *problem);
     return 0;
   }
   const int32_t id = *free;
@@ -491,17 +491,9 @@ void SandboxNotificationScheduler::CancelAllNotifications() {
   Save();
 }
 
-// ---- the frame step ----
+// ---- the frame tick ----
 
-void SandboxNotificationScheduler::ScheduleStep() {
-  engine_.Post([this, alive = std::weak_ptr<int>(alive_)] {
-    if (alive.expired()) return;
-    Step();
-    ScheduleStep();
-  });
-}
-
-void SandboxNotificationScheduler::Step() {
+void SandboxNotificationScheduler::ShowDue() {
   const int64_t now = engine_.clock().NowTicks();
   std::vector<std::pair<int32_t, Notification>> shown;
   for (auto& [id, r] : contents_.notifications) {
@@ -558,8 +550,8 @@ void SandboxNotificationScheduler::Save() {
     return;
   }
   if (!saveFailing_) {
-    Problem("Notifications: could not save " + file_.string() + " (" + error +
-            "); keeping the notifications in memory and trying again at the next change");
+    LogProblem("Notifications: could not save " + file_.string() + " (" + error +
+               "); keeping the notifications in memory and trying again at the next change");
   }
   saveFailing_ = true;
 }

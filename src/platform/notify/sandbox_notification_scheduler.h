@@ -4,8 +4,8 @@
 // survives a restart of the game, and shows each notification once, when the device clock
 // reaches its time.
 //
-// Everything runs on the game thread. Notifications become due in the engine's frame step for
-// handed-over work (the start of every frame), never in the middle of the game's own calls, so
+// Everything runs on the game thread. Notifications become due in the sandbox's frame tick (at
+// the start of every frame, Engine::EveryFrame), never in the middle of the game's own calls, so
 // a notification for "now" is still scheduled right after it was sent and is shown by the next
 // frame. One sandbox at a time may work on a save folder.
 
@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/post_owner.h"
 #include "platform/notify/notification_scheduler.h"
 
 namespace scopeline {
@@ -103,13 +104,12 @@ class SandboxNotificationScheduler final : public NotificationScheduler {
   };
 
  private:
-  void Problem(const std::string& line) const;
+  // Logs a problem with the file or with what the game asks.
+  void LogProblem(const std::string& line) const;
   // The identifier the next notification gets, or nothing when every one is held.
   std::optional<int32_t> FreeId() const;
-  // Sends the frame step to the start of the next frame, where it runs once and sends itself on.
-  void ScheduleStep();
-  // Shows every scheduled notification whose time the device clock has reached.
-  void Step();
+  // The frame tick: shows every scheduled notification whose time the device clock has reached.
+  void ShowDue();
   void Save();
 
   Engine& engine_;
@@ -119,9 +119,8 @@ class SandboxNotificationScheduler final : public NotificationScheduler {
   bool statusAvailable_ = true;
   Contents contents_;
   NotificationObserver* observer_ = nullptr;
-  // The step handed to the next frame holds a weak copy: it finds out whether the sandbox is
-  // gone.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // The frame tick's owner; the tick ends with the sandbox.
+  PostOwner posts_;
 };
 
 }  // namespace scopeline

@@ -83,17 +83,18 @@ std::unique_ptr<PushMessaging> PushMessaging::MakeDefault(Engine& engine) {
   return std::make_unique<SandboxPushMessaging>(engine, fs::path());
 }
 
-SandboxPushMessaging::SandboxPushMessaging(Engine& engine, fs::path saveFolder) : engine_(engine) {
+SandboxPushMessaging::SandboxPushMessaging(Engine& engine, fs::path saveFolder)
+    : engine_(engine), posts_(engine) {
   Open(saveFolder);
 }
 
 SandboxPushMessaging::~SandboxPushMessaging() = default;
 
 void SandboxPushMessaging::Open(const fs::path& saveFolder) {
-  if (saveFolder.empty()) return Issue(false);
+  if (saveFolder.empty()) return IssueNewToken(TokenLife::kThisRunOnly);
   file_ = saveFolder / kFileName;
   files::RemoveLeftoverScratch(file_);
-  if (!files::Exists(file_)) return Issue(true);
+  if (!files::Exists(file_)) return IssueNewToken(TokenLife::kSaved);
 
   std::string text;
   std::string why;
@@ -111,7 +112,7 @@ void SandboxPushMessaging::Open(const fs::path& saveFolder) {
         engine_.Log("PushMessaging: " + file_.string() +
                     " was written by a newer version of the game (" + why +
                     "); left it as it is and using a new registration token for this run only");
-        return Issue(false);
+        return IssueNewToken(TokenLife::kThisRunOnly);
       case Verdict::kDamaged:
         problem = "is damaged (" + why + ")";
         break;
@@ -121,21 +122,21 @@ void SandboxPushMessaging::Open(const fs::path& saveFolder) {
   if (const auto kept = KeepAside(file_, error)) {
     engine_.Log("PushMessaging: " + file_.string() + " " + problem + "; kept it as " +
                 kept->string() + " and issued a new registration token");
-    return Issue(true);
+    return IssueNewToken(TokenLife::kSaved);
   }
   engine_.Log("PushMessaging: " + file_.string() + " " + problem +
               " and could not be kept aside (" + error +
               "); using a new registration token for this run only");
-  Issue(false);
+  IssueNewToken(TokenLife::kThisRunOnly);
 }
 
-void SandboxPushMessaging::Issue(bool save) {
+void SandboxPushMessaging::IssueNewToken(TokenLife life) {
   token_ = RegistrationToken(NewTokenValue());
   if (token_.empty()) {
     engine_.Log("PushMessaging: the device has no random source; no registration token this run");
     return;
   }
-  if (!save) return;
+  if (life == TokenLife::kThisRunOnly) return;
   std::string error;
   std::string text;
   try {
@@ -154,8 +155,8 @@ void SandboxPushMessaging::SubscribeTokenReceived(TokenHandler handler) {
   if (!handler) return;
   const size_t index = tokenHandlers_.size();
   tokenHandlers_.push_back(std::move(handler));
-  engine_.Post([this, alive = std::weak_ptr<int>(alive_), index] {
-    if (alive.expired() || token_.empty()) return;
+  engine_.Post(posts_, [this, index] {
+    if (token_.empty()) return;
     // Copies: the handler may subscribe more handlers while it runs.
     const TokenHandler call = tokenHandlers_[index];
     const RegistrationToken token = token_;
@@ -185,14 +186,16 @@ bool SandboxPushMessaging::Deliver(std::string_view sender) {
     return false;
   }
   PushMessage message{std::string(sender), std::to_string(++messagesDelivered_)};
-  engine_.Post([this, alive = std::weak_ptr<int>(alive_), message = std::move(message)] {
-    if (alive.expired()) return;
-    // Those subscribed by now; one a handler adds hears the next message.
-    const size_t count = messageHandlers_.size();
-    for (size_t i = 0; i < count && !alive.expired(); ++i) {
-      const MessageHandler handler = messageHandlers_[i];
-      handler(*this, message);
+  engine_.Post(posts_, [this, message = std::move(message)] {
+    // Those subscribed by now; one a handler adds hears the next message. A handler may end the
+    // sandbox, so each call is guarded, and all are made before the first runs.
+    std::vector<std::function<void()>> calls;
+    for (const MessageHandler& handler : messageHandlers_) {
+      calls.push_back(
+          engine_.Guarded(posts_, [this, handler, message] { handler(*this, message); }));
     }
+    for (const std::function<void()>& call : calls)
+      call();
   });
   return true;
 }

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/post_owner.h"
 #include "platform/push/push_messaging.h"
 
 namespace scopeline {
@@ -51,10 +52,13 @@ class SandboxPushMessaging final : public PushMessaging {
   bool IsPersistent() const { return persistent_; }
 
  private:
+  // Whether a new token is kept in the file for the next runs or lasts for this run only.
+  enum class TokenLife { kSaved, kThisRunOnly };
+
   // Reads the token from the folder's file or issues one, as the constructor says.
   void Open(const std::filesystem::path& saveFolder);
-  // Draws this run's token; `save` keeps it in the file for the next runs.
-  void Issue(bool save);
+  // Draws a new registration token for this run, saved in the file when `life` says so.
+  void IssueNewToken(TokenLife life);
 
   Engine& engine_;
   std::filesystem::path file_;
@@ -63,8 +67,8 @@ class SandboxPushMessaging final : public PushMessaging {
   std::vector<TokenHandler> tokenHandlers_;
   std::vector<MessageHandler> messageHandlers_;
   uint64_t messagesDelivered_ = 0;
-  // Work handed to later frames holds a weak copy: it finds out whether the sandbox is gone.
-  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  // What this sandbox hands to later frames; it goes with the sandbox.
+  PostOwner posts_;
 };
 
 }  // namespace scopeline

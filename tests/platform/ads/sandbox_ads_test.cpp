@@ -181,6 +181,73 @@ TEST_F(SandboxAdsTest, ADestroyedInterstitialNeitherLoadsNorShows) {
   EXPECT_FALSE(ad->IsLoaded());
 }
 
+// The test advert's screen outlives the advert the game dropped: it still goes after its time,
+// and nothing of the advert is heard any more.
+TEST_F(SandboxAdsTest, AnAdvertDroppedWhileItShowsHearsNoMore) {
+  enum class Gone { kDropped, kDestroyed, kDroppedByItsRewardHandler };
+  struct Case {
+    const char* name;
+    bool rewarded;
+    Gone how;
+    std::vector<std::string> heard;
+  };
+  const Case cases[] = {
+      {"interstitial dropped",
+       false,
+       Gone::kDropped,
+       {"interstitial loaded", "interstitial shown"}},
+      {"interstitial destroyed",
+       false,
+       Gone::kDestroyed,
+       {"interstitial loaded", "interstitial shown"}},
+      {"rewarded dropped", true, Gone::kDropped, {"rewarded loaded", "rewarded shown"}},
+      {"rewarded dropped by its reward handler",
+       true,
+       Gone::kDroppedByItsRewardHandler,
+       {"rewarded loaded", "rewarded shown", "rewarded rewarded"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    std::vector<std::string> seen;
+    std::unique_ptr<InterstitialAd> interstitial;
+    std::unique_ptr<RewardedAd> rewarded;
+    if (c.rewarded) {
+      rewarded = network->NewRewarded("unit");
+      rewarded->events().userEarnedReward = [&](const AdReward&) {
+        seen.push_back("reward");
+        if (c.how == Gone::kDroppedByItsRewardHandler) rewarded.reset();
+      };
+      rewarded->events().closed = [&] { seen.push_back("closed"); };
+      rewarded->LoadAd({});
+    } else {
+      interstitial = network->NewInterstitial("unit");
+      interstitial->events().closed = [&] { seen.push_back("closed"); };
+      interstitial->LoadAd({});
+    }
+    Run(0.5);
+    if (c.rewarded) {
+      rewarded->Show();
+      if (c.how == Gone::kDropped) rewarded.reset();
+    } else {
+      interstitial->Show();
+      if (c.how == Gone::kDestroyed) {
+        interstitial->Destroy();
+      } else {
+        interstitial.reset();
+      }
+    }
+    Run(3.1);
+    EXPECT_EQ(engine.Find("TestAdvert"), nullptr) << "the screen went after its time";
+    EXPECT_EQ(lines, c.heard);
+    if (c.how == Gone::kDroppedByItsRewardHandler) {
+      EXPECT_THAT(seen, ElementsAre("reward"));
+    } else {
+      EXPECT_THAT(seen, ::testing::IsEmpty());
+    }
+  }
+}
+
 TEST_F(SandboxAdsTest, TheMediatorHasAVideoWhenTheNetworkWouldFillOne) {
   SandboxAdMediator mediator(engine, network->policy());
   EXPECT_TRUE(mediator.IsRewardedVideoAvailable());
