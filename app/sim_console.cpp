@@ -102,13 +102,6 @@ std::span<const Console::Command> Console::Commands() {
   return kCommands;
 }
 
-std::vector<std::string_view> Console::CommandNames() {
-  std::vector<std::string_view> names;
-  for (const Command& c : Commands())
-    names.push_back(c.name);
-  return names;
-}
-
 // ---- the run ----
 
 Console::Console(Host& host, std::ostream& out, std::ostream& err)
@@ -156,9 +149,10 @@ Outcome Console::Execute(const std::string& line) {
   const auto words = SplitWords(line, error);
   if (!words) return Failure{2, error};
   const std::string& name = (*words)[0];
+  const std::string written = line.substr(start);
   for (const Command& command : Commands()) {
     if (command.name != name) continue;
-    const Invocation c{*words, line.substr(start), command.usage};
+    const Invocation c{*words, written, command.usage};
     if (c.args() < command.minArgs || c.args() > command.maxArgs) return c.Usage();
     return (this->*command.run)(c);
   }

@@ -64,9 +64,6 @@ class Console {
   // malformed line or an unknown name.
   int Run(std::istream& script);
 
-  // The names of every command, in the order the table holds them.
-  static std::vector<std::string_view> CommandNames();
-
  private:
   // One line being run: its words (the command's name first) and its whole text, with the
   // usage of its command for the failure a malformed line gives.

@@ -274,7 +274,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   // A window's frames never wait for a worker.
   run.handOver = HandOver::kWhenReady;
   PlayReports reports(out);
-  Host host(run, {&reports});
+  Host host(run, {.engine = &reports});
   if (!host.Open()) {
     err << "scopeline play: " << host.openError() << '\n';
     return sim::kExitFolderInUse;
