@@ -37,8 +37,11 @@ class HeadlessPlay {
       } else {
         setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
       }
-      // No sound device is wanted either.
+      // No sound device is wanted either. Mesa's GL driver is unloaded at exit with what it
+      // allocated still held, which the leak checker of a sanitizer build would report as
+      // the game's (the window's tests leave it out for the same reason).
       setenv("SDL_AUDIODRIVER", "dummy", 1);
+      if (!driver.empty()) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
       std::vector<std::string> all = {SCOPELINE_BINARY, "play"};
       all.insert(all.end(), args.begin(), args.end());
       std::vector<char*> argv;
