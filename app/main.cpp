@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "options.h"
 #include "sim_console.h"
 #ifdef SCOPELINE_WINDOW
 #include "window_front.h"

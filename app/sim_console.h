@@ -9,24 +9,22 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "console_answers.h"
+#include "console_lines.h"
+#include "console_reports.h"
 #include "host.h"
+#include "options.h"
+
+namespace scopeline {
+class FpsPlayer;
+}
 
 namespace scopeline::sim {
-
-struct Options {
-  std::optional<std::filesystem::path> save;  // a fresh temporary folder when empty
-  int fps = 60;
-  uint32_t seed = 1;
-  std::optional<LocalDateTime> clock;  // the real local clock when empty
-  bool offline = false;
-  int screenWidth = 1920;
-  int screenHeight = 1080;
-  bool window = false;  // also draw every frame in a window
-  std::string script = "-";  // "-" reads standard input
-};
 
 // What draws the console's frames when it runs with a window. The console stays headless: the
 // program that has a window hands one in.
@@ -45,32 +43,19 @@ class FrameView {
 using FrameViewFactory =
     std::function<std::unique_ptr<FrameView>(const Options&, Engine&, std::string& error)>;
 
-// Parses the options after `sim`. On a bad option, gives nothing and sets `error`.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
-
-// Splits a script line into words: separated by spaces, a word with spaces written in double
-// quotes (with \" and \\ inside). Gives nothing and sets `error` for an unterminated quote.
-std::optional<std::vector<std::string>> SplitWords(const std::string& line, std::string& error);
-
-// The run the options ask for, with worker results handed over at their due frame.
-HostOptions HostOptionsOf(const Options& options);
-
-// Numbers in their shortest exact decimal form: 1, 0.2, -38.
-std::string FormatNumber(float value);
-// A text between double quotes, with " and \ (and line breaks) escaped.
-std::string Quote(const std::string& text);
+// The most frames one `run` or `step` may take: 60 days at 60 frames per second, far beyond any
+// scenario.
+inline constexpr long kMaxRunFrames = 60L * 60 * 60 * 24 * 60;
 
 // A front end on `host`: it hears everything the run reports, prints it, and acts on the run
 // line by line. The run lasts as long as the host keeps it open.
-class Console : private EngineObserver,
-                private AdObserver,
-                private GameServicesObserver,
-                private Popup::Observer,
-                private NotificationObserver {
+class Console {
  public:
   // Attaches the console's observers to `host`, which must outlive the console.
   Console(Host& host, std::ostream& out, std::ostream& err);
-  ~Console() override;
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
   // With `--window`: the view that draws every frame, on the host's open run.
   void SetView(std::unique_ptr<FrameView> view) { view_ = std::move(view); }
 
@@ -80,53 +65,76 @@ class Console : private EngineObserver,
   int Run(std::istream& script);
 
  private:
-  struct Failure {
-    int status;
-    std::string message;
+  // One line being run: its words (the command's name first) and its whole text, with the
+  // usage of its command for the failure a malformed line gives.
+  struct Invocation {
+    const Words& words;
+    const std::string& line;
+    std::string_view usage;
+    const std::string& arg(size_t i) const { return words[i + 1]; }
+    size_t args() const { return words.size() - 1; }
+    Failure Usage() const { return Failure{2, "usage: " + std::string(usage)}; }
   };
-  using Words = std::vector<std::string>;
+  using Handler = Outcome (Console::*)(const Invocation&);
+  // One command of the table: its name, its usage, how many words it takes after its name (a
+  // line with any other number is malformed) and what it does.
+  struct Command {
+    std::string_view name;
+    std::string_view usage;
+    size_t minArgs;
+    size_t maxArgs;
+    Handler run;
+  };
+  static constexpr size_t kAnyArgs = static_cast<size_t>(-1);
+  static std::span<const Command> Commands();
 
-  std::optional<Failure> Execute(const std::string& line);
-  std::optional<Failure> Command(const Words& words, const std::string& line);
+  Outcome Execute(const std::string& line);
 
-  std::optional<Failure> Print(const Words& words);
-  std::optional<Failure> Expect(const std::string& wanted);
-  // The line `print` would give for the query starting `words` (used by print and expect).
-  std::optional<Failure> Answer(const Words& words, std::vector<std::string>& lines);
+  // ---- the commands ----
+  // Scene flow and time
+  Outcome Boot(const Invocation& c);
+  Outcome Load(const Invocation& c);
+  Outcome Step(const Invocation& c);
+  Outcome RunSeconds(const Invocation& c);
+  Outcome Clock(const Invocation& c);
+  // Acting as the player
+  Outcome Tap(const Invocation& c);
+  Outcome Call(const Invocation& c);
+  Outcome Touch(const Invocation& c);
+  Outcome RealTouch(const Invocation& c);  // click, press, move, release
+  Outcome Drag(const Invocation& c);
+  Outcome Key(const Invocation& c);
+  // In a mission: the player's weapon and body
+  Outcome Shoot(const Invocation& c);
+  Outcome PlayerSwitch(const Invocation& c);  // zoom, prone, walk
+  Outcome SetPlayer(const Invocation& c);     // player hp X
+  // Service stand-ins, the store and the scene's objects
+  Outcome Ad(const Invocation& c);
+  Outcome Net(const Invocation& c);
+  Outcome Push(const Invocation& c);
+  Outcome Set(const Invocation& c);
+  Outcome ShowOrHide(const Invocation& c);  // show, hide, reveal
+  // Checking
+  Outcome Print(const Invocation& c);
+  Outcome Expect(const Invocation& c);
+  Outcome Screenshot(const Invocation& c);
 
-  // The mission commands: shoot, zoom, prone, walk, player hp.
-  std::optional<Failure> Mission(const Words& words);
-  // The enemies of the mission being played, in scene order.
-  std::vector<GameObject*> MissionEnemies() const;
-
-  GameObject* Resolve(const std::string& name) const;
-  // The shortest trailing path that names only this object (or its full path).
-  std::string PathOf(const GameObject& object) const;
-  void Emit(const std::string& line);
+  // The object `name` names, or a failure saying there is none.
+  Outcome Find(const std::string& name, GameObject*& out) const;
+  // The player of the mission being played, or a failure saying there is none.
+  static Outcome NeedPlayer(FpsPlayer*& out);
   void EnsureRunObjects();
-  // One frame of the fixed step, drawn when there is a view.
-  void StepFrame();
-
-  // EngineObserver
-  void OnLog(std::string_view line) override;
-  void OnSceneLoaded(std::string_view name) override;
-  void OnSound(std::string_view clip) override;
-  void OnAnimatorTrigger(const GameObject& object, std::string_view trigger) override;
-  void OnOpenUrl(std::string_view url) override;
-  // The service stand-ins and the toast
-  void OnAdEvent(AdKind kind, AdEventKind event) override;
-  void OnAchievementReported(std::string_view id, double progress) override;
-  void OnScoreReported(std::string_view id, int64_t score) override;
-  void OnToast(Popup::ToastLength length, const std::string& shown) override;
-  void OnNotificationSent(int32_t id, const Notification& notification) override;
+  // `frames` frames of the fixed step, each drawn when there is a view and flushed.
+  void StepFrames(long frames);
 
   Host& host_;
   Engine* engine_ = nullptr;  // the host's, from the moment Run opens it
   std::ostream& out_;
   std::ostream& err_;
+  ConsoleReports reports_;
+  Answers answers_;
   bool booted_ = false;
   bool runObjects_ = false;
-  bool creatingRunObjects_ = false;
   std::unique_ptr<FrameView> view_;
 };
 

@@ -1,12 +1,18 @@
 #include "window_front.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
+#include <random>
 
 #include "content/data_files.h"
+#include "platform/files/kept_files.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
 #include "platform/audio/audio_player.h"
@@ -15,19 +21,75 @@
 namespace scopeline {
 namespace {
 
-bool ParseSize(const std::string& text, int& width, int& height) {
-  const size_t x = text.find('x');
-  if (x == std::string::npos) return false;
-  try {
-    size_t used = 0;
-    width = std::stoi(text.substr(0, x), &used);
-    if (used != x) return false;
-    height = std::stoi(text.substr(x + 1), &used);
-    if (used != text.size() - x - 1) return false;
-  } catch (const std::exception&) {
+// A picture as PNG bytes; nothing, with `error` set, when it cannot be encoded.
+std::optional<std::string> EncodePng(std::vector<uint8_t>& rgba, int width, int height,
+                                     std::string& error) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), width, height, 32,
+                                                            width * 4, SDL_PIXELFORMAT_RGBA32);
+  SDL_RWops* sink = SDL_AllocRW();
+  if (!surface || !sink) {
+    error = SDL_GetError();
+    if (surface) SDL_FreeSurface(surface);
+    if (sink) SDL_FreeRW(sink);
+    return std::nullopt;
+  }
+  std::string png;
+  sink->type = SDL_RWOPS_UNKNOWN;
+  sink->hidden.unknown.data1 = &png;
+  sink->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  sink->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  sink->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  sink->write = [](SDL_RWops* self, const void* bytes, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)
+        ->append(static_cast<const char*>(bytes), size * count);
+    return count;
+  };
+  sink->close = [](SDL_RWops*) -> int { return 0; };  // freed below
+  const bool ok = IMG_SavePNG_RW(surface, sink, 0) == 0;
+  if (!ok) error = IMG_GetError();
+  SDL_FreeRW(sink);
+  SDL_FreeSurface(surface);
+  if (!ok) return std::nullopt;
+  return png;
+}
+
+// Writes `bytes` as the file `file`: into a new scratch file beside it (mode 0644, less what the
+// umask takes away), then renamed over it, so that nobody sees half a picture and whatever was
+// at `file`, a link included, is replaced rather than written through. False, with `error`
+// set, leaving `file` as it was.
+bool WriteReplacing(const std::filesystem::path& file, std::string_view bytes,
+                    std::string& error) {
+  static std::mt19937 names{std::random_device{}()};
+  std::filesystem::path scratch;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    scratch = files::WithSuffix(file, ".tmp-" + std::to_string(names() % 1000000));
+    fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    error = files::ErrnoMessage(errno);
     return false;
   }
-  return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+  bool written = true;
+  for (size_t done = 0; written && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  written = written && ::fsync(fd) == 0;
+  if (!written) error = files::ErrnoMessage(errno);
+  if (::close(fd) != 0 && written) {
+    written = false;
+    error = files::ErrnoMessage(errno);
+  }
+  if (written && ::rename(scratch.c_str(), file.c_str()) != 0) {
+    written = false;
+    error = files::ErrnoMessage(errno);
+  }
+  if (!written) ::unlink(scratch.c_str());
+  return written;
 }
 
 class ConsoleView : public sim::FrameView {
@@ -151,9 +213,20 @@ bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
   // Read before the swap: afterwards the back buffer holds nothing defined.
-  const bool saved = renderer_->SaveScreenshot(file, error);
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba = renderer_->ReadFrame(width, height);
   window_->Swap();
-  return saved;
+  if (width == 0 || height == 0) {
+    error = "screenshot: nothing drawn yet";
+    return false;
+  }
+  std::string why;
+  const auto png = EncodePng(rgba, width, height, why);
+  if (!png || !WriteReplacing(file, *png, why)) {
+    error = "screenshot: cannot write " + file + ": " + why;
+    return false;
+  }
+  return true;
 }
 
 std::vector<uint8_t> GameWindow::DrawAndRead(Engine& engine, int& width, int& height) {
@@ -173,35 +246,25 @@ std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Eng
   return std::make_unique<ConsoleView>(std::move(window));
 }
 
-std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
-                                            std::string& error) {
-  PlayOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--save" || a == "--screen") {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return std::nullopt;
-      }
-      const std::string& v = args[++i];
-      if (a == "--save") {
-        o.save = v;
-      } else if (!ParseSize(v, o.width, o.height)) {
-        error = "--screen wants WIDTHxHEIGHT in pixels, not '" + v + "'";
-        return std::nullopt;
-      }
-    } else {
-      error = "unknown option " + a;
-      return std::nullopt;
-    }
-  }
-  return o;
+std::optional<std::string> NoDisplay() {
+  auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  // A driver named by hand is the developer's choice, whatever it shows.
+  if (set("SDL_VIDEODRIVER") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return std::nullopt;
+  return "no display (DISPLAY and WAYLAND_DISPLAY are unset); set SDL_VIDEODRIVER to play "
+         "with another video driver";
 }
 
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          const AudioFactory& makeAudio) {
+  // Without a display SDL would fall back to a driver that shows nothing, and the game would
+  // play unseen, holding the save.
+  if (const auto why = NoDisplay()) {
+    err << "scopeline play: " << *why << '\n';
+    return 2;
+  }
   HostOptions run;
   run.save = options.save.empty() ? DefaultSaveFolder() : options.save;
   if (run.save->empty()) {
@@ -211,7 +274,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   // A window's frames never wait for a worker.
   run.handOver = HandOver::kWhenReady;
   PlayReports reports(out);
-  Host host(run, {&reports});
+  Host host(run, {.engine = &reports});
   if (!host.Open()) {
     err << "scopeline play: " << host.openError() << '\n';
     return sim::kExitFolderInUse;

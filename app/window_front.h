@@ -49,16 +49,6 @@ class GameWindow {
 std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Engine& engine,
                                                 std::string& error);
 
-struct PlayOptions {
-  std::filesystem::path save;  // the game's default save folder when empty
-  int width = 1280;
-  int height = 720;
-  bool fullscreen = false;
-};
-// Parses the options after `play`; on a bad one gives nothing and sets `error`.
-std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,
-                                            std::string& error);
-
 // Makes the sound of a run; may give nothing (a silent game). Play's default is the game's own
 // synthesised sound through SDL2_mixer, when the build has it.
 using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
@@ -66,7 +56,14 @@ using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
 // `scopeline play`: boots the game from the splash in a window and plays it in real time until
 // the window is closed or the system asks the game to quit; the save is flushed on the way out.
 // Scene loads and log lines go to `out`, as the console prints them.
+// With no display to open a window on (no DISPLAY or WAYLAND_DISPLAY), it says so and gives 2
+// at once, the save untouched: a developer who wants another video driver (offscreen, say)
+// names it in SDL_VIDEODRIVER.
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          const AudioFactory& makeAudio = {});
+
+// Why `scopeline play` cannot show a window here, or nothing when it can: no display and no
+// video driver asked for by name.
+std::optional<std::string> NoDisplay();
 
 }  // namespace scopeline

@@ -101,6 +101,8 @@ TEST(ConsoleOptionsTest, RefusesBadOptionsWithAReason) {
       {{"--seed", "-1"}, "--seed"},
       {{"--seed", "4294967296"}, "--seed"},
       {{"--save", ""}, "--save wants a folder"},
+      {{"--screen", "99999x99999"}, "--screen takes at most 16384 pixels a side"},
+      {{"--screen", "0x720"}, "--screen wants WIDTHxHEIGHT"},
       {{"--turbo"}, "unknown option --turbo"},
       {{"a.sim", "b.sim"}, "only one script"},
   };
@@ -108,6 +110,32 @@ TEST(ConsoleOptionsTest, RefusesBadOptionsWithAReason) {
     std::string error;
     EXPECT_FALSE(ParseOptions(c.args, error)) << c.mentions;
     EXPECT_THAT(error, HasSubstr(c.mentions));
+  }
+}
+
+// `sim` and `play` take a screen by one rule, whatever it is drawn on.
+TEST(ConsoleOptionsTest, SimAndPlayTakeTheSameScreens) {
+  struct Case {
+    const char* screen;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"1280x720", true},     {"16384x16384", true}, {"1x1", true},        {"+640x480", true},
+      {"16385x720", false},   {"1280x16385", false}, {"99999x99999", false}, {"0x720", false},
+      {"-1280x720", false},   {"1280", false},       {"1280x", false},     {"1280x720x3", false},
+      {" 1280x720", false},   {"1280 x720", false},  {"99999999999x1", false},
+  };
+  for (const Case& c : cases) {
+    std::string simError, playError;
+    const auto sim = ParseOptions({"--screen", c.screen}, simError);
+    const auto play = ParsePlayOptions({"--screen", c.screen}, playError);
+    EXPECT_EQ(static_cast<bool>(sim), c.taken) << c.screen << ": " << simError;
+    EXPECT_EQ(static_cast<bool>(play), c.taken) << c.screen << ": " << playError;
+    EXPECT_EQ(simError, playError) << c.screen;
+    if (sim && play) {
+      EXPECT_EQ(sim->screenWidth, play->width) << c.screen;
+      EXPECT_EQ(sim->screenHeight, play->height) << c.screen;
+    }
   }
 }
 
@@ -310,6 +338,9 @@ TEST(ConsoleRunTest, ValuesPastTheirRangeAreRefusedOrHeld) {
        "error 1: clock -900000000000 would move the clock out of the years 1 to 9999\n"},
       {"run 3e38\n", 2,
        "error 1: run takes at most 5184000 seconds at 60 frames per second, not 3e38\n"},
+      // `step` has the limit of `run`, counted in frames.
+      {"step 311040001\n", 2, "error 1: step takes at most 311040000 frames, not 311040001\n"},
+      {"step 2147483647\n", 2, "error 1: step takes at most 311040000 frames, not 2147483647\n"},
   };
   for (const Case& c : cases) {
     const ScriptRun r = RunScript(c.script, {"--clock", "2026-01-01T00:00:00"});
@@ -348,6 +379,58 @@ TEST(ConsoleRunTest, AScriptThatIsAFolderIsRefused) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.err,
             "scopeline sim: cannot read the script " + folder.string() + " (it is a folder)\n");
+}
+
+}  // namespace
+}  // namespace scopeline::sim
+
+namespace scopeline::sim {
+namespace {
+
+// What `print position Player` gives in the script's output, after `nth` earlier ones.
+std::string PlayerPosition(const std::string& out, int nth = 0) {
+  size_t at = 0;
+  for (int i = 0; i <= nth; ++i) {
+    at = out.find("position Player ", i == 0 ? 0 : at + 1);
+    if (at == std::string::npos) return "(none)";
+  }
+  return out.substr(at, out.find('\n', at) - at);
+}
+
+// However long a frame, the player's jump lands on the ground it left, never through it.
+TEST(ConsoleExtremesTest, LongFramesNeverCarryThePlayerThroughTheGround) {
+  const std::string script =
+      "set int level 1\nload GamePlay\nrun 1\nprint position Player\n"
+      "call MissionControls.JumpUp\nrun 3\nprint position Player\n"
+      "call MissionControls.JumpUp\nrun 5\nprint position Player\n";
+  for (const char* fps : {"1", "2", "3", "4", "60"}) {
+    const ScriptRun r = RunScript(script, {"--fps", fps});
+    ASSERT_EQ(r.status, 0) << fps << ": " << r.err;
+    const std::string before = PlayerPosition(r.out);
+    EXPECT_EQ(PlayerPosition(r.out, 1), before) << "at " << fps << " frames per second";
+    EXPECT_EQ(PlayerPosition(r.out, 2), before) << "at " << fps << " frames per second";
+  }
+}
+
+// A look step of any size turns the view or leaves it; the player is never put at no place,
+// and walks on afterwards.
+TEST(ConsoleExtremesTest, ExtremeLooksNeverLeaveThePlayerAtNoPlace) {
+  const char* drags[] = {
+      "press 1500 540 1\nmove 2e38 540 1\nmove -2e38 540 1\nrelease -2e38 540 1\n",
+      "press 1500 540 1\nmove -3.4e38 540 1\nmove 3.4e38 540 1\nrelease 3.4e38 540 1\n",
+      "press 1500 540 1\nmove 1500 2e38 1\nmove 1500 -2e38 1\nrelease 1500 -2e38 1\n",
+      "press 1500 540 1\nmove 3e38 3e38 1\nmove -3e38 -3e38 1\nrelease 0 0 1\n",
+  };
+  for (const char* drag : drags) {
+    const ScriptRun r = RunScript(
+        std::string("set int level 1\nload GamePlay\nrun 1\nprint position Player\n") + drag +
+        "press 250 250\nmove 250 400\nrun 1\nprint position Player\n");
+    ASSERT_EQ(r.status, 0) << drag << r.err;
+    const std::string walked = PlayerPosition(r.out, 1);
+    EXPECT_EQ(walked.find("nan"), std::string::npos) << drag << walked;
+    EXPECT_EQ(walked.find("inf"), std::string::npos) << drag << walked;
+    EXPECT_NE(walked, PlayerPosition(r.out, 0)) << drag << ": the stick still walks";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -309,6 +310,51 @@ TEST_F(WindowWalk, PersianTextIsRightAlignedAndDrawnFromTheArabicFont) {
   const float width = fonts->Measure(plain, persian->bold, size);
   if (width <= box.w) {
     EXPECT_NEAR(static_cast<float>(drawn.x1 - drawn.x0 + 1), width, 6.0f) << persian->text;
+  }
+}
+
+// A screenshot replaces whatever stood at its name with a whole new picture: a link there is
+// replaced, never written through, and the file takes 0644 or what a stricter umask leaves.
+TEST_F(WindowWalk, AScreenshotReplacesItsFileAndNeverWritesThroughALink) {
+  namespace fs = std::filesystem;
+  Run("load LevelSelection\nstep 1\n");
+  const fs::path elsewhere = folder / "elsewhere.txt";
+  testing::WriteFile(elsewhere, "not a picture");
+  const fs::path linked = folder / "linked.png";
+  fs::create_symlink(elsewhere, linked);
+  const fs::path plain = folder / "plain.png";
+  testing::WriteFile(plain, "an older file");
+  struct Case {
+    fs::path file;
+    mode_t umask;
+    fs::perms mode;
+  };
+  const Case cases[] = {
+      {linked, 022, fs::perms(0644)},
+      {plain, 077, fs::perms(0600)},
+      {folder / "new.png", 027, fs::perms(0640)},
+      {folder / "open.png", 0, fs::perms(0644)},
+  };
+  for (const Case& c : cases) {
+    const mode_t was = ::umask(c.umask);
+    Run("screenshot " + c.file.string() + "\n");
+    ::umask(was);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.file))) << c.file;
+    EXPECT_EQ(fs::status(c.file).permissions() & fs::perms::all, c.mode) << c.file;
+    const Picture shot = Load(c.file);
+    EXPECT_EQ(shot.w, kWidth) << c.file;
+  }
+  EXPECT_EQ(testing::ReadFile(elsewhere), "not a picture");
+  // Nothing is left beside them, and a folder at the name stays a folder.
+  const fs::path taken = folder / "taken.png";
+  fs::create_directory(taken);
+  std::istringstream script("screenshot " + taken.string() + "\n");
+  EXPECT_EQ(console->Run(script), 2);
+  EXPECT_NE(err.str().find("screenshot: cannot write " + taken.string()), std::string::npos)
+      << err.str();
+  EXPECT_TRUE(fs::is_directory(taken));
+  for (const auto& entry : fs::directory_iterator(folder.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 

@@ -19,6 +19,17 @@ constexpr uint32_t kGroundMask =
 // How far up a step the body climbs without jumping.
 constexpr float kStepHeight = 0.5f;
 constexpr float kGravity = 9.81f;
+// A fall is stepped in slices of at most this much game time, each moving the body at most a
+// step's height: the ground probe starts that far above the feet, so no frame, however long,
+// carries the body through the ground it would land on.
+constexpr float kFallSlice = 0.1f;
+constexpr float kFallSliceDrop = kStepHeight;
+// The fastest the body falls; it also bounds the slices a long frame takes.
+constexpr float kTerminalSpeed = 55.0f;
+
+bool Finite(Vec3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Yaw and pitch (degrees; pitch positive looking down) of a forward direction.
 Vec2 YawPitch(Vec3 forward) {
@@ -139,10 +150,18 @@ void FpsPlayer::CycleWeapon() {
 }
 
 void FpsPlayer::Turn(float yawDegrees, float pitchDegrees) {
+  // A turn is a turn however far it goes: whole turns of yaw change nothing, and pitch is held
+  // within its range. A step that is no number leaves the view where it is.
+  if (!std::isfinite(yawDegrees) || !std::isfinite(pitchDegrees)) return;
   GameObject& eye = cameraObject ? *cameraObject : gameObject();
   const Vec2 now = YawPitch(eye.transform.forward());
   const float pitch = std::clamp(now.y - pitchDegrees, -80.0f, 80.0f);
-  eye.transform.SetRotation(EulerDegrees({pitch, now.x + yawDegrees, 0.0f}));
+  const Quat turned = EulerDegrees({pitch, now.x + std::fmod(yawDegrees, 360.0f), 0.0f});
+  if (!std::isfinite(turned.w) || !std::isfinite(turned.x) || !std::isfinite(turned.y) ||
+      !std::isfinite(turned.z)) {
+    return;
+  }
+  eye.transform.SetRotation(turned);
 }
 
 std::optional<float> FpsPlayer::GroundBelow(Vec3 at) const {
@@ -179,7 +198,7 @@ void FpsPlayer::Move(Vec2 stick, bool running) {
   } else if (!airborne_) {
     to.y = *ground;
   }
-  transform().SetPosition(to);
+  if (Finite(to)) transform().SetPosition(to);
 }
 
 void FpsPlayer::Jump() {
@@ -189,8 +208,18 @@ void FpsPlayer::Jump() {
 }
 
 void FpsPlayer::Fall() {
-  const float dt = engine().deltaTime();
-  verticalSpeed_ -= kGravity * dt;
+  float left = engine().deltaTime();
+  while (airborne_ && left > 0.0f) {
+    float slice = std::min(left, kFallSlice);
+    const float fastest = std::abs(verticalSpeed_) + kGravity * slice;
+    if (fastest * slice > kFallSliceDrop) slice = kFallSliceDrop / fastest;
+    FallFor(slice);
+    left -= slice;
+  }
+}
+
+void FpsPlayer::FallFor(float dt) {
+  verticalSpeed_ = std::max(verticalSpeed_ - kGravity * dt, -kTerminalSpeed);
   Vec3 at = transform().position();
   at.y += verticalSpeed_ * dt;
   const auto ground = GroundBelow(at);
@@ -199,7 +228,7 @@ void FpsPlayer::Fall() {
     airborne_ = false;
     verticalSpeed_ = 0.0f;
   }
-  transform().SetPosition(at);
+  if (Finite(at)) transform().SetPosition(at);
 }
 
 // ---- FpsWeapon ----

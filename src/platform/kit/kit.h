@@ -84,7 +84,9 @@ class FpsPlayer : public Component {
   // Where the body stands above the ground below `at` (its top plus the clearance); none when
   // nothing lies below.
   std::optional<float> GroundBelow(Vec3 at) const;
+  // This frame's fall, in slices (FallFor) short enough never to pass through the ground.
   void Fall();
+  void FallFor(float seconds);
   // The zoom's sound when the scope changed since last heard, and the footsteps' rhythm.
   void PlaySounds();
 
