@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "content/models.h"
+#include "content/rifles.h"
 #include "content/scenes/builders.h"
 #include "screens/popup.h"
 #include "screens/stored_count.h"
@@ -43,6 +46,59 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
   GameObject* card = DialogCard(scene, panel, {1000, 560}, term + ".Title");
   TermLabel(scene, card, "Message", term + ".Body", {960, 560}, {860, 200});
   ActionButton(scene, card, target, op, {960, 350}, {360, 110}, Look::kPrimary, "UI.OK");
+}
+
+// The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
+// rifle the shop sells the buy element and the equipped marker beside the shop's buy button.
+void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
+  const RifleTable& table = Rifles(scene.engine());
+  const std::vector<const Rifle*> showroom = table.Showroom();
+  for (size_t i = 0; i < showroom.size(); ++i) {
+    const Rifle& rifle = *showroom[i];
+    const NamedRifle* named = NamedFieldsOf(rifle.name);
+    GameObject* panel = Panel(scene, rifles, rifle.name + "InfoPanel", i == 0);
+    AddRifleInfo(scene, panel, rifle);
+    // The first seven have operations of their own; a rifle added since shows by its name.
+    Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), ShowroomPickAt(i))
+                         : MakeButton(scene, rifles, rifle.name + "Pick", ShowroomPickAt(i));
+    if (!named) pick->Bind(menu, "RiflePan", rifle.name);
+    ShowroomPick(scene, pick, rifle);
+    // The rifle itself turning slowly on its plinth, where its picture is.
+    AddModelView(*panel, "Plinth", rifle.name, {420, 655}, 500.0f, true);
+    if (named) menu.*named->infoPanel = panel;
+    MainMenuUI::ShowroomRifle entry;
+    entry.name = rifle.name;
+    entry.infoPanel = panel;
+    menu.showroom.push_back(std::move(entry));
+  }
+  // In the table's order, which the equipped markers are made in.
+  const std::vector<const Rifle*> forSale = table.ForSale();
+  for (const Rifle& rifle : table.rifles) {
+    if (!rifle.sale) continue;
+    const size_t place = static_cast<size_t>(
+        std::find(forSale.begin(), forSale.end(), &rifle) - forSale.begin());
+    MainMenuUI::ShowroomRifle* entry = nullptr;
+    for (MainMenuUI::ShowroomRifle& r : menu.showroom)
+      if (r.name == rifle.name) entry = &r;
+    const std::string& name = rifle.name;
+    entry->key = rifle.sale->key;
+    entry->buyButton = rifles ? rifles->FindChild(name + "Buybt") : nullptr;
+    // The buy element is the coin beside the price; the marker takes the buy button's place.
+    const RifleCard card = RifleCardAt(place);
+    entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin", card.coinAt, {36, 36}),
+                                     card.buttonAt.x);
+    entry->equipped = Element(scene, rifles, name + "Equiped", card.buttonAt, card.buttonSize);
+    Fill(entry->equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
+    Localise(Style(entry->equipped->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
+                   true),
+             "UI.Shop.Equipped");
+    entry->equipped->SetActive(false);
+    if (const NamedRifle* named = NamedFieldsOf(name); named && named->buyButton) {
+      menu.*named->buyButton = entry->buyButton;
+      menu.*named->buy = entry->buy;
+      menu.*named->equipped = entry->equipped;
+    }
+  }
 }
 
 }  // namespace
@@ -110,53 +166,9 @@ void BuildMainMenu(Scene& scene) {
   ActionButton(scene, shopFrame, *menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
                "UI.Shop.Health");
   IconButton(scene, shopFrame, *menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
-
-  // The showroom: an info panel per rifle, and for the six of the shop the buy button (the
-  // shop's), the buy element and the equipped marker.
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
-  const char* const infoNames[] = {"m24", "awmro91", "vss142", "Sks", "minisniper", "awmr182", "vss199"};
-  GameObject** infoPanels[] = {&menu->m24InfoPanel,        &menu->awmro91InfoPanel,
-                               &menu->vss142InfoPanel,     &menu->SksInfoPanel,
-                               &menu->minisniperInfoPanel, &menu->awmr182InfoPanel,
-                               &menu->vss199InfoPanel};
-  const char* const infoOps[] = {"M24Pan", "Awmro91Pan", "Vss142Pan", "SksPan",
-                                 "MinisniperPan", "Awmr182Pan", "Vss199Pan"};
-  for (size_t i = 0; i < 7; ++i) {
-    *infoPanels[i] = Panel(scene, rifles, std::string(infoNames[i]) + "InfoPanel", i == 0);
-    AddRifleInfo(scene, *infoPanels[i], infoNames[i]);
-    Button* pick = OpButton(scene, rifles, *menu, infoOps[i], ShowroomPickAt(i));
-    ShowroomPick(scene, pick, infoNames[i]);
-    // The rifle itself turning slowly on its plinth, where its picture is.
-    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {420, 655}, 500.0f, true);
-  }
-  struct Marks {
-    const char* rifle;
-    GameObject** button;
-    GameObject** buy;
-    GameObject** equipped;
-  };
-  const Marks marks[] = {
-      {"m24", &menu->m24Buybt, &menu->m24Buy, &menu->m24Equiped},
-      {"vss142", &menu->vss142Buybt, &menu->vss142Buy, &menu->vss142Equiped},
-      {"Sks", &menu->SksBuybt, &menu->SksBuy, &menu->SksEquiped},
-      {"minisniper", &menu->minisniperBuybt, &menu->minisniperBuy, &menu->minisniperEquiped},
-      {"awmr182", &menu->awmr182Buybt, &menu->awmr182Buy, &menu->awmr182Equiped},
-      {"vss199", &menu->vss199Buybt, &menu->vss199Buy, &menu->vss199Equiped}};
-  for (const Marks& m : marks) {
-    const std::string rifle = m.rifle;
-    *m.button = rifles ? rifles->FindChild(rifle + "Buybt") : nullptr;
-    // The buy element is the coin beside the price; the marker takes the buy button's place.
-    const RifleCard card = RifleCardOf(rifle);
-    *m.buy = MirrorInRightToLeft(Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36}),
-                                 card.buttonAt.x);
-    *m.equipped = Element(scene, rifles, rifle + "Equiped", card.buttonAt, card.buttonSize);
-    Fill(*m.equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
-    Localise(Style((*m.equipped)->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
-                   true),
-             "UI.Shop.Equipped");
-    (*m.equipped)->SetActive(false);
-  }
+  AddShowroom(scene, *menu, rifles);
 
   // The characters of the 3D view, one shown at a time.
   GameObject** characters[] = {&menu->Character1, &menu->Character2, &menu->Character3};
