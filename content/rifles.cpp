@@ -21,34 +21,33 @@ constexpr std::string_view kFile = "rifles.json";
 // the ones saved games already hold.
 const NamedRifle kNamedRifles[] = {
     {"m24", keys::kM24, &MainMenuUI::m24InfoPanel, "M24Pan", &MainMenuUI::m24Buybt,
-     &MainMenuUI::m24Buy, &MainMenuUI::m24Equiped, &DeductionMoney::price_M24Gun,
+     &MainMenuUI::m24Buy, &MainMenuUI::m24Equiped, &DeductionMoney::price_M24Gun, "price_M24Gun",
      &GameManager::m24},
     {"awmro91", {}, &MainMenuUI::awmro91InfoPanel, "Awmro91Pan"},
     {"vss142", keys::kVss142, &MainMenuUI::vss142InfoPanel, "Vss142Pan", &MainMenuUI::vss142Buybt,
      &MainMenuUI::vss142Buy, &MainMenuUI::vss142Equiped, &DeductionMoney::price_VSS142Gun,
-     &GameManager::vss142},
+     "price_VSS142Gun", &GameManager::vss142},
     {"Sks", keys::kSks, &MainMenuUI::SksInfoPanel, "SksPan", &MainMenuUI::SksBuybt,
-     &MainMenuUI::SksBuy, &MainMenuUI::SksEquiped, &DeductionMoney::price_SksGun,
+     &MainMenuUI::SksBuy, &MainMenuUI::SksEquiped, &DeductionMoney::price_SksGun, "price_SksGun",
      &GameManager::Sks},
     {"minisniper", keys::kMinisniper, &MainMenuUI::minisniperInfoPanel, "MinisniperPan",
      &MainMenuUI::minisniperBuybt, &MainMenuUI::minisniperBuy, &MainMenuUI::minisniperEquiped,
-     &DeductionMoney::price_MiniGun, &GameManager::minisniper},
+     &DeductionMoney::price_MiniGun, "price_MiniGun", &GameManager::minisniper},
     {"awmr182", keys::kAwmr182, &MainMenuUI::awmr182InfoPanel, "Awmr182Pan",
      &MainMenuUI::awmr182Buybt, &MainMenuUI::awmr182Buy, &MainMenuUI::awmr182Equiped,
-     &DeductionMoney::price_Awmr182Gun, &GameManager::awmr182},
+     &DeductionMoney::price_Awmr182Gun, "price_Awmr182Gun", &GameManager::awmr182},
     {"vss199", keys::kVss199, &MainMenuUI::vss199InfoPanel, "Vss199Pan", &MainMenuUI::vss199Buybt,
      &MainMenuUI::vss199Buy, &MainMenuUI::vss199Equiped, &DeductionMoney::price_VSS199Gun,
-     &GameManager::vss199},
+     "price_VSS199Gun", &GameManager::vss199},
 };
 
 // What the named fields of each rifle are, for the message about a rifle that is missing.
 std::string NamedFieldList(const NamedRifle& n) {
   const std::string rifle(n.name);
-  std::string list = "MainMenuUI." + rifle + "InfoPanel and " + std::string(n.infoOp);
-  if (!n.key.empty()) {
-    list += ", its buy button " + rifle + "Buybt, the shop's price field and GameManager." + rifle;
-  }
-  return list;
+  std::string list = "MainMenuUI." + rifle + "InfoPanel";
+  if (n.key.empty()) return list + " and " + std::string(n.infoOp);
+  return list + ", " + std::string(n.infoOp) + ", " + rifle + "Buybt, DeductionMoney." +
+         std::string(n.priceField) + " and GameManager." + rifle;
 }
 
 // Reads one row; false with `fault` set when it cannot be used.
@@ -126,8 +125,7 @@ bool ReadRow(const nlohmann::json& j, const std::string& where, Rifle& r, std::s
     r.zoom.push_back(z.get<float>());
   const auto shot = j.find("shot");
   if (shot == j.end() || !shot->is_object() || !shot->contains("clip") ||
-      !(*shot)["clip"].is_string() || !shot->contains("recipe") ||
-      !(*shot)["recipe"].is_object()) {
+      !(*shot)["clip"].is_string() || !shot->contains("recipe") || !(*shot)["recipe"].is_object()) {
     fault = "\"shot\" needs a \"clip\" name and its \"recipe\"";
     return false;
   }
@@ -147,7 +145,8 @@ std::string Clash(const RifleTable& table, const Rifle& r) {
     if (o.showroomPlace == r.showroomPlace) {
       return "\"showroomPlace\" " + std::to_string(r.showroomPlace) + " is " + o.name + "'s";
     }
-    if (o.shotClip == r.shotClip) return "the shot's clip \"" + r.shotClip + "\" is " + o.name + "'s";
+    if (o.shotClip == r.shotClip)
+      return "the shot's clip \"" + r.shotClip + "\" is " + o.name + "'s";
     if (r.sale && o.sale) {
       if (o.sale->place == r.sale->place) {
         return "the shop's place " + std::to_string(r.sale->place) + " is " + o.name + "'s";
@@ -185,8 +184,9 @@ std::vector<const Rifle*> RifleTable::Showroom() const {
   std::vector<const Rifle*> list;
   for (const Rifle& r : rifles)
     list.push_back(&r);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Rifle* a, const Rifle* b) { return a->showroomPlace < b->showroomPlace; });
+  std::stable_sort(list.begin(), list.end(), [](const Rifle* a, const Rifle* b) {
+    return a->showroomPlace < b->showroomPlace;
+  });
   return list;
 }
 
@@ -243,7 +243,7 @@ std::vector<std::string> CheckNamedRifles(const RifleTable& table, std::string_v
     const Rifle* r = table.Find(n.name);
     if (!r) {
       faults.push_back(std::string(file) + " has no rifle \"" + std::string(n.name) + "\", which " +
-                       NamedFieldList(n) + " name");
+                       NamedFieldList(n) + " ask for");
       continue;
     }
     const std::string key = r->sale ? r->sale->key : std::string();

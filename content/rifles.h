@@ -4,12 +4,11 @@
 // their models and their shots' sounds. A new row needs no code; the controllers' fields named
 // after the first seven rifles (price_M24Gun, m24InfoPanel, ...) are filled from their rows.
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "content/models.h"
 #include "platform/engine/engine.h"
@@ -82,6 +81,7 @@ struct NamedRifle {
   GameObject* MainMenuUI::*buy = nullptr;
   GameObject* MainMenuUI::*equipped = nullptr;
   int DeductionMoney::*price = nullptr;
+  std::string_view priceField{};
   GameObject* GameManager::*inMission = nullptr;
 };
 // The named fields of rifle `name`, or null for a rifle that has none.

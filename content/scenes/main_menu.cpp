@@ -101,78 +101,71 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
   }
 }
 
-}  // namespace
-
-void BuildMainMenu(Scene& scene) {
-  AddToast(scene);
-  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
-  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
-      ->raycastTarget = false;
-  GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  auto* menu = canvas->AddComponent<MainMenuUI>();
-  menu->BtnClickClip = {"BtnClickClip"};
-
-  // The top bar with the counters, drawn before the pages so their buttons lie over it.
+// The top bar with the counters, drawn before the pages so their buttons lie over it.
+void AddTopBar(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* upper = Element(scene, canvas, "upperPanel", {960, kBarY}, {1920, kBarHeight});
   Fill(upper, style::kHeader)->raycastTarget = false;
-  menu->upperPanel = upper;
+  menu.upperPanel = upper;
   GameObject* coinsFrame = Element(scene, upper, "CoinsFrame", {1225, kBarY}, {300, 76});
-  menu->TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
-  CounterPill(scene, coinsFrame, menu->TotalCoins, "coin", style::kCoins);
+  menu.TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
+  CounterPill(scene, coinsFrame, menu.TotalCoins, "coin", style::kCoins);
   GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1515, kBarY}, {240, 76});
-  menu->TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
-  CounterPill(scene, healthFrame, menu->TotalHealth, "health", style::kHealth);
+  menu.TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
+  CounterPill(scene, healthFrame, menu.TotalHealth, "health", style::kHealth);
   GameObject* pointsFrame = Element(scene, upper, "PointsFrame", {1785, kBarY}, {240, 76});
-  menu->TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
-  CounterPill(scene, pointsFrame, menu->TotalRWP, "points", style::kPoints);
+  menu.TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
+  CounterPill(scene, pointsFrame, menu.TotalRWP, "points", style::kPoints);
+}
 
-  // The menu's theme plays round for as long as the menu is up.
-  auto* theme = canvas->AddComponent<AudioSource>();
-  theme->clip = {"MenuMusic"};
-  theme->loop = true;
+// The main panel with the play button and the carousel's stage, and the daily bonus panels.
+GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, GameObject* watch) {
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
-  menu->MainmenuPanel = mainPanel;
-  ActionButton(scene, mainPanel, *menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
+  menu.MainmenuPanel = mainPanel;
+  ActionButton(scene, mainPanel, menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
                "UI.Play")
       ->gameObject()
       .GetComponent<Text>()
       ->fontSize = style::kTitle;
   // The carousel's stage: the chosen character over its glowing ring.
-  menu->Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
-  menu->Watch3DoBjectsCamera = watch;
+  menu.Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
+  menu.Watch3DoBjectsCamera = watch;
   watch->SetActive(false);
-  menu->DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
+  menu.DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
-      DialogCard(scene, menu->DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
-  CloseButton(scene, chain, *menu, "BacktoMainMenuPan");
-  AddSevenDayChests(scene, menu->DaiyBonusMultiplePanel);
+      DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
+  CloseButton(scene, chain, menu, "BacktoMainMenuPan");
+  AddSevenDayChests(scene, menu.DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
-  menu->DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
+  menu.DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
+  return mainPanel;
+}
 
-  // The shop frame with its pages: rifles (the showroom's purchase side), coin and health
-  // packs. It fills the screen under the top bar, whose counters stay in view.
+// The shop frame with its pages: rifles (the showroom's purchase side), coin and health packs.
+// It fills the screen under the top bar, whose counters stay in view.
+void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* shopFrame = Panel(scene, canvas, "ShopPanel", false);
   shopFrame->transform.SetPosition({960, 480, 0});
   shopFrame->GetComponent<RectTransform>()->size = {1920, 960};
   Fill(shopFrame, style::kGround);
-  menu->ShopPanel = shopFrame;
+  menu.ShopPanel = shopFrame;
   AddShop(scene, shopFrame);
-  menu->CoinPanel = shopFrame->FindChild("CoinPanel");
-  menu->HealthPanel = shopFrame->FindChild("HealthPanel");
-  ActionButton(scene, shopFrame, *menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
+  menu.CoinPanel = shopFrame->FindChild("CoinPanel");
+  menu.HealthPanel = shopFrame->FindChild("HealthPanel");
+  ActionButton(scene, shopFrame, menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
                "UI.Shop.Coins");
-  ActionButton(scene, shopFrame, *menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
+  ActionButton(scene, shopFrame, menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
                "UI.Shop.Health");
-  IconButton(scene, shopFrame, *menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
+  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
-  AddShowroom(scene, *menu, rifles);
+  AddShowroom(scene, menu, rifles);
+}
 
-  // The characters of the 3D view, one shown at a time.
-  GameObject** characters[] = {&menu->Character1, &menu->Character2, &menu->Character3};
-  GameObject** holes[] = {&menu->GreenHole1, &menu->GreenHole2, &menu->GreenHole3};
+// The characters of the 3D view, one shown at a time, and the arrows that step through them.
+void AddCharacters(Scene& scene, MainMenuUI& menu, GameObject* watch, GameObject* mainPanel) {
+  GameObject** characters[] = {&menu.Character1, &menu.Character2, &menu.Character3};
+  GameObject** holes[] = {&menu.GreenHole1, &menu.GreenHole2, &menu.GreenHole3};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
     *holes[i] = Element(scene, watch, "GreenHole" + n, {920, 175}, {420, 70});
@@ -181,10 +174,12 @@ void BuildMainMenu(Scene& scene) {
     (*characters[i])->SetActive(i == 0);
     (*holes[i])->SetActive(i == 0);
   }
-  IconButton(scene, mainPanel, *menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
-  IconButton(scene, mainPanel, *menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
+  IconButton(scene, mainPanel, menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
+  IconButton(scene, mainPanel, menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
+}
 
-  // The left rail of pages, the chapters on the right, the small buttons in the top bar.
+// The left rail of pages, the chapters on the right, the small buttons in the top bar.
+void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
   struct Rail {
     const char* op;
     const char* icon;
@@ -198,26 +193,28 @@ void BuildMainMenu(Scene& scene) {
                        {"ShowLeaderboardUI", "leaderboard", "UI.Leaderboard"},
                        {"ComingSoon", "star", "UI.ComingSoon"}};
   for (size_t i = 0; i < std::size(rail); ++i)
-    RailButton(scene, mainPanel, *menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
+    RailButton(scene, mainPanel, menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
                rail[i].icon, rail[i].term);
-  IconButton(scene, mainPanel, *menu, "SettingOn", {70, kBarY}, 92, "settings");
-  IconButton(scene, mainPanel, *menu, "OnLanguageChange", {180, kBarY}, 92, "language");
-  IconButton(scene, mainPanel, *menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
-  IconButton(scene, mainPanel, *menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
-  IconButton(scene, mainPanel, *menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
-  ActionButton(scene, mainPanel, *menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
+  IconButton(scene, mainPanel, menu, "SettingOn", {70, kBarY}, 92, "settings");
+  IconButton(scene, mainPanel, menu, "OnLanguageChange", {180, kBarY}, 92, "language");
+  IconButton(scene, mainPanel, menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
+  IconButton(scene, mainPanel, menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
+  IconButton(scene, mainPanel, menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
+  ActionButton(scene, mainPanel, menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
                "UI.About");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
                                     "RoyaleBattlePan", "CombatFieldPan"};
   for (size_t i = 0; i < 5; ++i)
-    ActionButton(scene, mainPanel, *menu, chapterOps[i],
+    ActionButton(scene, mainPanel, menu, chapterOps[i],
                  {1690, 860.0f - 105.0f * static_cast<float>(i)}, {380, 90}, Look::kSecondary,
                  "UI.Chapter." + std::to_string(i + 1));
+}
 
-  menu->InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
-  GameObject* inventory = DialogCard(scene, menu->InventoryPanel, {1100, 640}, "UI.Inventory");
-  CloseButton(scene, inventory, *menu, "BacktoMainMenuPan");
-  // What the player carries, each as a tile with its count as the store keeps it.
+// The inventory: what the player carries, each as a tile with its count as the store keeps it.
+void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
+  GameObject* inventory = DialogCard(scene, menu.InventoryPanel, {1100, 640}, "UI.Inventory");
+  CloseButton(scene, inventory, menu, "BacktoMainMenuPan");
   const struct {
     const char* name;
     const char* icon;
@@ -238,24 +235,30 @@ void BuildMainMenu(Scene& scene) {
               style::kTextSecondary);
   }
   TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 310}, {1000, 90});
-  menu->iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
-  GameObject* about = DialogCard(scene, menu->iInfoPanel, {1100, 640}, "UI.About");
-  CloseButton(scene, about, *menu, "iInfoPanOff");
+}
+
+// The about panel and the message pop-ups.
+void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
+  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
+  CloseButton(scene, about, menu, "iInfoPanOff");
   TermLabel(scene, about, "AboutText", "UI.About.Body", {960, 500}, {960, 240});
-  GameObject** popups[] = {&menu->ADSNotAvailable, &menu->InternetNotConnected,
-                           &menu->ThousandCoinsGets, &menu->OneHealthGets, &menu->OneGrenadeGets};
+  GameObject** popups[] = {&menu.ADSNotAvailable, &menu.InternetNotConnected,
+                           &menu.ThousandCoinsGets, &menu.OneHealthGets, &menu.OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
                                     "OneHealthGets", "OneGrenadeGets"};
   for (size_t i = 0; i < 5; ++i) {
     *popups[i] = Panel(scene, canvas, popupNames[i], false);
-    MessagePopup(scene, *popups[i], *menu, "backOffromPanel",
+    MessagePopup(scene, *popups[i], menu, "backOffromPanel",
                  std::string("UI.Popup.") + popupNames[i]);
   }
-  menu->Canvas1 = canvas;
-  // The mission lists of the five chapters, each opening the level selection.
-  GameObject** slots[] = {&menu->EliteMissionPanel, &menu->EliteMissionPanel1,
-                          &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel,
-                          &menu->CombatFieldPanel};
+}
+
+// The mission lists of the five chapters, each opening the level selection.
+void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  GameObject** slots[] = {&menu.EliteMissionPanel, &menu.EliteMissionPanel1,
+                          &menu.EliteMissionPanel2, &menu.RoyaleBattlePanel,
+                          &menu.CombatFieldPanel};
   const char* const names[] = {"EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2",
                                "RoyaleBattlePanel", "CombatFieldPanel"};
   for (size_t i = 0; i < std::size(slots); ++i) {
@@ -267,26 +270,29 @@ void BuildMainMenu(Scene& scene) {
               style::kHeading, style::kText, true);
     TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions", {960, 490}, {960, 70},
               style::kBody, style::kTextSecondary);
-    ActionButton(scene, card, *menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
-    CloseButton(scene, card, *menu, "BacktoMainMenuPan");
+    ActionButton(scene, card, menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
+    CloseButton(scene, card, menu, "BacktoMainMenuPan");
   }
+}
 
-  // The settings canvas holds the control layout's customisation panel, as in a mission.
+// The settings canvas: the language and the control layout's customisation panel, as in a
+// mission.
+void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
   Fill(settings, style::kGround)->raycastTarget = false;
-  menu->Canvas2 = settings;
+  menu.Canvas2 = settings;
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {960, 540}, {1100, 700});
   TitleBar(scene, settingsCard, "UI.Settings");
   TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language", {760, 640}, {440, 80},
             style::kBody, style::kTextSecondary, false, TextAlign::kLeft);
-  ActionButton(scene, settingsCard, *menu, "OnLanguageChange", {1220, 640}, {320, 100},
+  ActionButton(scene, settingsCard, menu, "OnLanguageChange", {1220, 640}, {320, 100},
                Look::kSecondary, "Language.Name");
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint", {960, 420},
             {960, 160});
-  menu->customizationPanel = AddCustomizationPanel(scene, settings);
-  TermLabel(scene, menu->customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
+  menu.customizationPanel = AddCustomizationPanel(scene, settings);
+  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
             {1100, 70}, style::kBody, style::kTextSecondary);
-  ActionButton(scene, menu->customizationPanel, *menu, "SetingBack", {960, 1010}, {320, 96},
+  ActionButton(scene, menu.customizationPanel, menu, "SetingBack", {960, 1010}, {320, 96},
                Look::kPrimary, "UI.Done");
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
@@ -294,15 +300,17 @@ void BuildMainMenu(Scene& scene) {
   IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff", {90, 990},
              96, "back");
   settings->SetActive(false);
+}
 
-  // The rewarded-video points panel: the sentence with the points in it, the counter, and the
-  // button that asks for a video.
+// The rewarded-video points panel: the sentence with the points in it, the counter, and the
+// button that asks for a video.
+void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* points = Panel(scene, canvas, "Rewarded Video Point Panel", false);
-  menu->RewardedVideoPointPanel = points;
+  menu.RewardedVideoPointPanel = points;
   auto* manager = points->AddComponent<RewardedVideoPointManager>();
   GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
   // Scripts name the counter and the close button by the panel: they stay its children.
-  IconButton(scene, points, *menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
+  IconButton(scene, points, menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
   Picture(scene, pointsCard, "VideoIcon", "video", {960, 630}, {140, 140});
   manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "", {960, 480});
   manager->txt_RewardedVideoPoint->gameObject().GetComponent<RectTransform>()->size = {1080, 110};
@@ -311,6 +319,34 @@ void BuildMainMenu(Scene& scene) {
   CounterPill(scene, pointsPill, manager->TotalRWP, "points", style::kPoints);
   ActionButton(scene, pointsCard, *manager, "OnPressRewardedAdsPoints", {960, 310}, {460, 120},
                Look::kPrimary, "UI.WatchVideo");
+}
+
+}  // namespace
+
+void BuildMainMenu(Scene& scene) {
+  AddToast(scene);
+  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
+  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
+      ->raycastTarget = false;
+  GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  auto* menu = canvas->AddComponent<MainMenuUI>();
+  menu->BtnClickClip = {"BtnClickClip"};
+  AddTopBar(scene, canvas, *menu);
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
+  GameObject* mainPanel = AddMainPanel(scene, canvas, *menu, watch);
+  AddShopFrame(scene, canvas, *menu);
+  AddCharacters(scene, *menu, watch, mainPanel);
+  AddMainButtons(scene, mainPanel, *menu);
+  AddInventory(scene, canvas, *menu);
+  AddAboutAndPopups(scene, canvas, *menu);
+  menu->Canvas1 = canvas;
+  AddChapterLists(scene, canvas, *menu);
+  AddSettingsCanvas(scene, canvas, *menu);
+  AddVideoPointsPanel(scene, canvas, *menu);
 }
 
 }  // namespace scopeline::content
