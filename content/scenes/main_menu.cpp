@@ -59,10 +59,11 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
     GameObject* panel = Panel(scene, rifles, rifle.name + "InfoPanel", i == 0);
     AddRifleInfo(scene, panel, rifle);
     // The first seven have operations of their own; a rifle added since shows by its name.
-    Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), ShowroomPickAt(i))
-                         : MakeButton(scene, rifles, rifle.name + "Pick", ShowroomPickAt(i));
+    const Vec2 at = ShowroomPickAt(i, showroom.size());
+    Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), at)
+                         : MakeButton(scene, rifles, rifle.name + "Pick", at);
     if (!named) pick->Bind(menu, "RiflePan", rifle.name);
-    ShowroomPick(scene, pick, rifle);
+    ShowroomPick(scene, pick, rifle, showroom.size());
     // The rifle itself turning slowly on its plinth, where its picture is.
     AddModelView(*panel, "Plinth", rifle.name, {420, 655}, 500.0f, true);
     if (named) menu.*named->infoPanel = panel;
@@ -84,7 +85,7 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
     entry->key = rifle.sale->key;
     entry->buyButton = rifles ? rifles->FindChild(name + "Buybt") : nullptr;
     // The buy element is the coin beside the price; the marker takes the buy button's place.
-    const RifleCard card = RifleCardAt(place);
+    const RifleCard card = RifleCardAt(place, forSale.size());
     entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin", card.coinAt, {36, 36}),
                                      card.buttonAt.x);
     entry->equipped = Element(scene, rifles, name + "Equiped", card.buttonAt, card.buttonSize);

@@ -1,5 +1,6 @@
 #include "content/scenes/shop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -115,13 +116,18 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
   }
 }
 
-// The rifles for sale: three columns, two rows, right of the showroom.
+// The rifles for sale, right of the showroom: three columns, two rows for up to six; more take
+// more columns, the cards smaller, within the same place (its top left corner at 840, 800).
 constexpr float kCardWidth = 330.0f;
 constexpr float kCardHeight = 350.0f;
-Vec2 CardCentre(size_t index) {
-  const float column = static_cast<float>(index % 3);
-  const float row = static_cast<float>(index / 3);
-  return {1005.0f + 355.0f * column, 625.0f - 380.0f * row};
+size_t CardColumns(size_t count) { return std::max<size_t>(3, (count + 1) / 2); }
+float CardScale(size_t count) { return 3.0f / static_cast<float>(CardColumns(count)); }
+Vec2 CardCentre(size_t index, size_t count) {
+  const float s = CardScale(count);
+  const float column = static_cast<float>(index % CardColumns(count));
+  const float row = static_cast<float>(index / CardColumns(count));
+  return {840.0f + kCardWidth / 2 * s + 355.0f * s * column,
+          800.0f - kCardHeight / 2 * s - 380.0f * s * row};
 }
 
 // The rifles for sale as cards on the rifles page, in the shop's order, each on the shop's list
@@ -139,22 +145,24 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
       shop.*named->price = rifle.sale->price;
     }
     const std::string& name = rifle.name;
-    const Vec2 c = CardCentre(i);
-    GameObject* card = Card(scene, gunPanel, name + "Card", c, {kCardWidth, kCardHeight});
-    Picture(scene, card, "Picture", Sprite(rifle.picture), {c.x, c.y + 100}, {270, 110});
-    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100}, 220.0f, false);
-    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
-              style::kText, true);
-    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});
+    const float s = CardScale(forSale.size());
+    const Vec2 c = CardCentre(i, forSale.size());
+    GameObject* card = Card(scene, gunPanel, name + "Card", c, Vec2(kCardWidth, kCardHeight) * s);
+    Picture(scene, card, "Picture", Sprite(rifle.picture), {c.x, c.y + 100 * s},
+            Vec2(270, 110) * s);
+    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100 * s}, 220.0f * s, false);
+    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20 * s}, Vec2(280, 56) * s,
+              36.0f * s, style::kText, true);
+    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18 * s, c.y - 48 * s});
     MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
-    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
+    Style(price, style::kSmallest * s, style::kCoins, false, TextAlign::kLeft)
         ->gameObject()
         .GetComponent<RectTransform>()
-        ->size = {274, 50};
+        ->size = Vec2(274, 50) * s;
     auto* label = price->gameObject().AddComponent<WeaponPrice>();
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
-    const RifleCard place = RifleCardAt(i);
+    const RifleCard place = RifleCardAt(i, forSale.size());
     Button* buy = MakeButton(scene, gunPanel, name + "Buybt", place.buttonAt, place.buttonSize);
     buy->Bind(shop, "DeductCoin", name);
     Styled(buy, Look::kPrimary, "UI.Shop.Buy");
@@ -207,9 +215,10 @@ void AddShop(Scene& scene, GameObject* canvas) {
                Look::kPrimary, "UI.WatchVideo");
 }
 
-RifleCard RifleCardAt(size_t place) {
-  const Vec2 c = CardCentre(place);
-  return {{c.x - 140, c.y - 48}, {c.x, c.y - 120}, {280, 84}};
+RifleCard RifleCardAt(size_t place, size_t count) {
+  const Vec2 c = CardCentre(place, count);
+  const float s = CardScale(count);
+  return {{c.x - 140 * s, c.y - 48 * s}, {c.x, c.y - 120 * s}, Vec2(280, 84) * s};
 }
 
 // The showroom's card: the chosen rifle large, its name and its damage.
@@ -228,15 +237,23 @@ void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle) {
            "UI.Rifle.Damage", std::to_string(static_cast<int>(rifle.damage)));
 }
 
-Vec2 ShowroomPickAt(size_t index) { return {96.0f + 108.0f * static_cast<float>(index), 190.0f}; }
+// Seven fit in a row of 108 apiece under the info panel (46 to 802); more share that row.
+float ShowroomPickPitch(size_t count) {
+  return count <= 7 ? 108.0f : 756.0f / static_cast<float>(count);
+}
 
-void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle) {
+Vec2 ShowroomPickAt(size_t index, size_t count) {
+  const float pitch = ShowroomPickPitch(count);
+  return {46.0f + (pitch - 8.0f) / 2 + pitch * static_cast<float>(index), 190.0f};
+}
+
+void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count) {
   GameObject& o = pick->gameObject();
-  o.GetComponent<RectTransform>()->size = {100, 100};
+  const float side = ShowroomPickPitch(count) - 8.0f;
+  o.GetComponent<RectTransform>()->size = {side, side};
   Fill(&o, style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
   const Vec3 at = o.transform.position();
-  Picture(scene, &o, "Picture", Sprite(rifle.picture), {at.x, at.y},
-          {90, 40});
+  Picture(scene, &o, "Picture", Sprite(rifle.picture), {at.x, at.y}, Vec2(90, 40) * (side / 100));
 }
 
 }  // namespace scopeline::content

@@ -22,13 +22,13 @@ struct RifleCard {
   Vec2 buttonAt;
   Vec2 buttonSize;
 };
-// Where the card of the rifle at `place` in the shop's order puts its price's coin and its buy
-// button.
-RifleCard RifleCardAt(size_t place);
+// Where the card of the rifle at `place` in the shop's order of `count` rifles puts its price's
+// coin and its buy button.
+RifleCard RifleCardAt(size_t place, size_t count);
 // Lays out an info panel of the showroom for `rifle`.
 void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle);
-// The place of the showroom's pick button number `index` (from 0), and its look.
-Vec2 ShowroomPickAt(size_t index);
-void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle);
+// The place of the showroom's pick button number `index` of `count`, and its look.
+Vec2 ShowroomPickAt(size_t index, size_t count);
+void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count);
 
 }  // namespace scopeline::content
