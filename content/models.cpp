@@ -110,7 +110,7 @@ std::map<std::string, Model> LoadModels(Engine& engine) {
   }
   if (!error.empty()) engine.Log("content: " + error);
   // The rifles' models are rows of the rifle table, which reports its own faults.
-  for (const Rifle& rifle : Rifles(engine).rifles)
+  for (const Rifle& rifle : ShippedRifles().rifles)
     models[rifle.name] = rifle.model;
   return models;
 }

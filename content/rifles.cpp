@@ -273,16 +273,9 @@ const RifleTable& ShippedRifles() {
   return table;
 }
 
-const RifleTable& Rifles(Engine& engine) {
-  // Said once to each engine: its log is where a designer looks for a broken file.
-  static const Engine* toldTo = nullptr;
-  const RifleTable& table = ShippedRifles();
-  if (toldTo != &engine) {
-    toldTo = &engine;
-    for (const std::string& fault : table.errors)
-      engine.Log("content: " + fault);
-  }
-  return table;
+void ReportRifleFaults(Engine& engine) {
+  for (const std::string& fault : ShippedRifles().errors)
+    engine.Log("content: " + fault);
 }
 
 std::optional<std::string> SoundRecipes(std::string& error) {

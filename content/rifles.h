@@ -66,10 +66,12 @@ RifleTable ReadRifleTable(std::string_view file, std::string_view text);
 // games hold.
 std::vector<std::string> CheckNamedRifles(const RifleTable& table, std::string_view file);
 
-// The shipped table with CheckNamedRifles' faults among its errors, read once per run.
+// The shipped table with CheckNamedRifles' faults among its errors, read once per run: the
+// embedded file does not change while the game runs.
 const RifleTable& ShippedRifles();
-// ShippedRifles, its errors written once to each engine's log ("content: rifles.json ...").
-const RifleTable& Rifles(Engine& engine);
+// Writes the shipped table's errors to the engine's log ("content: rifles.json ..."), once per
+// engine as its scenes are registered.
+void ReportRifleFaults(Engine& engine);
 
 // The fields and operations the controllers name after one of the first seven rifles.
 struct NamedRifle {

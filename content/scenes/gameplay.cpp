@@ -180,7 +180,7 @@ MissionPlayer& AddPlayer(Scene& scene) {
 // fires. Only the starter is held from the start.
 std::vector<MissionWeapon*> AddRifles(Scene& scene, MissionPlayer& player) {
   std::vector<MissionWeapon*> weapons;
-  for (const Rifle& model : Rifles(scene.engine()).rifles) {
+  for (const Rifle& model : ShippedRifles().rifles) {
     GameObject* rifle = scene.CreateObject(model.inMission, player.cameraObject);
     rifle->transform.localPosition = {0.25f, -0.2f, 0.5f};
     auto* weapon = rifle->AddComponent<MissionWeapon>();
@@ -272,7 +272,7 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
   GameObject* controller = scene.CreateObject("GameManager");
   auto* gm = controller->AddComponent<GameManager>();
   gm->levelManager = &manager;
-  const RifleTable& table = Rifles(scene.engine());
+  const RifleTable& table = ShippedRifles();
   for (MissionWeapon* weapon : weapons) {
     const Rifle* rifle = table.FindInMission(weapon->weaponName);
     if (!rifle || !rifle->sale) continue;

@@ -51,7 +51,7 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
 // The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
 // rifle the shop sells the buy element and the equipped marker beside the shop's buy button.
 void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
-  const RifleTable& table = Rifles(scene.engine());
+  const RifleTable& table = ShippedRifles();
   const std::vector<const Rifle*> showroom = table.Showroom();
   for (size_t i = 0; i < showroom.size(); ++i) {
     const Rifle& rifle = *showroom[i];

@@ -133,7 +133,7 @@ Vec2 CardCentre(size_t index, size_t count) {
 // The rifles for sale as cards on the rifles page, in the shop's order, each on the shop's list
 // with its price. The named price field of a rifle the table lacks holds the largest price.
 void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
-  const RifleTable& table = Rifles(scene.engine());
+  const RifleTable& table = ShippedRifles();
   for (const char* name : {"m24", "Sks", "minisniper", "vss142", "awmr182", "vss199"}) {
     if (!table.Find(name)) shop.*NamedFieldsOf(name)->price = std::numeric_limits<int>::max();
   }

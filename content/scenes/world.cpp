@@ -288,7 +288,7 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   // A rifle lying in a corner of the deck, a step from the spawn, for the player to pick up.
   // The rifles the shop sells lie there in turn, in the rifle table's order.
   std::vector<std::string> found;
-  for (const Rifle& r : Rifles(engine).rifles)
+  for (const Rifle& r : ShippedRifles().rifles)
     if (r.sale) found.push_back(r.inMission);
   if (found.empty()) return;
   GameObject* lying = scene.CreateObject("RifleOnGround", world);
