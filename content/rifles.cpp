@@ -255,6 +255,8 @@ std::vector<std::string> CheckNamedRifles(const RifleTable& table, std::string_v
   return faults;
 }
 
+std::span<const NamedRifle> NamedRifles() { return kNamedRifles; }
+
 const NamedRifle* NamedFieldsOf(std::string_view name) {
   for (const NamedRifle& n : kNamedRifles)
     if (n.name == name) return &n;

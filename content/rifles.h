@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,8 @@ struct NamedRifle {
 };
 // The named fields of rifle `name`, or null for a rifle that has none.
 const NamedRifle* NamedFieldsOf(std::string_view name);
+// The named fields of all seven.
+std::span<const NamedRifle> NamedRifles();
 
 // content/sounds/recipes.json with each rifle's shot among its clips, for SoundBook::Parse.
 // Gives nothing and sets `error` when a file is broken or a shot takes a clip's name.

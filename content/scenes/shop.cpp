@@ -134,8 +134,8 @@ Vec2 CardCentre(size_t index, size_t count) {
 // with its price. The named price field of a rifle the table lacks holds the largest price.
 void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
   const RifleTable& table = ShippedRifles();
-  for (const char* name : {"m24", "Sks", "minisniper", "vss142", "awmr182", "vss199"}) {
-    if (!table.Find(name)) shop.*NamedFieldsOf(name)->price = std::numeric_limits<int>::max();
+  for (const NamedRifle& named : NamedRifles()) {
+    if (named.price && !table.Find(named.name)) shop.*named.price = std::numeric_limits<int>::max();
   }
   const std::vector<const Rifle*> forSale = table.ForSale();
   for (size_t i = 0; i < forSale.size(); ++i) {
