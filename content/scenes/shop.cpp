@@ -151,11 +151,12 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
     Picture(scene, card, "Picture", Sprite(rifle.picture), {c.x, c.y + 100 * s},
             Vec2(270, 110) * s);
     AddModelView(*card, "RifleModel", name, {c.x, c.y + 100 * s}, 220.0f * s, false);
+    // Smaller cards keep their texts legible.
     TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20 * s}, Vec2(280, 56) * s,
-              36.0f * s, style::kText, true);
+              std::max(style::kSmallest, 36.0f * s), style::kText, true);
     Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18 * s, c.y - 48 * s});
     MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
-    Style(price, style::kSmallest * s, style::kCoins, false, TextAlign::kLeft)
+    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
         ->gameObject()
         .GetComponent<RectTransform>()
         ->size = Vec2(274, 50) * s;
