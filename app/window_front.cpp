@@ -11,7 +11,7 @@
 #include <iostream>
 #include <random>
 
-#include "content/data_files.h"
+#include "content/rifles.h"
 #include "platform/files/kept_files.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
@@ -157,11 +157,11 @@ class MixerAudio : public AudioOutput {
 std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
 #ifdef SCOPELINE_AUDIO
   std::string error;
-  const auto recipes = content::SoundFile("recipes.json");
+  // The game's clips with every rifle's shot from the rifle table.
+  const auto recipes = content::SoundRecipes(error);
   auto book = recipes ? audio::SoundBook::Parse(*recipes, error) : std::nullopt;
   if (!book) {
-    engine.Log("sound: " + (recipes ? error : std::string("no recipes.json")) +
-               "; the game is silent");
+    engine.Log("sound: " + error + "; the game is silent");
     return nullptr;
   }
   return std::make_unique<MixerAudio>(engine, std::move(*book));

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "content/data_files.h"
-#include "content/scenes/rifles.h"
+#include "content/rifles.h"
 #include "content/ui_builder.h"
 #include "mission/motion.h"
 
@@ -109,19 +109,9 @@ std::map<std::string, Model> LoadModels(Engine& engine) {
     }
   }
   if (!error.empty()) engine.Log("content: " + error);
-  error.clear();
-  if (auto rifles = LoadJson("models/rifles.json", error)) {
-    const nlohmann::json list = rifles->value("rifles", nlohmann::json::object());
-    for (const auto& [name, j] : list.items()) {
-      std::string bad;
-      if (auto m = ReadModel(name, j, "models/rifles.json, rifles." + name, bad)) {
-        models[name] = std::move(*m);
-      } else {
-        engine.Log("content: " + bad);
-      }
-    }
-  }
-  if (!error.empty()) engine.Log("content: " + error);
+  // The rifles' models are rows of the rifle table, which reports its own faults.
+  for (const Rifle& rifle : ShippedRifles().rifles)
+    models[rifle.name] = rifle.model;
   return models;
 }
 
@@ -169,10 +159,8 @@ const Model* FindModel(Engine& engine, const std::string& name) {
 }
 
 std::string RifleModelName(const std::string& rifle) {
-  for (const RifleModel& r : kRifleModels) {
-    if (r.name == rifle) return std::string(r.showroom);
-  }
-  return rifle;
+  const Rifle* r = ShippedRifles().FindInMission(rifle);
+  return r ? r->name : rifle;
 }
 
 GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,

@@ -40,8 +40,8 @@ struct Model {
 std::optional<Model> ReadModel(const std::string& name, const nlohmann::json& data,
                                const std::string& where, std::string& error);
 
-// The soldier and the seven rifles, loaded once per run from the embedded files; errors are
-// logged as "content: models/FILE ...". Unknown names give null.
+// The soldier (content/models) and every rifle of the rifle table, loaded once per run from the
+// embedded files; errors are logged as "content: FILE ...". Unknown names give null.
 const Model* FindModel(Engine& engine, const std::string& name);
 
 // The objects of a built model under its "Model" object.
@@ -58,8 +58,8 @@ using Palette = std::function<std::optional<Color>(const std::string& role)>;
 // with a MeshRenderer per part (its `part` "MODEL/PART").
 BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette = {});
 
-// The model of a rifle by the name the game gives it: the starting rifle of a mission
-// ("StartRifle") is the showroom's "awmro91".
+// The model of a rifle by the name the game gives it in a mission: the rifle table's name of the
+// rifle ("StartRifle" is the showroom's "awmro91"); a name the table lacks stays as it is.
 std::string RifleModelName(const std::string& rifle);
 
 // A rifle's model shown on the interface (a showroom plinth, a shop card): an element `name` at

@@ -1,4 +1,5 @@
 #include "content/content.h"
+#include "content/rifles.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 
@@ -6,6 +7,8 @@ namespace scopeline::content {
 
 void RegisterScenes(Engine& engine) {
   RegisterAllTypes();
+  // Its log is where a designer looks for a broken rifle table.
+  ReportRifleFaults(engine);
   engine.RegisterScene(std::string(kFirstScene), BuildStudioSplash);
   engine.RegisterScene("GameTitle", BuildGameTitle);
   engine.RegisterScene("splashScene", BuildSplashScene);

@@ -1,10 +1,10 @@
 #include <algorithm>
 
 #include "content/data_files.h"
+#include "content/rifles.h"
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/mission_layouts.h"
-#include "content/scenes/rifles.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
@@ -31,16 +31,18 @@ GameObject* MapMarker(Scene& scene, GameObject* enemy) {
 
 // A ragdoll soldier: body and head zones on the layer "Flesh", walking its patrol.
 void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Vec3 lookAt,
-                int chapter) {
+                int chapter, const EnemyKinds& kinds) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->transform.SetPosition(layout.patrol.front());
   root->transform.SetRotation(EulerDegrees(
       {0, glm::degrees(std::atan2(lookAt.x - layout.patrol[0].x, lookAt.z - layout.patrol[0].z)),
        0}));
   auto* receiver = root->AddComponent<MissionRagdoll>();
-  receiver->hitPoints = 100.0f;
   auto* ai = root->AddComponent<EnemyAI>();
-  ai->walkSpeed = 1.4f;
+  if (kinds.loaded) {
+    receiver->hitPoints = kinds.ragdoll.health;
+    ai->walkSpeed = kinds.ragdoll.walkSpeed;
+  }
   ai->patrol = layout.patrol;
   root->AddComponent<AudioSource>();
 
@@ -74,7 +76,7 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
 
 // A lighter soldier: one body on an enemy layer, walking by navigation, firing when it sees.
 void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, int chapter,
-                const MissionLayout& site) {
+                const MissionLayout& site, const EnemyKinds& kinds) {
   GameObject* root = scene.CreateObject(layout.name, mission);
   root->tag = "Enemy";
   root->layer = layers::kEnemy1 + (chapter - 1) % 4;
@@ -84,47 +86,29 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   shape->radius = 0.4f;
   shape->height = 2.0f;
   auto* soldier = root->AddComponent<MissionSoldier>();
-  soldier->health = 100.0f;
-  soldier->damage = 4 + chapter;
-  soldier->fireInterval = 2.5f;
-  soldier->accuracy = 0.35f;
+  const SoldierKind& kind = kinds.soldier;
+  if (kinds.loaded) {
+    soldier->health = kind.health;
+    soldier->damage = kind.damage + kind.damagePerChapter * chapter;
+    soldier->fireInterval = kind.fireInterval;
+    soldier->accuracy = kind.accuracy;
+  }
   soldier->patrol = layout.patrol;
   soldier->hitSound = {"Hit"};
   root->AddComponent<AudioSource>();
-  root->AddComponent<NavAgent>()->speed = 1.8f;
+  auto* walk = root->AddComponent<NavAgent>();
   auto* sight = root->AddComponent<NPCVision>();
-  // A sniper's enemies watch far and wide.
-  sight->FOV = 200.0f;
-  sight->detectionRange = 150.0f;
+  if (kinds.loaded) {
+    walk->speed = kind.speed;
+    sight->FOV = kind.sightAngle;
+    sight->detectionRange = kind.sightRange;
+  }
   soldier->minimapMarker = MapMarker(scene, root);
   soldier->muzzleFlash = DressSoldier(*root, chapter);
   std::vector<Wall> walls;
   for (const CoverLayout& c : site.cover)
     walls.push_back({c.center, c.size});
   soldier->coverPoints = CoverBehind(walls, layout.patrol, site.spawn);
-}
-
-// Each rifle's trigger (seconds between shots, rounds, seconds to reload) and scope steps (the
-// field of view at each), by its mission name.
-struct RifleTrigger {
-  std::string_view name;
-  float fireInterval;
-  int magazine;
-  float reload;
-  std::vector<float> zoom;
-};
-const RifleTrigger kTriggers[] = {{"StartRifle", 1.0f, 5, 2.0f, {24.0f, 12.0f}},
-                                  {"m24", 1.2f, 5, 2.2f, {20.0f, 10.0f}},
-                                  {"vss142", 0.5f, 10, 2.0f, {26.0f, 14.0f}},
-                                  {"Sks", 0.7f, 10, 2.4f, {22.0f, 11.0f}},
-                                  {"minisniper", 0.9f, 6, 1.8f, {24.0f, 12.0f, 6.0f}},
-                                  {"awmr182", 1.5f, 5, 2.8f, {18.0f, 9.0f, 4.5f}},
-                                  {"vss199", 0.8f, 8, 2.5f, {20.0f, 10.0f, 5.0f}}};
-
-const RifleTrigger& TriggerOf(std::string_view rifle) {
-  for (const RifleTrigger& t : kTriggers)
-    if (t.name == rifle) return t;
-  return kTriggers[0];
 }
 
 // The visible bullet of the final shot, carrying the volume that makes the kill.
@@ -171,15 +155,8 @@ GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) 
   return card;
 }
 
-}  // namespace
-
-void BuildGamePlay(Scene& scene) {
-  Engine& engine = scene.engine();
-  const std::vector<MissionLayout> layouts =
-      LoadMissions([&](const std::string& line) { engine.Log(line); });
-  AddToast(scene);
-
-  // ---- the player and the rifles ----
+// The player on the layer "Player" with its camera, its sounds and its health.
+MissionPlayer& AddPlayer(Scene& scene) {
   GameObject* player = scene.CreateObject("Player");
   player->tag = "Player";
   player->layer = layers::kPlayer;
@@ -196,33 +173,43 @@ void BuildGamePlay(Scene& scene) {
   GameObject* camera = scene.CreateObject("MainCamera", player);
   camera->transform.localPosition = {0.0f, 1.6f, 0.0f};
   kitPlayer->cameraObject = camera;
-  std::vector<GameObject*> rifles;
+  return *kitPlayer;
+}
+
+// Every rifle of the rifle table in the player's hands, in the table's order; the last one held
+// fires. Only the starter is held from the start.
+std::vector<MissionWeapon*> AddRifles(Scene& scene, MissionPlayer& player) {
   std::vector<MissionWeapon*> weapons;
-  // The last one held fires.
-  for (const RifleModel& model : kRifleModels) {
-    GameObject* rifle = scene.CreateObject(std::string(model.name), camera);
+  for (const Rifle& model : ShippedRifles().rifles) {
+    GameObject* rifle = scene.CreateObject(model.inMission, player.cameraObject);
     rifle->transform.localPosition = {0.25f, -0.2f, 0.5f};
     auto* weapon = rifle->AddComponent<MissionWeapon>();
-    weapon->weaponName = std::string(model.name);
+    weapon->weaponName = model.inMission;
     weapon->damage = model.damage;
-    weapon->fireSound = {std::string(model.shotSound)};
+    weapon->fireSound = {model.shotClip};
     weapon->reloadSound = {"Bolt"};
-    weapon->haveWeapon = model.name == "StartRifle";
+    weapon->haveWeapon = model.starter;
     weapon->bulletTemplate = MakeBullet;
-    const RifleTrigger& trigger = TriggerOf(model.name);
-    weapon->fireInterval = trigger.fireInterval;
-    weapon->magazineSize = trigger.magazine;
-    weapon->reloadTime = trigger.reload;
-    weapon->zoomSteps = trigger.zoom;
+    weapon->fireInterval = model.fireInterval;
+    weapon->magazineSize = model.magazine;
+    weapon->reloadTime = model.reload;
+    weapon->zoomSteps = model.zoom;
     weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
     weapon->BulletSpawnPoint = muzzle;
-    kitPlayer->weapons.push_back(weapon);
-    rifles.push_back(rifle);
+    player.weapons.push_back(weapon);
   }
+  return weapons;
+}
 
-  // ---- mission set-up ----
+// The forty missions, each hidden until it is played: its world, its cover, its enemies with the
+// counter they lower, and the player's spawn.
+LevelManager& AddMissions(Scene& scene, GameObject* player) {
+  Engine& engine = scene.engine();
+  const ContentLog log = [&](const std::string& line) { engine.Log(line); };
+  const std::vector<MissionLayout> layouts = LoadMissions(log);
+  const EnemyKinds kinds = LoadEnemyKinds(log);
   GameObject* setup = scene.CreateObject("LevelManager");
   auto* manager = setup->AddComponent<LevelManager>();
   manager->Player = player;
@@ -245,9 +232,9 @@ void BuildGamePlay(Scene& scene) {
       AddCover(scene, mission, c, chapter);
     for (const EnemyLayout& e : layout.enemies) {
       if (e.ragdoll) {
-        AddRagdoll(scene, mission, e, layout.spawn, chapter);
+        AddRagdoll(scene, mission, e, layout.spawn, chapter, kinds);
       } else {
-        AddSoldier(scene, mission, e, chapter, layout);
+        AddSoldier(scene, mission, e, chapter, layout, kinds);
       }
     }
     GameObject* spawn = scene.CreateObject("Spawn" + std::to_string(m), spawnPoints);
@@ -255,10 +242,11 @@ void BuildGamePlay(Scene& scene) {
     spawn->transform.SetRotation(EulerDegrees({0.0f, layout.yaw, 0.0f}));
     manager->playerSpawns.push_back(spawn);
   }
+  return *manager;
+}
 
-  // ---- the interface ----
-  // Clear: the mission's world (its chapter's sky, ground and soldiers) shows behind the HUD.
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+// The scope overlay on the canvas, shown while the player zooms.
+void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
   GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
   scope->GetComponent<Image>()->sprite = "scope";
   // The scope is a look, not a control: fingers and clicks go through it.
@@ -275,33 +263,45 @@ void BuildGamePlay(Scene& scene) {
     black->color = Color::Hex(0x000000);
     black->raycastTarget = false;
   }
-  kitPlayer->ZoomScope = scope;
+  player.ZoomScope = scope;
+}
 
+// The mission's controller, with the rifles it hands over when they have been bought.
+GameManager& AddGameManager(Scene& scene, LevelManager& manager,
+                            const std::vector<MissionWeapon*>& weapons) {
   GameObject* controller = scene.CreateObject("GameManager");
   auto* gm = controller->AddComponent<GameManager>();
-  gm->levelManager = manager;
-  gm->m24 = rifles[1];
-  gm->vss142 = rifles[2];
-  gm->Sks = rifles[3];
-  gm->minisniper = rifles[4];
-  gm->awmr182 = rifles[5];
-  gm->vss199 = rifles[6];
+  gm->levelManager = &manager;
+  const RifleTable& table = ShippedRifles();
+  for (MissionWeapon* weapon : weapons) {
+    const Rifle* rifle = table.FindInMission(weapon->weaponName);
+    if (!rifle || !rifle->sale) continue;
+    GameObject* object = &weapon->gameObject();
+    if (const NamedRifle* named = NamedFieldsOf(rifle->name); named && named->inMission) {
+      gm->*named->inMission = object;
+    }
+    gm->shopRifles.push_back({rifle->sale->key, object});
+  }
+  return *gm;
+}
 
-  // The HUD: pause and health top left with the video offers under them, the enemies left top
-  // centre, the mission's coins and the minimap top right. Its texts carry their own pills.
+// The HUD: pause and health top left with the video offers under them, the enemies left top
+// centre, the mission's coins and the minimap top right. Its texts carry their own pills.
+GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManager& manager,
+                   MissionPlayer& kitPlayer) {
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
-  gm->pnGamePlay = bar;
-  manager->MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 935}), {120, 50},
-                                style::kSmallest, style::kTextSecondary);
+  gm.pnGamePlay = bar;
+  manager.MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 935}), {120, 50},
+                               style::kSmallest, style::kTextSecondary);
   Text* counter = HudText(Label(scene, bar, "finalEnemyShowText", "", {960, 1010}), {240, 84},
                           style::kButtonText, style::kWarning);
-  for (GameObject* mission : manager->Levels)
+  for (GameObject* mission : manager.Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  ActionButton(scene, bar, *gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary, "UI.Pause");
-  Button* useHealth = OpButton(scene, bar, *kitPlayer, "UseHealth", {250, 1010});
+  ActionButton(scene, bar, gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary, "UI.Pause");
+  Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {250, 1010});
   HudRound(useHealth, 96, "health");
-  kitPlayer->healthLabel = HudText(Label(scene, bar, "healthLabel", "0", {350, 1010}), {90, 70},
-                                   style::kButtonText, style::kHealth);
+  kitPlayer.healthLabel = HudText(Label(scene, bar, "healthLabel", "0", {350, 1010}), {90, 70},
+                                  style::kButtonText, style::kHealth);
   const struct {
     const char* op;
     const char* term;
@@ -310,7 +310,7 @@ void BuildGamePlay(Scene& scene) {
                 {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
                 {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
   for (const auto& offer : offers) {
-    Button* b = ActionButton(scene, bar, *gm, offer.op, {offer.x, 900}, {250, 80}, Look::kSecondary,
+    Button* b = ActionButton(scene, bar, gm, offer.op, {offer.x, 900}, {250, 80}, Look::kSecondary,
                              offer.term);
     b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
   }
@@ -326,102 +326,139 @@ void BuildGamePlay(Scene& scene) {
   }
   score->HeadShot = Picture(scene, bar, "HeadShot", "headshot", {960, 820}, {560, 150});
   score->HeadShot->SetActive(false);
+  return bar;
+}
 
-  // The controls in play. The pop-ups and the customisation panel come after them, at the root,
-  // so they are drawn over the controls and take the fingers meant for them.
-  GameObject* controlCanvas = AddControlCanvas(scene);
+// The pop-ups of a mission under way: no advert to show, the pause, its settings and the
+// customisation of the controls.
+void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", false);
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
   TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body", {960, 650}, {760, 200});
-  ActionButton(scene, adsCard, *gm, "AdsNotAvai", {960, 460}, {320, 100}, Look::kPrimary, "UI.OK");
-  gm->AdsNotAvailable = adsNotice;
+  ActionButton(scene, adsCard, gm, "AdsNotAvai", {960, 460}, {320, 100}, Look::kPrimary, "UI.OK");
+  gm.AdsNotAvailable = adsNotice;
 
   GameObject* pause = Panel(scene, nullptr, "pnPause", false);
-  gm->pnPause = pause;
+  gm.pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
   TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60}, style::kBody,
             style::kTextSecondary, false, TextAlign::kRight);
-  manager->MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
-                              style::kHeading, style::kText, true, TextAlign::kLeft);
-  manager->MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
-  ActionButton(scene, pauseCard, *gm, "btn_resume", {960, 675}, {440, 96}, Look::kPrimary,
+  manager.MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
+                             style::kHeading, style::kText, true, TextAlign::kLeft);
+  manager.MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
+  ActionButton(scene, pauseCard, gm, "btn_resume", {960, 675}, {440, 96}, Look::kPrimary,
                "UI.Resume");
-  ActionButton(scene, pauseCard, *gm, "SettingOn", {960, 570}, {440, 86}, Look::kSecondary,
+  ActionButton(scene, pauseCard, gm, "SettingOn", {960, 570}, {440, 86}, Look::kSecondary,
                "UI.Settings");
-  ActionButton(scene, pauseCard, *gm, "btn_Replay", {760, 460}, {360, 86}, Look::kSecondary,
+  ActionButton(scene, pauseCard, gm, "btn_Replay", {760, 460}, {360, 86}, Look::kSecondary,
                "UI.Replay");
-  ActionButton(scene, pauseCard, *gm, "btn_MainMenu", {1160, 460}, {360, 86}, Look::kSecondary,
+  ActionButton(scene, pauseCard, gm, "btn_MainMenu", {1160, 460}, {360, 86}, Look::kSecondary,
                "UI.MainMenu");
 
   GameObject* settings = Panel(scene, nullptr, "settingPanel", false);
-  gm->settingPanel = settings;
+  gm.settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
   TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {700, 740}, {300, 60}, style::kBody,
             style::kText, true, TextAlign::kLeft);
-  ActionButton(scene, settingsCard, *gm, "SoundOn", {1010, 740}, {200, 90}, Look::kSecondary,
+  ActionButton(scene, settingsCard, gm, "SoundOn", {1010, 740}, {200, 90}, Look::kSecondary,
                "UI.On");
-  ActionButton(scene, settingsCard, *gm, "SoundOff", {1230, 740}, {200, 90}, Look::kSecondary,
+  ActionButton(scene, settingsCard, gm, "SoundOff", {1230, 740}, {200, 90}, Look::kSecondary,
                "UI.Off");
-  ActionButton(scene, settingsCard, *gm, "CustomizationOn", {960, 610}, {560, 96}, Look::kSecondary,
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {960, 610}, {560, 96}, Look::kSecondary,
                "UI.Controls");
-  ActionButton(scene, settingsCard, *gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
+  ActionButton(scene, settingsCard, gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
                "UI.Done");
   // The player drags the controls into place on this panel.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
-  gm->customizationPanel = customization;
+  gm.customizationPanel = customization;
   TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint", {960, 880}, {1100, 70},
             style::kBody, style::kTextSecondary);
-  ActionButton(scene, customization, *gm, "CustomizationSave", {960, 1010}, {320, 96},
+  ActionButton(scene, customization, gm, "CustomizationSave", {960, 1010}, {320, 96},
                Look::kPrimary, "UI.Save");
+}
 
+// The end of a mission: won (the next mission, or all of them complete) or lost. Gives the
+// won panel, which the final shot's camera shows.
+GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* won = Panel(scene, nullptr, "pnLevelComplete", false);
-  gm->pnLevelComplete = won;
+  gm.pnLevelComplete = won;
   GameObject* wonCard = MissionCard(scene, won, "UI.Won");
-  gm->levelComp = Element(scene, wonCard, "levelComp", {960, 720}, {760, 180});
-  TermLabel(scene, gm->levelComp, "MissionCaption", "UI.Mission", {960, 770}, {400, 44},
+  gm.levelComp = Element(scene, wonCard, "levelComp", {960, 720}, {760, 180});
+  TermLabel(scene, gm.levelComp, "MissionCaption", "UI.Mission", {960, 770}, {400, 44},
             style::kBody, style::kTextSecondary);
-  manager->MissionNo3 = Style(Label(scene, gm->levelComp, "MissionNo3", "", {960, 700}),
-                              style::kTitle, style::kSuccess, true);
-  gm->GameComp = Element(scene, wonCard, "GameComp", {960, 720}, {760, 180});
+  manager.MissionNo3 = Style(Label(scene, gm.levelComp, "MissionNo3", "", {960, 700}),
+                             style::kTitle, style::kSuccess, true);
+  gm.GameComp = Element(scene, wonCard, "GameComp", {960, 720}, {760, 180});
   Localise(
-      Style(Label(scene, gm->GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 720}),
+      Style(Label(scene, gm.GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 720}),
             style::kHeading, style::kSuccess, true),
       "UI.AllMissionsComplete")
       ->gameObject()
       .GetComponent<RectTransform>()
       ->size = {760, 140};
-  gm->GameComp->SetActive(false);
-  gm->nextButton = &ActionButton(scene, wonCard, *gm, "btn_Next", {1220, 470}, {230, 100},
-                                 Look::kPrimary, "UI.Next")
-                        ->gameObject();
-  ActionButton(scene, wonCard, *gm, "btn_Replay", {960, 470}, {230, 100}, Look::kSecondary,
+  gm.GameComp->SetActive(false);
+  gm.nextButton = &ActionButton(scene, wonCard, gm, "btn_Next", {1220, 470}, {230, 100},
+                                Look::kPrimary, "UI.Next")
+                       ->gameObject();
+  ActionButton(scene, wonCard, gm, "btn_Replay", {960, 470}, {230, 100}, Look::kSecondary,
                "UI.Replay");
-  ActionButton(scene, wonCard, *gm, "btn_MainMenu", {700, 470}, {230, 100}, Look::kSecondary,
+  ActionButton(scene, wonCard, gm, "btn_MainMenu", {700, 470}, {230, 100}, Look::kSecondary,
                "UI.Menu");
 
   GameObject* lost = Panel(scene, nullptr, "pnGameOver", false);
-  gm->pnGameOver = lost;
+  gm.pnGameOver = lost;
   GameObject* lostCard = MissionCard(scene, lost, "UI.Lost");
   lostCard->FindChild("TitleBar")->GetComponent<Text>()->color = style::kWarning;
   TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {960, 700}, {760, 120});
-  ActionButton(scene, lostCard, *gm, "btn_Replay", {830, 470}, {240, 100}, Look::kPrimary,
+  ActionButton(scene, lostCard, gm, "btn_Replay", {830, 470}, {240, 100}, Look::kPrimary,
                "UI.Replay");
-  ActionButton(scene, lostCard, *gm, "btn_MainMenu", {1090, 470}, {240, 100}, Look::kSecondary,
+  ActionButton(scene, lostCard, gm, "btn_MainMenu", {1090, 470}, {240, 100}, Look::kSecondary,
                "UI.Menu");
+  return won;
+}
 
+// The mission's music, on for as long as the mission plays.
+void AddMusic(Scene& scene, GameManager& gm) {
   GameObject* music = scene.CreateObject("music");
   auto* track = music->AddComponent<AudioSource>();
   track->clip = {"GameMusic"};
   track->loop = true;
-  gm->music = music;
-  // The minimap's frame, top right: its picture is the player's arrow at the centre with the
-  // view ahead, and the kit places the enemies' dots over it.
+  gm.music = music;
+}
+
+// The minimap's frame, top right: its picture is the player's arrow at the centre with the view
+// ahead, and the kit places the enemies' dots over it.
+GameObject* AddMinimapFrame(Scene& scene) {
   GameObject* minimap = Element(scene, nullptr, "Minimap", {1770, 930}, {260, 260});
   Image* mapFrame = Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f);
   mapFrame->sprite = "minimap";
   mapFrame->raycastTarget = false;
+  return minimap;
+}
+
+}  // namespace
+
+void BuildGamePlay(Scene& scene) {
+  AddToast(scene);
+  MissionPlayer& player = AddPlayer(scene);
+  const std::vector<MissionWeapon*> weapons = AddRifles(scene, player);
+  LevelManager& manager = AddMissions(scene, &player.gameObject());
+
+  // Clear: the mission's world (its chapter's sky, ground and soldiers) shows behind the HUD.
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  AddScope(scene, canvas, player);
+  GameManager& gm = AddGameManager(scene, manager, weapons);
+  GameObject* hud = AddHud(scene, canvas, gm, manager, player);
+
+  // The controls in play. The pop-ups and the customisation panel come after them, at the root,
+  // so they are drawn over the controls and take the fingers meant for them.
+  GameObject* controlCanvas = AddControlCanvas(scene);
+  AddPausePanels(scene, gm, manager);
+  GameObject* won = AddEndPanels(scene, gm, manager);
+  AddMusic(scene, gm);
+  GameObject* minimap = AddMinimapFrame(scene);
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
-  AddPlayerView(scene, *kitPlayer, weapons, controlCanvas, bar, won);
+  AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
   // Last of all, so each frame it shows where the controls left the player and the enemies
   // walked to in that same frame.
   auto* map = minimap->AddComponent<Minimap>();

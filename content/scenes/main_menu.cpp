@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "content/models.h"
+#include "content/rifles.h"
 #include "content/scenes/builders.h"
 #include "screens/popup.h"
 #include "screens/stored_count.h"
@@ -45,122 +48,125 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
   ActionButton(scene, card, target, op, {960, 350}, {360, 110}, Look::kPrimary, "UI.OK");
 }
 
-}  // namespace
+// The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
+// rifle the shop sells the buy element and the equipped marker beside the shop's buy button.
+void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
+  const RifleTable& table = ShippedRifles();
+  const std::vector<const Rifle*> showroom = table.Showroom();
+  for (size_t i = 0; i < showroom.size(); ++i) {
+    const Rifle& rifle = *showroom[i];
+    const NamedRifle* named = NamedFieldsOf(rifle.name);
+    GameObject* panel = Panel(scene, rifles, rifle.name + "InfoPanel", i == 0);
+    AddRifleInfo(scene, panel, rifle);
+    // The first seven have operations of their own; a rifle added since shows by its name.
+    const Vec2 at = ShowroomPickAt(i, showroom.size());
+    Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), at)
+                         : MakeButton(scene, rifles, rifle.name + "Pick", at);
+    if (!named) pick->Bind(menu, "RiflePan", rifle.name);
+    ShowroomPick(scene, pick, rifle, showroom.size());
+    // The rifle itself turning slowly on its plinth, where its picture is.
+    AddModelView(*panel, "Plinth", rifle.name, {420, 655}, 500.0f, true);
+    if (named) menu.*named->infoPanel = panel;
+    MainMenuUI::ShowroomRifle entry;
+    entry.name = rifle.name;
+    entry.infoPanel = panel;
+    menu.showroom.push_back(std::move(entry));
+  }
+  // In the table's order, which the equipped markers are made in.
+  const std::vector<const Rifle*> forSale = table.ForSale();
+  for (const Rifle& rifle : table.rifles) {
+    if (!rifle.sale) continue;
+    const size_t place = static_cast<size_t>(
+        std::find(forSale.begin(), forSale.end(), &rifle) - forSale.begin());
+    MainMenuUI::ShowroomRifle* entry = nullptr;
+    for (MainMenuUI::ShowroomRifle& r : menu.showroom)
+      if (r.name == rifle.name) entry = &r;
+    const std::string& name = rifle.name;
+    entry->key = rifle.sale->key;
+    entry->buyButton = rifles ? rifles->FindChild(name + "Buybt") : nullptr;
+    // The buy element is the coin beside the price; the marker takes the buy button's place.
+    const RifleCard card = RifleCardAt(place, forSale.size());
+    entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin", card.coinAt, {36, 36}),
+                                     card.buttonAt.x);
+    entry->equipped = Element(scene, rifles, name + "Equiped", card.buttonAt, card.buttonSize);
+    Fill(entry->equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
+    Localise(Style(entry->equipped->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
+                   true),
+             "UI.Shop.Equipped");
+    entry->equipped->SetActive(false);
+    if (const NamedRifle* named = NamedFieldsOf(name); named && named->buyButton) {
+      menu.*named->buyButton = entry->buyButton;
+      menu.*named->buy = entry->buy;
+      menu.*named->equipped = entry->equipped;
+    }
+  }
+}
 
-void BuildMainMenu(Scene& scene) {
-  AddToast(scene);
-  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
-  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
-      ->raycastTarget = false;
-  GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  auto* menu = canvas->AddComponent<MainMenuUI>();
-  menu->BtnClickClip = {"BtnClickClip"};
-
-  // The top bar with the counters, drawn before the pages so their buttons lie over it.
+// The top bar with the counters, drawn before the pages so their buttons lie over it.
+void AddTopBar(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* upper = Element(scene, canvas, "upperPanel", {960, kBarY}, {1920, kBarHeight});
   Fill(upper, style::kHeader)->raycastTarget = false;
-  menu->upperPanel = upper;
+  menu.upperPanel = upper;
   GameObject* coinsFrame = Element(scene, upper, "CoinsFrame", {1225, kBarY}, {300, 76});
-  menu->TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
-  CounterPill(scene, coinsFrame, menu->TotalCoins, "coin", style::kCoins);
+  menu.TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
+  CounterPill(scene, coinsFrame, menu.TotalCoins, "coin", style::kCoins);
   GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1515, kBarY}, {240, 76});
-  menu->TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
-  CounterPill(scene, healthFrame, menu->TotalHealth, "health", style::kHealth);
+  menu.TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
+  CounterPill(scene, healthFrame, menu.TotalHealth, "health", style::kHealth);
   GameObject* pointsFrame = Element(scene, upper, "PointsFrame", {1785, kBarY}, {240, 76});
-  menu->TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
-  CounterPill(scene, pointsFrame, menu->TotalRWP, "points", style::kPoints);
+  menu.TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
+  CounterPill(scene, pointsFrame, menu.TotalRWP, "points", style::kPoints);
+}
 
-  // The menu's theme plays round for as long as the menu is up.
-  auto* theme = canvas->AddComponent<AudioSource>();
-  theme->clip = {"MenuMusic"};
-  theme->loop = true;
+// The main panel with the play button and the carousel's stage, and the daily bonus panels.
+GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, GameObject* watch) {
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
-  menu->MainmenuPanel = mainPanel;
-  ActionButton(scene, mainPanel, *menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
+  menu.MainmenuPanel = mainPanel;
+  ActionButton(scene, mainPanel, menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
                "UI.Play")
       ->gameObject()
       .GetComponent<Text>()
       ->fontSize = style::kTitle;
   // The carousel's stage: the chosen character over its glowing ring.
-  menu->Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
-  menu->Watch3DoBjectsCamera = watch;
+  menu.Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
+  menu.Watch3DoBjectsCamera = watch;
   watch->SetActive(false);
-  menu->DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
+  menu.DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
-      DialogCard(scene, menu->DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
-  CloseButton(scene, chain, *menu, "BacktoMainMenuPan");
-  AddSevenDayChests(scene, menu->DaiyBonusMultiplePanel);
+      DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
+  CloseButton(scene, chain, menu, "BacktoMainMenuPan");
+  AddSevenDayChests(scene, menu.DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
-  menu->DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
+  menu.DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
+  return mainPanel;
+}
 
-  // The shop frame with its pages: rifles (the showroom's purchase side), coin and health
-  // packs. It fills the screen under the top bar, whose counters stay in view.
+// The shop frame with its pages: rifles (the showroom's purchase side), coin and health packs.
+// It fills the screen under the top bar, whose counters stay in view.
+void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* shopFrame = Panel(scene, canvas, "ShopPanel", false);
   shopFrame->transform.SetPosition({960, 480, 0});
   shopFrame->GetComponent<RectTransform>()->size = {1920, 960};
   Fill(shopFrame, style::kGround);
-  menu->ShopPanel = shopFrame;
+  menu.ShopPanel = shopFrame;
   AddShop(scene, shopFrame);
-  menu->CoinPanel = shopFrame->FindChild("CoinPanel");
-  menu->HealthPanel = shopFrame->FindChild("HealthPanel");
-  ActionButton(scene, shopFrame, *menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
+  menu.CoinPanel = shopFrame->FindChild("CoinPanel");
+  menu.HealthPanel = shopFrame->FindChild("HealthPanel");
+  ActionButton(scene, shopFrame, menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
                "UI.Shop.Coins");
-  ActionButton(scene, shopFrame, *menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
+  ActionButton(scene, shopFrame, menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
                "UI.Shop.Health");
-  IconButton(scene, shopFrame, *menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
-
-  // The showroom: an info panel per rifle, and for the six of the shop the buy button (the
-  // shop's), the buy element and the equipped marker.
+  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
-  const char* const infoNames[] = {"m24", "awmro91", "vss142", "Sks", "minisniper", "awmr182", "vss199"};
-  GameObject** infoPanels[] = {&menu->m24InfoPanel,        &menu->awmro91InfoPanel,
-                               &menu->vss142InfoPanel,     &menu->SksInfoPanel,
-                               &menu->minisniperInfoPanel, &menu->awmr182InfoPanel,
-                               &menu->vss199InfoPanel};
-  const char* const infoOps[] = {"M24Pan", "Awmro91Pan", "Vss142Pan", "SksPan",
-                                 "MinisniperPan", "Awmr182Pan", "Vss199Pan"};
-  for (size_t i = 0; i < 7; ++i) {
-    *infoPanels[i] = Panel(scene, rifles, std::string(infoNames[i]) + "InfoPanel", i == 0);
-    AddRifleInfo(scene, *infoPanels[i], infoNames[i]);
-    Button* pick = OpButton(scene, rifles, *menu, infoOps[i], ShowroomPickAt(i));
-    ShowroomPick(scene, pick, infoNames[i]);
-    // The rifle itself turning slowly on its plinth, where its picture is.
-    AddModelView(**infoPanels[i], "Plinth", infoNames[i], {420, 655}, 500.0f, true);
-  }
-  struct Marks {
-    const char* rifle;
-    GameObject** button;
-    GameObject** buy;
-    GameObject** equipped;
-  };
-  const Marks marks[] = {
-      {"m24", &menu->m24Buybt, &menu->m24Buy, &menu->m24Equiped},
-      {"vss142", &menu->vss142Buybt, &menu->vss142Buy, &menu->vss142Equiped},
-      {"Sks", &menu->SksBuybt, &menu->SksBuy, &menu->SksEquiped},
-      {"minisniper", &menu->minisniperBuybt, &menu->minisniperBuy, &menu->minisniperEquiped},
-      {"awmr182", &menu->awmr182Buybt, &menu->awmr182Buy, &menu->awmr182Equiped},
-      {"vss199", &menu->vss199Buybt, &menu->vss199Buy, &menu->vss199Equiped}};
-  for (const Marks& m : marks) {
-    const std::string rifle = m.rifle;
-    *m.button = rifles ? rifles->FindChild(rifle + "Buybt") : nullptr;
-    // The buy element is the coin beside the price; the marker takes the buy button's place.
-    const RifleCard card = RifleCardOf(rifle);
-    *m.buy = MirrorInRightToLeft(Picture(scene, rifles, rifle + "Buy", "coin", card.coinAt, {36, 36}),
-                                 card.buttonAt.x);
-    *m.equipped = Element(scene, rifles, rifle + "Equiped", card.buttonAt, card.buttonSize);
-    Fill(*m.equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
-    Localise(Style((*m.equipped)->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
-                   true),
-             "UI.Shop.Equipped");
-    (*m.equipped)->SetActive(false);
-  }
+  AddShowroom(scene, menu, rifles);
+}
 
-  // The characters of the 3D view, one shown at a time.
-  GameObject** characters[] = {&menu->Character1, &menu->Character2, &menu->Character3};
-  GameObject** holes[] = {&menu->GreenHole1, &menu->GreenHole2, &menu->GreenHole3};
+// The characters of the 3D view, one shown at a time, and the arrows that step through them.
+void AddCharacters(Scene& scene, MainMenuUI& menu, GameObject* watch, GameObject* mainPanel) {
+  GameObject** characters[] = {&menu.Character1, &menu.Character2, &menu.Character3};
+  GameObject** holes[] = {&menu.GreenHole1, &menu.GreenHole2, &menu.GreenHole3};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
     *holes[i] = Element(scene, watch, "GreenHole" + n, {920, 175}, {420, 70});
@@ -169,10 +175,12 @@ void BuildMainMenu(Scene& scene) {
     (*characters[i])->SetActive(i == 0);
     (*holes[i])->SetActive(i == 0);
   }
-  IconButton(scene, mainPanel, *menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
-  IconButton(scene, mainPanel, *menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
+  IconButton(scene, mainPanel, menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
+  IconButton(scene, mainPanel, menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
+}
 
-  // The left rail of pages, the chapters on the right, the small buttons in the top bar.
+// The left rail of pages, the chapters on the right, the small buttons in the top bar.
+void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
   struct Rail {
     const char* op;
     const char* icon;
@@ -186,26 +194,28 @@ void BuildMainMenu(Scene& scene) {
                        {"ShowLeaderboardUI", "leaderboard", "UI.Leaderboard"},
                        {"ComingSoon", "star", "UI.ComingSoon"}};
   for (size_t i = 0; i < std::size(rail); ++i)
-    RailButton(scene, mainPanel, *menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
+    RailButton(scene, mainPanel, menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
                rail[i].icon, rail[i].term);
-  IconButton(scene, mainPanel, *menu, "SettingOn", {70, kBarY}, 92, "settings");
-  IconButton(scene, mainPanel, *menu, "OnLanguageChange", {180, kBarY}, 92, "language");
-  IconButton(scene, mainPanel, *menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
-  IconButton(scene, mainPanel, *menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
-  IconButton(scene, mainPanel, *menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
-  ActionButton(scene, mainPanel, *menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
+  IconButton(scene, mainPanel, menu, "SettingOn", {70, kBarY}, 92, "settings");
+  IconButton(scene, mainPanel, menu, "OnLanguageChange", {180, kBarY}, 92, "language");
+  IconButton(scene, mainPanel, menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
+  IconButton(scene, mainPanel, menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
+  IconButton(scene, mainPanel, menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
+  ActionButton(scene, mainPanel, menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
                "UI.About");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
                                     "RoyaleBattlePan", "CombatFieldPan"};
   for (size_t i = 0; i < 5; ++i)
-    ActionButton(scene, mainPanel, *menu, chapterOps[i],
+    ActionButton(scene, mainPanel, menu, chapterOps[i],
                  {1690, 860.0f - 105.0f * static_cast<float>(i)}, {380, 90}, Look::kSecondary,
                  "UI.Chapter." + std::to_string(i + 1));
+}
 
-  menu->InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
-  GameObject* inventory = DialogCard(scene, menu->InventoryPanel, {1100, 640}, "UI.Inventory");
-  CloseButton(scene, inventory, *menu, "BacktoMainMenuPan");
-  // What the player carries, each as a tile with its count as the store keeps it.
+// The inventory: what the player carries, each as a tile with its count as the store keeps it.
+void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
+  GameObject* inventory = DialogCard(scene, menu.InventoryPanel, {1100, 640}, "UI.Inventory");
+  CloseButton(scene, inventory, menu, "BacktoMainMenuPan");
   const struct {
     const char* name;
     const char* icon;
@@ -226,24 +236,30 @@ void BuildMainMenu(Scene& scene) {
               style::kTextSecondary);
   }
   TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 310}, {1000, 90});
-  menu->iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
-  GameObject* about = DialogCard(scene, menu->iInfoPanel, {1100, 640}, "UI.About");
-  CloseButton(scene, about, *menu, "iInfoPanOff");
+}
+
+// The about panel and the message pop-ups.
+void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
+  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
+  CloseButton(scene, about, menu, "iInfoPanOff");
   TermLabel(scene, about, "AboutText", "UI.About.Body", {960, 500}, {960, 240});
-  GameObject** popups[] = {&menu->ADSNotAvailable, &menu->InternetNotConnected,
-                           &menu->ThousandCoinsGets, &menu->OneHealthGets, &menu->OneGrenadeGets};
+  GameObject** popups[] = {&menu.ADSNotAvailable, &menu.InternetNotConnected,
+                           &menu.ThousandCoinsGets, &menu.OneHealthGets, &menu.OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
                                     "OneHealthGets", "OneGrenadeGets"};
   for (size_t i = 0; i < 5; ++i) {
     *popups[i] = Panel(scene, canvas, popupNames[i], false);
-    MessagePopup(scene, *popups[i], *menu, "backOffromPanel",
+    MessagePopup(scene, *popups[i], menu, "backOffromPanel",
                  std::string("UI.Popup.") + popupNames[i]);
   }
-  menu->Canvas1 = canvas;
-  // The mission lists of the five chapters, each opening the level selection.
-  GameObject** slots[] = {&menu->EliteMissionPanel, &menu->EliteMissionPanel1,
-                          &menu->EliteMissionPanel2, &menu->RoyaleBattlePanel,
-                          &menu->CombatFieldPanel};
+}
+
+// The mission lists of the five chapters, each opening the level selection.
+void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  GameObject** slots[] = {&menu.EliteMissionPanel, &menu.EliteMissionPanel1,
+                          &menu.EliteMissionPanel2, &menu.RoyaleBattlePanel,
+                          &menu.CombatFieldPanel};
   const char* const names[] = {"EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2",
                                "RoyaleBattlePanel", "CombatFieldPanel"};
   for (size_t i = 0; i < std::size(slots); ++i) {
@@ -255,26 +271,29 @@ void BuildMainMenu(Scene& scene) {
               style::kHeading, style::kText, true);
     TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions", {960, 490}, {960, 70},
               style::kBody, style::kTextSecondary);
-    ActionButton(scene, card, *menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
-    CloseButton(scene, card, *menu, "BacktoMainMenuPan");
+    ActionButton(scene, card, menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
+    CloseButton(scene, card, menu, "BacktoMainMenuPan");
   }
+}
 
-  // The settings canvas holds the control layout's customisation panel, as in a mission.
+// The settings canvas: the language and the control layout's customisation panel, as in a
+// mission.
+void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
   Fill(settings, style::kGround)->raycastTarget = false;
-  menu->Canvas2 = settings;
+  menu.Canvas2 = settings;
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {960, 540}, {1100, 700});
   TitleBar(scene, settingsCard, "UI.Settings");
   TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language", {760, 640}, {440, 80},
             style::kBody, style::kTextSecondary, false, TextAlign::kLeft);
-  ActionButton(scene, settingsCard, *menu, "OnLanguageChange", {1220, 640}, {320, 100},
+  ActionButton(scene, settingsCard, menu, "OnLanguageChange", {1220, 640}, {320, 100},
                Look::kSecondary, "Language.Name");
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint", {960, 420},
             {960, 160});
-  menu->customizationPanel = AddCustomizationPanel(scene, settings);
-  TermLabel(scene, menu->customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
+  menu.customizationPanel = AddCustomizationPanel(scene, settings);
+  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
             {1100, 70}, style::kBody, style::kTextSecondary);
-  ActionButton(scene, menu->customizationPanel, *menu, "SetingBack", {960, 1010}, {320, 96},
+  ActionButton(scene, menu.customizationPanel, menu, "SetingBack", {960, 1010}, {320, 96},
                Look::kPrimary, "UI.Done");
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
@@ -282,15 +301,17 @@ void BuildMainMenu(Scene& scene) {
   IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff", {90, 990},
              96, "back");
   settings->SetActive(false);
+}
 
-  // The rewarded-video points panel: the sentence with the points in it, the counter, and the
-  // button that asks for a video.
+// The rewarded-video points panel: the sentence with the points in it, the counter, and the
+// button that asks for a video.
+void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* points = Panel(scene, canvas, "Rewarded Video Point Panel", false);
-  menu->RewardedVideoPointPanel = points;
+  menu.RewardedVideoPointPanel = points;
   auto* manager = points->AddComponent<RewardedVideoPointManager>();
   GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
   // Scripts name the counter and the close button by the panel: they stay its children.
-  IconButton(scene, points, *menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
+  IconButton(scene, points, menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
   Picture(scene, pointsCard, "VideoIcon", "video", {960, 630}, {140, 140});
   manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "", {960, 480});
   manager->txt_RewardedVideoPoint->gameObject().GetComponent<RectTransform>()->size = {1080, 110};
@@ -299,6 +320,34 @@ void BuildMainMenu(Scene& scene) {
   CounterPill(scene, pointsPill, manager->TotalRWP, "points", style::kPoints);
   ActionButton(scene, pointsCard, *manager, "OnPressRewardedAdsPoints", {960, 310}, {460, 120},
                Look::kPrimary, "UI.WatchVideo");
+}
+
+}  // namespace
+
+void BuildMainMenu(Scene& scene) {
+  AddToast(scene);
+  // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
+  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
+      ->raycastTarget = false;
+  GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
+  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  auto* menu = canvas->AddComponent<MainMenuUI>();
+  menu->BtnClickClip = {"BtnClickClip"};
+  AddTopBar(scene, canvas, *menu);
+  // The menu's theme plays round for as long as the menu is up.
+  auto* theme = canvas->AddComponent<AudioSource>();
+  theme->clip = {"MenuMusic"};
+  theme->loop = true;
+  GameObject* mainPanel = AddMainPanel(scene, canvas, *menu, watch);
+  AddShopFrame(scene, canvas, *menu);
+  AddCharacters(scene, *menu, watch, mainPanel);
+  AddMainButtons(scene, mainPanel, *menu);
+  AddInventory(scene, canvas, *menu);
+  AddAboutAndPopups(scene, canvas, *menu);
+  menu->Canvas1 = canvas;
+  AddChapterLists(scene, canvas, *menu);
+  AddSettingsCanvas(scene, canvas, *menu);
+  AddVideoPointsPanel(scene, canvas, *menu);
 }
 
 }  // namespace scopeline::content

@@ -1,5 +1,7 @@
 #include "content/scenes/mission_layouts.h"
 
+#include <type_traits>
+
 #include "content/data_files.h"
 #include "state/chapters.h"
 
@@ -93,6 +95,51 @@ std::vector<MissionLayout> LoadMissions(const ContentLog& log) {
     return std::vector<MissionLayout>(kMissionCount);
   }
   return ReadMissions(*doc, log);
+}
+
+EnemyKinds ReadEnemyKinds(const nlohmann::json& doc, std::string_view file, const ContentLog& log) {
+  EnemyKinds kinds;
+  std::string fault;
+  auto number = [&](const nlohmann::json& in, const std::string& where, const char* field,
+                    auto& out) {
+    const auto it = in.is_object() ? in.find(field) : in.end();
+    if (it == in.end() || !it->is_number() || it->template get<double>() < 0) {
+      if (fault.empty()) fault = where + "\"" + field + "\" must be a number of at least 0";
+      return;
+    }
+    out = it->template get<std::remove_reference_t<decltype(out)>>();
+  };
+  const nlohmann::json none;
+  const nlohmann::json& ragdoll = doc.is_object() && doc.contains("ragdoll") ? doc["ragdoll"] : none;
+  const nlohmann::json& soldier = doc.is_object() && doc.contains("soldier") ? doc["soldier"] : none;
+  number(ragdoll, "ragdoll: ", "health", kinds.ragdoll.health);
+  number(ragdoll, "ragdoll: ", "walkSpeed", kinds.ragdoll.walkSpeed);
+  SoldierKind& s = kinds.soldier;
+  number(soldier, "soldier: ", "health", s.health);
+  number(soldier, "soldier: ", "damage", s.damage);
+  number(soldier, "soldier: ", "damagePerChapter", s.damagePerChapter);
+  number(soldier, "soldier: ", "fireInterval", s.fireInterval);
+  number(soldier, "soldier: ", "accuracy", s.accuracy);
+  number(soldier, "soldier: ", "speed", s.speed);
+  const nlohmann::json& sight = soldier.is_object() && soldier.contains("sight") ? soldier["sight"] : none;
+  number(sight, "soldier, sight: ", "fov", s.sightAngle);
+  number(sight, "soldier, sight: ", "range", s.sightRange);
+  if (!fault.empty()) {
+    log("content: " + std::string(file) + ", " + fault + "; the enemies keep the kit's numbers");
+    return EnemyKinds{};
+  }
+  kinds.loaded = true;
+  return kinds;
+}
+
+EnemyKinds LoadEnemyKinds(const ContentLog& log) {
+  std::string error;
+  const auto doc = LoadJson("enemies.json", error);
+  if (!doc) {
+    log("content: " + error + "; the enemies keep the kit's numbers");
+    return {};
+  }
+  return ReadEnemyKinds(*doc, "enemies.json", log);
 }
 
 }  // namespace scopeline::content

@@ -1,5 +1,6 @@
 #include "content/scenes/shop.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -9,7 +10,7 @@
 
 #include "content/data_files.h"
 #include "content/models.h"
-#include "content/scenes/rifles.h"
+#include "content/rifles.h"
 #include "content/ui_builder.h"
 #include "menus/deduction_money.h"
 #include "state/keys.h"
@@ -18,28 +19,12 @@ namespace scopeline::content {
 
 namespace {
 
-struct RifleSlot {
-  std::string_view name;
-  int DeductionMoney::*price;
-};
-
-// By WeaponName number.
-constexpr RifleSlot kRifleSlots[] = {
-    {keys::kM24, &DeductionMoney::price_M24Gun},
-    {keys::kSks, &DeductionMoney::price_SksGun},
-    {keys::kMinisniper, &DeductionMoney::price_MiniGun},
-    {keys::kVss142, &DeductionMoney::price_VSS142Gun},
-    {keys::kAwmr182, &DeductionMoney::price_Awmr182Gun},
-    {keys::kVss199, &DeductionMoney::price_VSS199Gun},
-};
-
 struct Pack {
   int price = 0;
   int reward = 0;
 };
 
 struct ShopData {
-  int rifles[std::size(kRifleSlots)] = {};
   std::vector<Pack> coinPacks;
   std::vector<Pack> healthPacks;
 };
@@ -79,18 +64,6 @@ bool ReadShop(ShopData& data, std::string& error) {
   if (!doc->is_object()) {
     error = "shop.json: not an object";
     return false;
-  }
-  const auto rifles = doc->find("rifles");
-  if (rifles == doc->end() || !rifles->is_object()) {
-    error = "shop.json: rifles is not a table of prices";
-    return false;
-  }
-  for (size_t i = 0; i < std::size(kRifleSlots); ++i) {
-    if (!ReadCount(*rifles, kRifleSlots[i].name, data.rifles[i])) {
-      error = "shop.json: rifle " + std::string(kRifleSlots[i].name) +
-              " needs a whole, non-negative price";
-      return false;
-    }
   }
   std::string packError;
   if (!ReadPacks(*doc, "coinPacks", "coins", data.coinPacks, packError) ||
@@ -143,19 +116,58 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
   }
 }
 
-// The rifles for sale: three columns, two rows, right of the showroom.
+// The rifles for sale, right of the showroom: three columns, two rows for up to six; more take
+// more columns, the cards smaller, within the same place (its top left corner at 840, 800).
 constexpr float kCardWidth = 330.0f;
 constexpr float kCardHeight = 350.0f;
-Vec2 CardCentre(size_t index) {
-  const float column = static_cast<float>(index % 3);
-  const float row = static_cast<float>(index / 3);
-  return {1005.0f + 355.0f * column, 625.0f - 380.0f * row};
+size_t CardColumns(size_t count) { return std::max<size_t>(3, (count + 1) / 2); }
+float CardScale(size_t count) { return 3.0f / static_cast<float>(CardColumns(count)); }
+Vec2 CardCentre(size_t index, size_t count) {
+  const float s = CardScale(count);
+  const float column = static_cast<float>(index % CardColumns(count));
+  const float row = static_cast<float>(index / CardColumns(count));
+  return {840.0f + kCardWidth / 2 * s + 355.0f * s * column,
+          800.0f - kCardHeight / 2 * s - 380.0f * s * row};
 }
 
-size_t SlotOf(std::string_view rifle) {
-  for (size_t i = 0; i < std::size(kRifleSlots); ++i)
-    if (kRifleSlots[i].name == rifle) return i;
-  return 0;
+// The rifles for sale as cards on the rifles page, in the shop's order, each on the shop's list
+// with its price. The named price field of a rifle the table lacks holds the largest price.
+void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
+  const RifleTable& table = ShippedRifles();
+  for (const NamedRifle& named : NamedRifles()) {
+    if (named.price && !table.Find(named.name)) shop.*named.price = std::numeric_limits<int>::max();
+  }
+  const std::vector<const Rifle*> forSale = table.ForSale();
+  for (size_t i = 0; i < forSale.size(); ++i) {
+    const Rifle& rifle = *forSale[i];
+    shop.rifles.push_back({rifle.name, rifle.sale->key, rifle.sale->price, rifle.sale->achievement});
+    if (const NamedRifle* named = NamedFieldsOf(rifle.name); named && named->price) {
+      shop.*named->price = rifle.sale->price;
+    }
+    const std::string& name = rifle.name;
+    const float s = CardScale(forSale.size());
+    const Vec2 c = CardCentre(i, forSale.size());
+    GameObject* card = Card(scene, gunPanel, name + "Card", c, Vec2(kCardWidth, kCardHeight) * s);
+    Picture(scene, card, "Picture", Sprite(rifle.picture), {c.x, c.y + 100 * s},
+            Vec2(270, 110) * s);
+    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100 * s}, 220.0f * s, false);
+    // Smaller cards keep their texts legible.
+    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20 * s}, Vec2(280, 56) * s,
+              std::max(style::kSmallest, 36.0f * s), style::kText, true);
+    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18 * s, c.y - 48 * s});
+    MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
+    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
+        ->gameObject()
+        .GetComponent<RectTransform>()
+        ->size = Vec2(274, 50) * s;
+    auto* label = price->gameObject().AddComponent<WeaponPrice>();
+    label->weaponName = static_cast<WeaponName>(i);
+    label->txt_WeaponPrice = price;
+    const RifleCard place = RifleCardAt(i, forSale.size());
+    Button* buy = MakeButton(scene, gunPanel, name + "Buybt", place.buttonAt, place.buttonSize);
+    buy->Bind(shop, "DeductCoin", name);
+    Styled(buy, Look::kPrimary, "UI.Shop.Buy");
+  }
 }
 
 }  // namespace
@@ -177,37 +189,12 @@ void AddShop(Scene& scene, GameObject* canvas) {
   std::string error;
   const bool loaded = ReadShop(data, error);
   if (!loaded) {
-    scene.engine().Log("content: " + error + "; the shop sells nothing");
+    scene.engine().Log("content: " + error + "; the shop sells no packs");
   }
 
   GameObject* gunPanel = Panel(scene, canvas, "GunPanel", false);
   shop->GunPanel = gunPanel;
-  for (size_t i = 0; i < std::size(kRifleSlots); ++i) {
-    // A rifle without a price from the designers cannot be bought.
-    shop->*kRifleSlots[i].price = loaded ? data.rifles[i] : std::numeric_limits<int>::max();
-    if (!loaded) continue;
-    const std::string name(kRifleSlots[i].name);
-    const Vec2 c = CardCentre(i);
-    GameObject* card = Card(scene, gunPanel, name + "Card", c, {kCardWidth, kCardHeight});
-    Picture(scene, card, "Picture", Sprite(RifleByShowroomName(name).picture), {c.x, c.y + 100},
-            {270, 110});
-    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100}, 220.0f, false);
-    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20}, {280, 56}, 36.0f,
-              style::kText, true);
-    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18, c.y - 48});
-    MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
-    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = {274, 50};
-    auto* label = price->gameObject().AddComponent<WeaponPrice>();
-    label->weaponName = static_cast<WeaponName>(i);
-    label->txt_WeaponPrice = price;
-    const RifleCard place = RifleCardOf(name);
-    Button* buy = MakeButton(scene, gunPanel, name + "Buybt", place.buttonAt, place.buttonSize);
-    buy->Bind(*shop, "DeductCoin", name);
-    Styled(buy, Look::kPrimary, "UI.Shop.Buy");
-  }
+  AddRifleCards(scene, gunPanel, *shop);
 
   shop->HealthPanel = Panel(scene, canvas, "HealthPanel", false);
   AsPage(shop->HealthPanel);
@@ -229,37 +216,45 @@ void AddShop(Scene& scene, GameObject* canvas) {
                Look::kPrimary, "UI.WatchVideo");
 }
 
-RifleCard RifleCardOf(std::string_view rifle) {
-  const Vec2 c = CardCentre(SlotOf(rifle));
-  return {{c.x - 140, c.y - 48}, {c.x, c.y - 120}, {280, 84}};
+RifleCard RifleCardAt(size_t place, size_t count) {
+  const Vec2 c = CardCentre(place, count);
+  const float s = CardScale(count);
+  return {{c.x - 140 * s, c.y - 48 * s}, {c.x, c.y - 120 * s}, Vec2(280, 84) * s};
 }
 
 // The showroom's card: the chosen rifle large, its name and its damage.
-void AddRifleInfo(Scene& scene, GameObject* panel, std::string_view rifle) {
+void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle) {
   constexpr Vec2 kAt{420, 565};
   panel->transform.SetPosition(Vec3(kAt, 0.0f));
   panel->GetComponent<RectTransform>()->size = {760, 530};
   Fill(panel, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder)->raycastTarget =
       false;
-  const RifleModel& model = RifleByShowroomName(rifle);
-  Picture(scene, panel, "Picture", Sprite(model.picture), {kAt.x, kAt.y + 90}, {660, 270});
-  TermLabel(scene, panel, "RifleName", "Rifle." + std::string(rifle), {kAt.x, kAt.y - 110},
+  Picture(scene, panel, "Picture", Sprite(rifle.picture), {kAt.x, kAt.y + 90}, {660, 270});
+  TermLabel(scene, panel, "RifleName", "Rifle." + rifle.name, {kAt.x, kAt.y - 110},
             {700, 70}, style::kHeading, style::kText, true);
   Localise(Style(Element(scene, panel, "Damage", {kAt.x, kAt.y - 185}, {700, 56})
                      ->AddComponent<Text>(),
                  style::kBody, style::kTextSecondary),
-           "UI.Rifle.Damage", std::to_string(static_cast<int>(model.damage)));
+           "UI.Rifle.Damage", std::to_string(static_cast<int>(rifle.damage)));
 }
 
-Vec2 ShowroomPickAt(size_t index) { return {96.0f + 108.0f * static_cast<float>(index), 190.0f}; }
+// Seven fit in a row of 108 apiece under the info panel (46 to 802); more share that row.
+float ShowroomPickPitch(size_t count) {
+  return count <= 7 ? 108.0f : 756.0f / static_cast<float>(count);
+}
 
-void ShowroomPick(Scene& scene, Button* pick, std::string_view rifle) {
+Vec2 ShowroomPickAt(size_t index, size_t count) {
+  const float pitch = ShowroomPickPitch(count);
+  return {46.0f + (pitch - 8.0f) / 2 + pitch * static_cast<float>(index), 190.0f};
+}
+
+void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count) {
   GameObject& o = pick->gameObject();
-  o.GetComponent<RectTransform>()->size = {100, 100};
+  const float side = ShowroomPickPitch(count) - 8.0f;
+  o.GetComponent<RectTransform>()->size = {side, side};
   Fill(&o, style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
   const Vec3 at = o.transform.position();
-  Picture(scene, &o, "Picture", Sprite(RifleByShowroomName(rifle).picture), {at.x, at.y},
-          {90, 40});
+  Picture(scene, &o, "Picture", Sprite(rifle.picture), {at.x, at.y}, Vec2(90, 40) * (side / 100));
 }
 
 }  // namespace scopeline::content

@@ -7,6 +7,7 @@
 
 #include "content/data_files.h"
 #include "content/models.h"
+#include "content/rifles.h"
 #include "content/ui_builder.h"
 #include "controls/control_layout.h"
 #include "mission/final_shot_camera.h"
@@ -290,12 +291,15 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   }
 
   // A rifle lying in a corner of the deck, a step from the spawn, for the player to pick up.
-  static constexpr const char* kFound[] = {"m24",        "vss142",  "Sks",
-                                           "minisniper", "awmr182", "vss199"};
+  // The rifles the shop sells lie there in turn, in the rifle table's order.
+  std::vector<std::string> found;
+  for (const Rifle& r : ShippedRifles().rifles)
+    if (r.sale) found.push_back(r.inMission);
+  if (found.empty()) return;
   GameObject* lying = scene.CreateObject("RifleOnGround", world);
   lying->transform.SetPosition(site.spawn + (right - ahead) * (kDeck * 0.4f) -
                                Vec3(0.0f, 0.25f, 0.0f));
-  const std::string name = kFound[static_cast<size_t>(site.mission - 1) % 6];
+  const std::string& name = found[static_cast<size_t>(site.mission - 1) % found.size()];
   lying->AddComponent<WeaponPickup>()->weaponName = name;
   LayRifleDown(*lying, name);
 }

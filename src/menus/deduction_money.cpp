@@ -6,12 +6,12 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "menus/main_menu_ui.h"
 #include "platform/engine/engine.h"
 #include "platform/i18n/localizer.h"
 #include "screens/popup.h"
-#include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"
 #include "state/keys.h"
@@ -22,21 +22,11 @@ DeductionMoney* DeductionMoney::instance = nullptr;
 
 namespace {
 
-struct Rifle {
-  std::string_view name;  // the buy button's argument and the ownership key
-  int DeductionMoney::*price;
-  std::string_view achievement;  // empty: buying it earns nothing
-};
-
-// In the shop's order, by WeaponName number.
-constexpr Rifle kRifles[] = {
-    {keys::kM24, &DeductionMoney::price_M24Gun, AchievementIds::achievement_buy_m24},
-    {keys::kSks, &DeductionMoney::price_SksGun, AchievementIds::achievement_buy_sks},
-    {keys::kMinisniper, &DeductionMoney::price_MiniGun,
-     AchievementIds::achievement_buy_mini_sniper},
-    {keys::kVss142, &DeductionMoney::price_VSS142Gun, {}},
-    {keys::kAwmr182, &DeductionMoney::price_Awmr182Gun, AchievementIds::achievement_buy_awm_r182},
-    {keys::kVss199, &DeductionMoney::price_VSS199Gun, AchievementIds::achievement_buy_vss_199},
+// The price fields the designers named after the first six rifles.
+constexpr std::pair<std::string_view, int DeductionMoney::*> kPriceFields[] = {
+    {"m24", &DeductionMoney::price_M24Gun},         {"Sks", &DeductionMoney::price_SksGun},
+    {"minisniper", &DeductionMoney::price_MiniGun}, {"vss142", &DeductionMoney::price_VSS142Gun},
+    {"awmr182", &DeductionMoney::price_Awmr182Gun}, {"vss199", &DeductionMoney::price_VSS199Gun},
 };
 
 // A stored count that a grant would push past the int range stays at the largest value, so a
@@ -109,14 +99,14 @@ void DeductionMoney::DeductCoin(std::string Name) {
   SettingsStore& store = engine().store();
   coin = store.GetInt(keys::kScore);
   if (isGunPanel) {
-    for (const Rifle& rifle : kRifles) {
+    for (const RifleForSale& rifle : rifles) {
       if (Name != rifle.name) continue;
-      const int price = this->*rifle.price;
+      const int price = PriceOf(rifle);
       if (store.GetInt(keys::kScore) < price) {
         Refuse("Game.Notice.NoEnoughCoin", CoinAnim);
       } else {
         coin -= price;
-        store.SetInt(rifle.name, 1);
+        store.SetInt(rifle.key, 1);
         Play(buyCoin);
         if (!rifle.achievement.empty()) ReportAchievement(engine(), rifle.achievement);
       }
@@ -124,6 +114,12 @@ void DeductionMoney::DeductCoin(std::string Name) {
     }
   }
   store.SetInt(keys::kScore, coin);
+}
+
+int DeductionMoney::PriceOf(const RifleForSale& rifle) const {
+  for (const auto& [name, field] : kPriceFields)
+    if (name == rifle.name) return this->*field;
+  return rifle.price;
 }
 
 void DeductionMoney::GiveCoin(int value) {
@@ -213,11 +209,11 @@ void WeaponPrice::OnEnable() {
 
 void WeaponPrice::LoadWeaponPrice() {
   const int number = static_cast<int>(weaponName);
-  if (number < 0 || number >= static_cast<int>(std::size(kRifles))) return;
   GameObject* holder = engine().Find("DeductionMoney");
   DeductionMoney* shop = holder ? holder->GetComponent<DeductionMoney>() : nullptr;
   if (!shop || !txt_WeaponPrice) return;
-  const int price = shop->*kRifles[number].price;
+  if (number < 0 || number >= static_cast<int>(shop->rifles.size())) return;
+  const int price = shop->PriceOf(shop->rifles[static_cast<size_t>(number)]);
   txt_WeaponPrice->text =
       FillPlaceholders(engine().Service<Localizer>().Translate("MainMenu.GunSelection.Price"),
                        {std::to_string(price)});

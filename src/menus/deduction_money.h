@@ -38,6 +38,15 @@ class DeductionMoney : public Component {
   int price_VSS142Gun = 0;
   int price_Awmr182Gun = 0;
   int price_VSS199Gun = 0;
+  // Every rifle on sale, in the shop's order (the WeaponName numbers), as the rifle table lists
+  // them. A rifle with a named price field above costs what that field says.
+  struct RifleForSale {
+    std::string name;         // the buy button's argument
+    std::string key;          // the ownership key
+    int price = 0;            // for a rifle with no named price field
+    std::string achievement;  // empty: buying it earns nothing
+  };
+  std::vector<RifleForSale> rifles;
   Animator* CoinAnim = nullptr;
   Animator* RVPanim = nullptr;
   AudioSource* AS = nullptr;
@@ -56,6 +65,8 @@ class DeductionMoney : public Component {
   void WatchAddforGrendae();
   void GetCoinByRewardedVideoPoints(int CoinList);
   void GetHealthByRewardedVideoPoints(int HealthList);
+  // The price of rifle `rifle` of `rifles`.
+  int PriceOf(const RifleForSale& rifle) const;
 
  private:
   // Pack `pack` (from 1) for points: its price from `prices`, its reward from `rewards` given by
@@ -67,7 +78,8 @@ class DeductionMoney : public Component {
   void Play(const AudioClip& clip);
 };
 
-// The rifles of the shop, by the names and numbers of their keys.
+// The rifles of the shop, by the names and numbers of their keys: their places in
+// DeductionMoney::rifles. A rifle added to the table after these six takes the next number.
 enum class WeaponName { m24 = 0, Sks = 1, minisniper = 2, vss142 = 3, awmr182 = 4, vss199 = 5 };
 
 // Writes a rifle's price into its label whenever the label is shown.

@@ -64,6 +64,7 @@ const TypeInfo& MainMenuUI::Type() {
         .Op("MinisniperPan", &MainMenuUI::MinisniperPan)
         .Op("Awmr182Pan", &MainMenuUI::Awmr182Pan)
         .Op("Vss199Pan", &MainMenuUI::Vss199Pan)
+        .Op("RiflePan", &MainMenuUI::RiflePan)
         .Op("ForwareCharacterCheck", &MainMenuUI::ForwareCharacterCheck)
         .Op("BackwardCharacterCheck", &MainMenuUI::BackwardCharacterCheck)
         .Op("setTotalRWPWithDelay", &MainMenuUI::setTotalRWPWithDelay)
@@ -365,7 +366,16 @@ void MainMenuUI::ShowInfoPanel(GameObject* panel) {
                         minisniperInfoPanel, awmr182InfoPanel, vss199InfoPanel}) {
     if (o != panel) Show(o, false);
   }
+  for (const ShowroomRifle& r : showroom) {
+    if (r.infoPanel != panel) Show(r.infoPanel, false);
+  }
   Show(panel, true);
+}
+
+void MainMenuUI::RiflePan(std::string rifle) {
+  for (const ShowroomRifle& r : showroom) {
+    if (r.name == rifle) ShowInfoPanel(r.infoPanel);
+  }
 }
 
 void MainMenuUI::M24Pan() { ShowInfoPanel(m24InfoPanel); }
@@ -378,21 +388,9 @@ void MainMenuUI::Vss199Pan() { ShowInfoPanel(vss199InfoPanel); }
 
 void MainMenuUI::ShowroomRefresh() {
   // An owned rifle shows as equipped; a rifle not owned keeps the scene's arrangement.
-  struct Rifle {
-    std::string_view key;
-    GameObject* buyButton;
-    GameObject* buy;
-    GameObject* equipped;
-  };
-  const Rifle rifles[] = {{keys::kM24, m24Buybt, m24Buy, m24Equiped},
-                          {keys::kVss142, vss142Buybt, vss142Buy, vss142Equiped},
-                          {keys::kSks, SksBuybt, SksBuy, SksEquiped},
-                          {keys::kMinisniper, minisniperBuybt, minisniperBuy, minisniperEquiped},
-                          {keys::kAwmr182, awmr182Buybt, awmr182Buy, awmr182Equiped},
-                          {keys::kVss199, vss199Buybt, vss199Buy, vss199Equiped}};
   const SettingsStore& store = engine().store();
-  for (const Rifle& r : rifles) {
-    if (store.GetInt(r.key) != 1) continue;
+  for (const ShowroomRifle& r : showroom) {
+    if (r.key.empty() || store.GetInt(r.key) != 1) continue;
     Show(r.buyButton, false);
     Show(r.buy, false);
     Show(r.equipped, true);

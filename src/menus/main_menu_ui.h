@@ -9,6 +9,7 @@
 #include "platform/engine/ui.h"
 
 #include <string>
+#include <vector>
 
 namespace scopeline {
 
@@ -82,6 +83,18 @@ class MainMenuUI : public Component {
   GameObject* vss199Buybt = nullptr;
   GameObject* vss199Buy = nullptr;
   GameObject* vss199Equiped = nullptr;
+  // Every rifle of the showroom, in its order, as the rifle table lists them; the fields above
+  // name the same objects for the first seven.
+  struct ShowroomRifle {
+    std::string name;
+    GameObject* infoPanel = nullptr;
+    // For a rifle the shop sells: its ownership key, buy button, buy element and equipped marker.
+    std::string key;
+    GameObject* buyButton = nullptr;
+    GameObject* buy = nullptr;
+    GameObject* equipped = nullptr;
+  };
+  std::vector<ShowroomRifle> showroom;
   // The character carousel.
   GameObject* Character1 = nullptr;
   GameObject* Character2 = nullptr;
@@ -141,6 +154,9 @@ class MainMenuUI : public Component {
   void MinisniperPan();
   void Awmr182Pan();
   void Vss199Pan();
+  // The info panel of any rifle of `showroom`, by its name (the pick of a rifle with no
+  // operation of its own above).
+  void RiflePan(std::string rifle);
   // The carousel, stepping by the button's value.
   void ForwareCharacterCheck(int value);
   void BackwardCharacterCheck(int value);

@@ -63,11 +63,7 @@ void GameManager::Start() {
   SettingsStore& store = engine().store();
   store.SetInt(keys::kDailyBonusMultiplePanel, 0);
   // Rifles bought in the shop go with the player; the others keep what the scene gave them.
-  const std::pair<std::string_view, GameObject*> rifles[] = {
-      {keys::kM24, m24},         {keys::kVss142, vss142},
-      {keys::kSks, Sks},         {keys::kMinisniper, minisniper},
-      {keys::kAwmr182, awmr182}, {keys::kVss199, vss199}};
-  for (const auto& [key, rifle] : rifles) {
+  for (const auto& [key, rifle] : shopRifles) {
     if (store.GetInt(key) != 1 || !rifle) continue;
     if (auto* weapon = rifle->GetComponent<FpsWeapon>()) weapon->haveWeapon = true;
   }

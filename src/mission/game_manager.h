@@ -2,6 +2,9 @@
 // The controller of one mission: its start, pause and panels, the end of the mission (won by
 // the enemy count, lost by the player), the next mission and the return to the main menu.
 
+#include <string>
+#include <vector>
+
 #include "platform/engine/object.h"
 #include "state/level_manager.h"
 
@@ -32,6 +35,13 @@ class GameManager : public Component {
   GameObject* Sks = nullptr;
   GameObject* awmr182 = nullptr;
   GameObject* vss199 = nullptr;
+  // Every rifle the shop sells, in the rifle table's order, by its ownership key; the six fields
+  // above name the same objects.
+  struct BoughtRifle {
+    std::string key;
+    GameObject* rifle = nullptr;
+  };
+  std::vector<BoughtRifle> shopRifles;
   GameObject* AdsNotAvailable = nullptr;
 
   void Start() override;

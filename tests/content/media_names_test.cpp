@@ -14,6 +14,7 @@
 
 #include "../services/services_fixture.h"
 #include "content/data_files.h"
+#include "content/rifles.h"
 #include "platform/audio/synth.h"
 #ifdef SCOPELINE_AUDIO
 #include "platform/audio/audio_player.h"
@@ -82,8 +83,9 @@ std::vector<std::pair<std::string, std::string>> BracedStrings(const std::string
 
 audio::SoundBook Book() {
   std::string error;
-  const auto text = content::SoundFile("recipes.json");
-  EXPECT_TRUE(text) << "content/sounds/recipes.json is not built in";
+  // The clips of recipes.json and the rifles' shots, as the game plays them.
+  const auto text = content::SoundRecipes(error);
+  EXPECT_TRUE(text) << error;
   auto book = audio::SoundBook::Parse(text.value_or(""), error);
   EXPECT_TRUE(book) << error;
   return book ? *book : audio::SoundBook{};
