@@ -131,15 +131,18 @@ void Host::Close() {
 }
 
 void Host::Boot() {
+  SCOPELINE_ASSERT(isOpen(), "Boot() on a closed host");
   engine_->LoadScene(content::kFirstScene);
   engine_->ApplyPendingLoad();
 }
 
 void Host::Step() {
+  SCOPELINE_ASSERT(isOpen(), "Step() on a closed host");
   engine_->Frame();
 }
 
 void Host::Frame(double seconds) {
+  SCOPELINE_ASSERT(isOpen(), "Frame() on a closed host");
   const double clamped = std::isfinite(seconds) ? std::clamp(seconds, 0.0, kMaxFrameSeconds) : 0.0;
   engine_->Frame(static_cast<float>(clamped));
 }

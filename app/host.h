@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ads/sandbox_ads.h"
+#include "platform/base/assert.h"
 #include "platform/engine/device_clock.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
@@ -82,6 +83,7 @@ class Host {
   void Close();
   bool isOpen() const { return engine_ != nullptr; }
 
+  // ---- only while open ----
   // Starts the game as a launch does: its first scene loads now.
   void Boot();
   // One frame of the fixed step, 1/fps s: the console's frame.
@@ -89,21 +91,26 @@ class Host {
   // One frame of `seconds` of real time, clamped to 0 ... kMaxFrameSeconds: a window's frame.
   void Frame(double seconds);
 
-  // ---- while open ----
-  Engine& engine() const { return *engine_; }
+  Engine& engine() const { return *Opened(engine_.get()); }
   // Where the store and the stand-ins keep their files; empty when no folder could be made (the
   // run then keeps everything in memory).
   const std::filesystem::path& saveFolder() const { return saveFolder_; }
-  SandboxAdNetwork& ads() const { return *ads_; }
-  SandboxGameServices& gameServices() const { return *games_; }
-  SandboxNotificationScheduler& notifications() const { return *notifications_; }
-  SandboxPushMessaging& push() const { return *push_; }
+  SandboxAdNetwork& ads() const { return *Opened(ads_); }
+  SandboxGameServices& gameServices() const { return *Opened(games_); }
+  SandboxNotificationScheduler& notifications() const { return *Opened(notifications_); }
+  SandboxPushMessaging& push() const { return *Opened(push_); }
 
   const HostOptions& options() const { return options_; }
 
  private:
   void Attach();
   void Detach();
+  // What the run owns, asked for while the host is open.
+  template <typename T>
+  T* Opened(T* part) const {
+    SCOPELINE_ASSERT(isOpen(), "the host is closed: Open() it first");
+    return part;
+  }
 
   HostOptions options_;
   HostObservers observers_;

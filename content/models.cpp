@@ -164,15 +164,24 @@ std::string RifleModelName(const std::string& rifle) {
 }
 
 GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
-                         Vec2 at, float pixelsPerMetre, bool turning) {
+                         ModelView view) {
   const Model* model = FindModel(parent.engine(), RifleModelName(rifle));
   if (!model) return nullptr;
-  GameObject* view = Element(*parent.scene(), &parent, name, at, {pixelsPerMetre, pixelsPerMetre});
+  const float scale = view.pixelsPerMetre;
+  GameObject* o = Element(*parent.scene(), &parent, name, {.at = view.at, .size = {scale, scale}});
   // Side on, barrel to the right, as a rifle lies on a card.
-  view->transform.localRotation = EulerDegrees({0.0f, 90.0f, 0.0f});
-  if (turning) view->AddComponent<CameraRotator>()->speedRotatory = 20.0f;
-  BuildModel(*view, *model).root->transform.localScale = Vec3(pixelsPerMetre);
-  return view;
+  o->transform.localRotation = EulerDegrees({0.0f, 90.0f, 0.0f});
+  if (view.turning) o->AddComponent<CameraRotator>()->speedRotatory = 20.0f;
+  BuildModel(*o, *model).root->transform.localScale = Vec3(scale);
+  return o;
+}
+
+GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
+                         Vec2 at, float pixelsPerMetre, bool turning) {
+  GameObject* o =
+      AddModelView(parent, name, rifle, {.pixelsPerMetre = pixelsPerMetre, .turning = turning});
+  if (o) o->transform.SetPosition(Vec3(at, 0.0f));
+  return o;
 }
 
 BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette) {

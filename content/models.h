@@ -65,6 +65,15 @@ std::string RifleModelName(const std::string& rifle);
 // A rifle's model shown on the interface (a showroom plinth, a shop card): an element `name` at
 // `at` under `parent` holding the model scaled to `pixelsPerMetre`, turning slowly when asked.
 // Nothing is added when the rifle has no model.
+struct ModelView {
+  Vec2 at{0.0f};  // from the parent's centre
+  float pixelsPerMetre = 100.0f;
+  bool turning = false;
+};
+GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
+                         ModelView view);
+// To remove: `at` a point of the canvas, and the look as positional arguments. Only
+// content/scenes/main_menu.cpp still calls it; remove it once that builder uses the one above.
 GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
                          Vec2 at, float pixelsPerMetre, bool turning);
 

@@ -5,37 +5,40 @@
 
 namespace scopeline::content {
 
-GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
+GameObject* Element(Scene& scene, GameObject* parent, std::string name, Place place) {
   GameObject* o = scene.CreateObject(std::move(name), parent);
-  o->transform.SetPosition(Vec3(at, 0.0f));
-  o->AddComponent<RectTransform>()->size = size;
+  o->transform.localPosition = Vec3(place.at, 0.0f);
+  o->AddComponent<RectTransform>()->size = place.size;
   return o;
 }
 
-GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active) {
-  GameObject* o = Element(scene, parent, std::move(name), kCanvasCentre, kCanvasSize);
+GameObject* Panel(Scene& scene, GameObject* parent, std::string name, PanelOptions options) {
+  GameObject* o = Element(scene, parent, std::move(name), {.size = kCanvasSize});
+  // Over the whole screen, wherever the parent stands.
+  o->transform.SetPosition(Vec3(kCanvasCentre, 0.0f));
   o->AddComponent<Image>();
-  o->SetActive(active);
+  o->SetActive(!options.hidden);
   return o;
 }
 
-Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Vec2 at) {
-  GameObject* o = Element(scene, parent, std::move(name), at, {300.0f, 60.0f});
-  Text* t = o->AddComponent<Text>();
+Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Place place,
+            TextLook look) {
+  GameObject* o = Element(scene, parent, std::move(name), place);
+  Text* t = Style(o->AddComponent<Text>(), look);
   t->text = std::move(text);
   return t;
 }
 
-Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size,
+Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Place place,
                    Sprite picture) {
-  GameObject* o = Element(scene, parent, std::move(name), at, size);
+  GameObject* o = Element(scene, parent, std::move(name), place);
   o->AddComponent<Image>()->sprite = std::move(picture);
   return o->AddComponent<Button>();
 }
 
-Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op, Vec2 at,
-                 OpArg arg) {
-  Button* b = MakeButton(scene, parent, op, at);
+Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                 Place place, OpArg arg) {
+  Button* b = MakeButton(scene, parent, op, place);
   b->Bind(target, std::move(op), std::move(arg));
   return b;
 }
@@ -54,8 +57,8 @@ void Scrim(GameObject* panel) {
   Fill(panel, style::kScrim);
 }
 
-GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
-  GameObject* card = Element(scene, parent, std::move(name), at, size);
+GameObject* Card(Scene& scene, GameObject* parent, std::string name, Place place) {
+  GameObject* card = Element(scene, parent, std::move(name), place);
   Fill(card, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder);
   return card;
 }
@@ -65,20 +68,20 @@ GameObject* MirrorInRightToLeft(GameObject* element, float axisX) {
   return element;
 }
 
-GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
-                    Vec2 size) {
-  GameObject* o = Element(scene, parent, std::move(name), at, size);
+GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture,
+                    Place place) {
+  GameObject* o = Element(scene, parent, std::move(name), place);
   Image* image = o->AddComponent<Image>();
   image->sprite = std::move(picture);
   image->raycastTarget = false;
   return o;
 }
 
-Text* Style(Text* text, float fontSize, Color color, bool bold, TextAlign alignment) {
-  text->fontSize = fontSize;
-  text->color = color;
-  text->bold = bold;
-  text->alignment = alignment;
+Text* Style(Text* text, TextLook look) {
+  text->fontSize = look.size;
+  text->color = look.color;
+  text->bold = look.bold;
+  text->alignment = look.align;
   return text;
 }
 
@@ -92,21 +95,19 @@ Text* Localise(Text* text, std::string term, std::string value) {
   return text;
 }
 
-Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Vec2 at,
-                Vec2 size, float fontSize, Color color, bool bold, TextAlign alignment) {
-  GameObject* o = Element(scene, parent, std::move(name), at, size);
-  Text* text = Style(o->AddComponent<Text>(), fontSize, color, bold, alignment);
-  return Localise(text, std::move(term));
+Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Place place,
+                TextLook look) {
+  GameObject* o = Element(scene, parent, std::move(name), place);
+  return Localise(Style(o->AddComponent<Text>(), look), std::move(term));
 }
 
 GameObject* TitleBar(Scene& scene, GameObject* card, std::string term, std::string name) {
-  const Vec3 centre = card->transform.position();
   const Vec2 size = card->GetComponent<RectTransform>()->size;
   constexpr float kHeight = 110.0f;
   GameObject* bar = Element(scene, card, std::move(name),
-                            {centre.x, centre.y + size.y / 2 - kHeight / 2}, {size.x, kHeight});
+                            {.at = {0.0f, size.y / 2 - kHeight / 2}, .size = {size.x, kHeight}});
   Fill(bar, style::kHeader, style::kRadius)->raycastTarget = false;
-  Text* title = Style(bar->AddComponent<Text>(), style::kTitle, style::kText, true);
+  Text* title = Style(bar->AddComponent<Text>(), {.size = style::kTitle, .bold = true});
   Localise(title, std::move(term));
   return bar;
 }
@@ -114,7 +115,9 @@ GameObject* TitleBar(Scene& scene, GameObject* card, std::string term, std::stri
 GameObject* DialogCard(Scene& scene, GameObject* panel, Vec2 size, std::string titleTerm,
                        std::string titleName) {
   Scrim(panel);
-  GameObject* card = Card(scene, panel, "Frame", {960.0f, 540.0f}, size);
+  // Centred on the screen, which the panel covers.
+  const Vec2 centre = kCanvasCentre - Vec2(panel->transform.position());
+  GameObject* card = Card(scene, panel, "Frame", {.at = centre, .size = size});
   TitleBar(scene, card, std::move(titleTerm), std::move(titleName));
   return card;
 }
@@ -142,9 +145,124 @@ Button* Styled(Button* button, Look look, std::string term) {
   if (!term.empty()) {
     Text* label = o.GetComponent<Text>();
     if (!label) label = o.AddComponent<Text>();
-    Localise(Style(label, style::kButtonText, ink, true), std::move(term));
+    Localise(Style(label, {.size = style::kButtonText, .color = ink, .bold = true}),
+             std::move(term));
   }
   return button;
+}
+
+Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                     Place place, Look look, std::string term, OpArg arg) {
+  Button* b = OpButton(scene, parent, target, std::move(op), place, std::move(arg));
+  return Styled(b, look, std::move(term));
+}
+
+Button* IconButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                   Place place, Sprite picture, OpArg arg) {
+  Button* b = OpButton(scene, parent, target, std::move(op), place, std::move(arg));
+  Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
+  Picture(scene, &b->gameObject(), "Icon", std::move(picture), {.size = place.size * 0.62f});
+  return b;
+}
+
+Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op) {
+  const Vec2 size = card->GetComponent<RectTransform>()->size;
+  return IconButton(scene, card, target, std::move(op),
+                    {.at = {size.x / 2 - 65.0f, size.y / 2 - 55.0f}, .size = {88.0f, 88.0f}},
+                    "close");
+}
+
+void FollowPressable(Button* button, GameObject* frame, Text* label, PressableShown shown) {
+  auto* look = frame->AddComponent<PressableLook>();
+  look->button = button;
+  look->image = frame->GetComponent<Image>();
+  look->label = label;
+  const Image& now = *look->image;
+  const Color ink = label ? label->color : style::kText;
+  look->pressable = {now.color, now.borderColor, now.borderWidth, ink};
+  if (shown.glow) {
+    look->pressable.border = style::kSuccess;
+    look->pressable.borderWidth = 4.0f;
+  }
+  look->closed = {now.color, now.borderColor, now.borderWidth, ink};
+  if (shown.dim)
+    look->closed = {style::kDisabled, style::kPanelBorder, style::kBorder, style::kDisabledText};
+}
+
+void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent) {
+  const Vec2 size = frame->GetComponent<RectTransform>()->size;
+  Fill(frame, style::kPanel, size.y / 2, accent, 2.0f)->raycastTarget = false;
+  const float iconSide = size.y - 16.0f;
+  Picture(scene, frame, "Icon", std::move(icon),
+          {.at = {-size.x / 2 + 8.0f + iconSide / 2, 0.0f}, .size = {iconSide, iconSide}});
+  // The digits fill the pill right of the icon, with the pill's rounding as margin on the right.
+  // The counter may stand elsewhere in the tree: it is put where the pill is.
+  const Vec3 centre = frame->transform.position();
+  const float textLeft = centre.x - size.x / 2 + 16.0f + iconSide;
+  const float textRight = centre.x + size.x / 2 - size.y / 2;
+  GameObject& label = counter->gameObject();
+  label.transform.SetPosition(Vec3((textLeft + textRight) / 2, centre.y, 0.0f));
+  label.GetComponent<RectTransform>()->size = {textRight - textLeft, size.y - 12.0f};
+  Style(counter, {.size = 36.0f, .bold = true});
+}
+
+// ---- to remove: absolute places and positional looks (see ui_builder.h) ----
+
+GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
+  GameObject* o = Element(scene, parent, std::move(name), Place{.size = size});
+  o->transform.SetPosition(Vec3(at, 0.0f));
+  return o;
+}
+
+GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active) {
+  return Panel(scene, parent, std::move(name), {.hidden = !active});
+}
+
+Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Vec2 at) {
+  GameObject* o = Element(scene, parent, std::move(name), at, {300.0f, 60.0f});
+  Text* t = o->AddComponent<Text>();
+  t->text = std::move(text);
+  return t;
+}
+
+Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size,
+                   Sprite picture) {
+  GameObject* o = Element(scene, parent, std::move(name), at, size);
+  o->AddComponent<Image>()->sprite = std::move(picture);
+  return o->AddComponent<Button>();
+}
+
+Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op, Vec2 at,
+                 OpArg arg) {
+  Button* b = MakeButton(scene, parent, op, at);
+  b->Bind(target, std::move(op), std::move(arg));
+  return b;
+}
+
+GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size) {
+  GameObject* card = Element(scene, parent, std::move(name), at, size);
+  Fill(card, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder);
+  return card;
+}
+
+GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
+                    Vec2 size) {
+  GameObject* o = Element(scene, parent, std::move(name), at, size);
+  Image* image = o->AddComponent<Image>();
+  image->sprite = std::move(picture);
+  image->raycastTarget = false;
+  return o;
+}
+
+Text* Style(Text* text, float fontSize, Color color, bool bold, TextAlign alignment) {
+  return Style(text, {.size = fontSize, .color = color, .bold = bold, .align = alignment});
+}
+
+Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Vec2 at,
+                Vec2 size, float fontSize, Color color, bool bold, TextAlign alignment) {
+  GameObject* o = Element(scene, parent, std::move(name), at, size);
+  Text* text = Style(o->AddComponent<Text>(), fontSize, color, bold, alignment);
+  return Localise(text, std::move(term));
 }
 
 Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
@@ -163,45 +281,8 @@ Button* IconButton(Scene& scene, GameObject* parent, const Component& target, st
   return b;
 }
 
-Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op) {
-  const Vec3 c = card->transform.position();
-  const Vec2 size = card->GetComponent<RectTransform>()->size;
-  return IconButton(scene, card, target, std::move(op),
-                    {c.x + size.x / 2 - 65.0f, c.y + size.y / 2 - 55.0f}, 88.0f, "close");
-}
-
 void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim) {
-  auto* look = frame->AddComponent<PressableLook>();
-  look->button = button;
-  look->image = frame->GetComponent<Image>();
-  look->label = label;
-  const Image& now = *look->image;
-  const Color ink = label ? label->color : style::kText;
-  look->pressable = {now.color, now.borderColor, now.borderWidth, ink};
-  if (glow) {
-    look->pressable.border = style::kSuccess;
-    look->pressable.borderWidth = 4.0f;
-  }
-  look->closed = {now.color, now.borderColor, now.borderWidth, ink};
-  if (dim)
-    look->closed = {style::kDisabled, style::kPanelBorder, style::kBorder, style::kDisabledText};
-}
-
-void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent) {
-  const Vec3 centre = frame->transform.position();
-  const Vec2 size = frame->GetComponent<RectTransform>()->size;
-  Fill(frame, style::kPanel, size.y / 2, accent, 2.0f)->raycastTarget = false;
-  const float iconSide = size.y - 16.0f;
-  const float left = centre.x - size.x / 2;
-  Picture(scene, frame, "Icon", std::move(icon), {left + 8.0f + iconSide / 2, centre.y},
-          {iconSide, iconSide});
-  // The digits fill the pill right of the icon, with the pill's rounding as margin on the right.
-  const float textLeft = left + 16.0f + iconSide;
-  const float textRight = centre.x + size.x / 2 - size.y / 2;
-  GameObject& label = counter->gameObject();
-  label.transform.SetPosition(Vec3((textLeft + textRight) / 2, centre.y, 0.0f));
-  label.GetComponent<RectTransform>()->size = {textRight - textLeft, size.y - 12.0f};
-  Style(counter, 36.0f, style::kText, true);
+  FollowPressable(button, frame, label, {.glow = glow, .dim = dim});
 }
 
 }  // namespace scopeline::content

@@ -1,7 +1,11 @@
 #pragma once
-// Small helpers the scene builders share to lay out interface elements. Positions are screen
-// pixels from the bottom-left corner of a 1920x1080 reference screen; an element's position is
-// its centre. Looks come from content/style.h.
+// Small helpers the scene builders share to lay out interface elements. The reference screen is
+// 1920x1080 pixels from its bottom-left corner; an element's position is its centre. A child is
+// placed relative to its parent: `Place::at` is the offset of its centre from its parent's
+// centre, so moving a card moves everything on it. Panels and canvases cover the whole screen,
+// so what lies on them is placed at a point of the screen with OnScreen. Looks come from
+// content/style.h; the options of a look are small structs filled by name
+// (`{.size = style::kHeading, .bold = true}`).
 
 #include <string>
 
@@ -17,18 +21,45 @@ inline constexpr Vec2 kCanvasCentre{kReferenceWidth / 2.0f, kReferenceHeight / 2
 inline constexpr Vec2 kCanvasSize{static_cast<float>(kReferenceWidth),
                                   static_cast<float>(kReferenceHeight)};
 
-// An element with a rectangle at `at` of `size`, under `parent`.
-GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
-// A panel: an element that is shown or hidden as a whole. It covers the screen and draws
-// nothing until it is given a look (Scrim, Fill).
-GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active = true);
-Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Vec2 at);
+// Where an element stands on its parent: its centre's offset from the parent's centre (from its
+// position when the parent is no element; from the screen's corner at the scene's root), and its
+// size.
+struct Place {
+  Vec2 at{0.0f};
+  Vec2 size{100.0f, 100.0f};
+};
+// The offset from the screen's centre of the reference screen's `point`: how an element on a
+// panel or a canvas (which cover the screen) stands at a place of the screen.
+inline Vec2 OnScreen(Vec2 point) {
+  return point - kCanvasCentre;
+}
+
+// How a text reads.
+struct TextLook {
+  float size = style::kBody;  // reference-canvas pixels
+  Color color = style::kText;
+  bool bold = false;
+  TextAlign align = TextAlign::kCenter;
+};
+
+// An element with a rectangle at `place` on `parent`.
+GameObject* Element(Scene& scene, GameObject* parent, std::string name, Place place);
+
+struct PanelOptions {
+  bool hidden = false;  // shown later by the screen that owns it
+};
+// A panel: an element that is shown or hidden as a whole. It covers the screen wherever its
+// parent stands and draws nothing until it is given a look (Scrim, Fill).
+GameObject* Panel(Scene& scene, GameObject* parent, std::string name, PanelOptions options = {});
+// A text element showing `text` as it is (TermLabel shows a translated term).
+Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Place place,
+            TextLook look = {});
 // A button with its image; bind its operations with Button::Bind.
-Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Vec2 at,
-                   Vec2 size = {240.0f, 90.0f}, Sprite picture = {});
+Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Place place,
+                   Sprite picture = {});
 // A button named after the operation it is bound to.
-Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op, Vec2 at,
-                 OpArg arg = {});
+Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                 Place place, OpArg arg = {});
 
 // ---- looks ----
 
@@ -38,23 +69,21 @@ Image* Fill(GameObject* o, Color color, float radius = 0.0f, Color border = Colo
 // A panel's ground that darkens the screen under it and takes the fingers meant for it.
 void Scrim(GameObject* panel);
 // The panel look: a rounded dark card with its thin border.
-GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
+GameObject* Card(Scene& scene, GameObject* parent, std::string name, Place place);
 // A picture on an element of its own; it takes no finger.
-GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
-                    Vec2 size);
+GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture,
+                    Place place);
 // Mirrors `element` across the canvas x `axisX` while the language reads from the right (an
 // icon leading its label, and the label beside it).
 GameObject* MirrorInRightToLeft(GameObject* element, float axisX);
 // Styles a text.
-Text* Style(Text* text, float fontSize, Color color = style::kText, bool bold = false,
-            TextAlign alignment = TextAlign::kCenter);
+Text* Style(Text* text, TextLook look);
 // Shows the translation of `term` on `text`, now and after every change of language, with
 // `value` in its placeholder {0} when given.
 Text* Localise(Text* text, std::string term, std::string value = {});
 // A text element showing a term.
-Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Vec2 at,
-                Vec2 size, float fontSize = style::kBody, Color color = style::kText,
-                bool bold = false, TextAlign alignment = TextAlign::kCenter);
+Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Place place,
+                TextLook look = {});
 // The header strip across the top of a card, with the card's title; `name` names the strip,
 // which carries the title's Text.
 GameObject* TitleBar(Scene& scene, GameObject* card, std::string term,
@@ -70,17 +99,49 @@ enum class Look { kPrimary, kSecondary, kTab };
 Button* Styled(Button* button, Look look, std::string term = {});
 // A styled button named after the operation it is bound to.
 Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
-                     Vec2 at, Vec2 size, Look look, std::string term, OpArg arg = {});
-// A square button with a picture inset on a child "Icon".
+                     Place place, Look look, std::string term, OpArg arg = {});
+// A button with a picture inset on a child "Icon" (square buttons: a place of equal sides).
 Button* IconButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
-                   Vec2 at, float side, Sprite picture, OpArg arg = {});
+                   Place place, Sprite picture, OpArg arg = {});
 // The close button in the top right corner of a pop-up's card, named after its operation.
 Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op);
-// Makes `frame` (and `label`, when given) show whether `button` can be pressed: outlined in the
-// success colour while it can when `glow`, in the disabled colours while it cannot when `dim`.
-void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim);
+
+// What `frame` shows of whether its button can be pressed.
+struct PressableShown {
+  bool glow = false;  // outlined in the success colour while it can
+  bool dim = false;   // in the disabled colours while it cannot
+};
+// Makes `frame` (and `label`, when given) show whether `button` can be pressed.
+void FollowPressable(Button* button, GameObject* frame, Text* label, PressableShown shown);
 // A pill-shaped frame for a counter: the icon at its left end, the number `counter` (an
 // existing label) filling the rest, right of the icon.
 void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent);
+
+// ---- to remove: absolute places and positional looks ----
+// The entry points below place an element at a point of the canvas whatever its parent, and take
+// a look as positional arguments. Only content/scenes/gameplay.cpp, content/scenes/main_menu.cpp
+// and tests/menus/daily_reward_test.cpp still call them; remove them once those use the ones
+// above.
+
+GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
+GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active);
+Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Vec2 at);
+Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Vec2 at,
+                   Vec2 size = {240.0f, 90.0f}, Sprite picture = {});
+Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op, Vec2 at,
+                 OpArg arg = {});
+GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
+GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
+                    Vec2 size);
+Text* Style(Text* text, float fontSize, Color color = style::kText, bool bold = false,
+            TextAlign alignment = TextAlign::kCenter);
+Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Vec2 at,
+                Vec2 size, float fontSize = style::kBody, Color color = style::kText,
+                bool bold = false, TextAlign alignment = TextAlign::kCenter);
+Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                     Vec2 at, Vec2 size, Look look, std::string term, OpArg arg = {});
+Button* IconButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
+                   Vec2 at, float side, Sprite picture, OpArg arg = {});
+void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim);
 
 }  // namespace scopeline::content

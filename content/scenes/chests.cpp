@@ -55,22 +55,21 @@ constexpr std::array<AddChest, 7> kSevenDays = {
 }  // namespace
 
 void AddDailyChest(Scene& scene, GameObject* parent) {
-  GameObject* panel = Panel(scene, parent, "DaiyBonusPanel", false);
+  GameObject* panel = Panel(scene, parent, "DaiyBonusPanel", {.hidden = true});
   GameObject* card = DialogCard(scene, panel, {1000, 800}, "UI.DailyChest.Title");
   // The chest stays the panel's own child: the panel is how callers find it.
-  Button* button = MakeButton(scene, panel, "DailyReward", {960, 560}, {380, 380}, "chest");
+  Button* button = MakeButton(scene, panel, "DailyReward",
+                              {.at = OnScreen({960, 560}), .size = {380, 380}}, "chest");
   auto* chest = button->gameObject().AddComponent<DailyReward>();
   button->Bind(*chest, "ChestClick");
   button->gameObject().AddComponent<AudioSource>();
   chest->openSound = {"ChestOpen"};
   // The countdown under the chest, large: the player reads it from across the room.
   // The card glows while the chest is ready.
-  FollowPressable(button, card, nullptr, true, false);
-  chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {960, 290});
-  Style(chest->ChestTimer, style::kHeading, style::kText, true)
-      ->gameObject()
-      .GetComponent<RectTransform>()
-      ->size = {900, 120};
+  FollowPressable(button, card, nullptr, {.glow = true});
+  chest->ChestTimer =
+      Label(scene, &button->gameObject(), "ChestTimer", "", {.at = {0, -270}, .size = {900, 120}},
+            {.size = style::kHeading, .bold = true});
   // A chest that has never been opened is ready; the label says so until the first countdown.
   Localise(chest->ChestTimer, std::string(kChestReadyTerm));
   if (const auto config = LoadChests(scene)) {
@@ -98,38 +97,36 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     // Seven cards in a row across the panel: the day, the chest, its coins, its wait.
     const std::string day = std::to_string(i + 1);
     const float x = 210.0f + 250.0f * static_cast<float>(i);
-    GameObject* card = Card(scene, panel, "DayCard" + day, {x, 480}, {230, 560});
-    Text* title =
-        Localise(Style(Element(scene, card, "DayTitle", {x, 710}, {210, 60})->AddComponent<Text>(),
-                       36.0f, style::kText, true),
-                 "UI.Day", day);
-    Button* button = MakeButton(scene, panel, name, {x, 550}, {190, 190}, "chest");
+    GameObject* card =
+        Card(scene, panel, "DayCard" + day, {.at = OnScreen({x, 480}), .size = {230, 560}});
+    Text* title = Localise(Label(scene, card, "DayTitle", "", {.at = {0, 230}, .size = {210, 60}},
+                                 {.size = 36.0f, .bold = true}),
+                           "UI.Day", day);
+    // The chest stands on the panel, over its card.
+    Button* button =
+        MakeButton(scene, panel, name, {.at = OnScreen({x, 550}), .size = {190, 190}}, "chest");
     // The claimable card glows; the ones still waiting are dimmed.
-    FollowPressable(button, card, title, true, true);
+    FollowPressable(button, card, title, {.glow = true, .dim = true});
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
     button->Bind(*chest, "ChestClick");
     button->gameObject().AddComponent<AudioSource>();
     chest->openSound = {"ChestOpen"};
-    Text* coinsLabel = Style(Label(scene, card, "Coins", "", {x + 30, 410}), 36.0f, style::kCoins, true,
-                        TextAlign::kLeft);
-    coinsLabel->gameObject().GetComponent<RectTransform>()->size = {140, 56};
-    Picture(scene, card, "CoinIcon", "coin", {x - 72, 410}, {48, 48});
-    chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "", {x, 290});
-    Style(chest->ChestTimer, style::kSmallest, style::kTextSecondary)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = {220, 120};
+    Text* coinsLabel =
+        Label(scene, card, "Coins", "", {.at = {30, -70}, .size = {140, 56}},
+              {.size = 36.0f, .color = style::kCoins, .bold = true, .align = TextAlign::kLeft});
+    Picture(scene, card, "CoinIcon", "coin", {.at = {-72, -70}, .size = {48, 48}});
+    chest->ChestTimer =
+        Label(scene, &button->gameObject(), "ChestTimer", "", {.at = {0, -260}, .size = {220, 120}},
+              {.size = style::kSmallest, .color = style::kTextSecondary});
     if (i == 0) Localise(chest->ChestTimer, std::string(kChestReadyTerm));
 
-    GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, false);
+    GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, {.hidden = true});
     chest->DailyBonusPopup = popup;
     GameObject* frame = DialogCard(scene, popup, {900, 520}, "UI.Reward");
-    chest->DailyValue = Label(scene, frame, "DailyValue", "", {960, 560});
-    Style(chest->DailyValue, style::kHeading, style::kCoins, true)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = {820, 110};
-    ActionButton(scene, frame, *chest, "PopupOff", {960, 380}, {360, 110}, Look::kPrimary, "UI.OK");
+    chest->DailyValue = Label(scene, frame, "DailyValue", "", {.at = {0, 20}, .size = {820, 110}},
+                              {.size = style::kHeading, .color = style::kCoins, .bold = true});
+    ActionButton(scene, frame, *chest, "PopupOff", {.at = {0, -160}, .size = {360, 110}},
+                 Look::kPrimary, "UI.OK");
     shown[i] = {coinsLabel, chest};
 
     if (!config) continue;

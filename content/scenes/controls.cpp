@@ -34,8 +34,10 @@ constexpr std::array<ControlPlace, kControlCount> kPlaces = {{
 }};
 
 GameObject* AddControl(Scene& scene, GameObject* parent, const ControlPlace& place) {
-  Button* button = MakeButton(scene, parent, std::string(KeysOf(place.id).name), place.at,
-                              {place.side, place.side}, place.glyph);
+  // The canvas and the panel both cover the screen.
+  Button* button =
+      MakeButton(scene, parent, std::string(KeysOf(place.id).name),
+                 {.at = OnScreen(place.at), .size = {place.side, place.side}}, place.glyph);
   Fill(&button->gameObject(), style::kControl, place.side / 2, style::kControlRim, 3.0f);
   return &button->gameObject();
 }
@@ -121,14 +123,15 @@ void AddDrag(GameObject* o, ControlId id) {
 }  // namespace
 
 GameObject* AddControlCanvas(Scene& scene) {
-  GameObject* canvas = Element(scene, nullptr, "ControlCanvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "ControlCanvas", {.at = kCanvasCentre, .size = kCanvasSize});
   for (const ControlPlace& place : kPlaces)
     AddRestore(AddControl(scene, canvas, place), place.id);
   return canvas;
 }
 
 GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
-  GameObject* panel = Panel(scene, parent, "customizationPanel", false);
+  GameObject* panel = Panel(scene, parent, "customizationPanel", {.hidden = true});
   // The handles over a darkened screen.
   Fill(panel, style::kScrim);
   for (const ControlPlace& place : kPlaces)

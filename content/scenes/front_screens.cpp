@@ -78,18 +78,20 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
   GameObject* card = DialogCard(scene, panel, {1200, 640}, "UI.Privacy.Title");
   Text* notice = Label(scene, card, "PrivacyNotice",
                        "We keep your progress on this device. Read how we use advertising data.",
-                       {960, 600});
-  notice->gameObject().GetComponent<RectTransform>()->size = {1140, 150};
-  Localise(Style(notice, style::kSmallest), "UI.Privacy.Notice");
+                       {.at = {0, 60}, .size = {1140, 150}}, {.size = style::kSmallest});
+  Localise(notice, "UI.Privacy.Notice");
   // The link reads as underlined amber text on the card.
-  Button* link = ActionButton(scene, card, *policy, "btn_Policy", {960, 470}, {520, 80},
-                              Look::kSecondary, "UI.Privacy.Link");
+  Button* link =
+      ActionButton(scene, card, *policy, "btn_Policy", {.at = {0, -70}, .size = {520, 80}},
+                   Look::kSecondary, "UI.Privacy.Link");
   Fill(&link->gameObject(), style::kLinkGround);
-  Style(link->gameObject().GetComponent<Text>(), 34.0f, style::kPrimary, true);
-  Fill(Element(scene, &link->gameObject(), "Underline", {960, 448}, {300, 3}), style::kPrimary)
+  Style(link->gameObject().GetComponent<Text>(),
+        {.size = 34.0f, .color = style::kPrimary, .bold = true});
+  Fill(Element(scene, &link->gameObject(), "Underline", {.at = {0, -22}, .size = {300, 3}}),
+       style::kPrimary)
       ->raycastTarget = false;
-  ActionButton(scene, card, *policy, "btn_Accept", {960, 330}, {400, 120}, Look::kPrimary,
-               "UI.Privacy.Accept");
+  ActionButton(scene, card, *policy, "btn_Accept", {.at = {0, -210}, .size = {400, 120}},
+               Look::kPrimary, "UI.Privacy.Accept");
   policy->PrivacyPolicyPan = panel;
 }
 
@@ -143,7 +145,8 @@ void AddTitleLandscape(Scene& scene) {
 
 void BuildStudioSplash(Scene& scene) {
   AddProgressRecord(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(canvas, style::kBlack)->raycastTarget = false;
   GameObject* splashObject = scene.CreateObject("Splash");
   splashObject->AddComponent<Animator>()->clips.push_back(SplashClip());
@@ -160,15 +163,16 @@ void BuildStudioSplash(Scene& scene) {
   splash->Title = {"Title"};
   // The logo and the text's rectangle sit around the middle; the orientation check at the
   // clip's start sets their final places and scales.
-  GameObject* back = Element(scene, canvas, "Back", {960, 569}, {1024, 1024});
+  GameObject* back =
+      Element(scene, canvas, "Back", {.at = OnScreen({960, 569}), .size = {1024, 1024}});
   back->AddComponent<Image>()->sprite = "logo";
   splash->Back = back->GetComponent<RectTransform>();
-  GameObject* text = Element(scene, canvas, "Text", {960, 457}, {1600, 160});
+  GameObject* text =
+      Element(scene, canvas, "Text", {.at = OnScreen({960, 457}), .size = {1600, 160}});
   splash->Text = text->GetComponent<RectTransform>();
   // The text's frame is drawn scaled down (see ScreenOrienationCheck): the size makes up for it.
-  splash->SplashText = Label(scene, text, "SplashText", "", {960, 457});
-  splash->SplashText->gameObject().GetComponent<RectTransform>()->size = {1600, 160};
-  Style(splash->SplashText, 100.0f, style::kText, true);
+  splash->SplashText =
+      Label(scene, text, "SplashText", "", {.size = {1600, 160}}, {.size = 100.0f, .bold = true});
 }
 
 void BuildGameTitle(Scene& scene) {
@@ -180,32 +184,37 @@ void BuildGameTitle(Scene& scene) {
   GameObject* title = scene.CreateObject("GameTitle");
   auto* controller = title->AddComponent<GameTitle>();
   AddTitleLandscape(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
-  Picture(scene, canvas, "Logo", "title", {960, 720}, {1000, 330});
-  ActionButton(scene, canvas, *controller, "loadSplashScreen", {960, 250}, {480, 140},
-               Look::kPrimary, "UI.Start");
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
+  Picture(scene, canvas, "Logo", "title", {.at = OnScreen({960, 720}), .size = {1000, 330}});
+  ActionButton(scene, canvas, *controller, "loadSplashScreen",
+               {.at = OnScreen({960, 250}), .size = {480, 140}}, Look::kPrimary, "UI.Start");
   AddPrivacyPolicy(scene, canvas);
 }
 
 void BuildSplashScene(Scene& scene) {
   scene.CreateObject("SplashScene")->AddComponent<SplashScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Background", "hold", kCanvasCentre, kCanvasSize);
+  Picture(scene, canvas, "Background", "hold", {.size = kCanvasSize});
 }
 
 void BuildLoadingScene(Scene& scene) {
   scene.CreateObject("LoadingScene")->AddComponent<LoadingScene>();
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(canvas, style::kGround)->raycastTarget = false;
-  Picture(scene, canvas, "Landscape", "loading", kCanvasCentre, kCanvasSize);
-  Text* loading = Label(scene, canvas, "Loading", "LOADING", {960, 130});
-  loading->gameObject().GetComponent<RectTransform>()->size = {600, 70};
-  Localise(Style(loading, style::kHeading, style::kText, true), "UI.Loading");
+  Picture(scene, canvas, "Landscape", "loading", {.size = kCanvasSize});
+  Text* loading =
+      Label(scene, canvas, "Loading", "LOADING", {.at = OnScreen({960, 130}), .size = {600, 70}},
+            {.size = style::kHeading, .bold = true});
+  Localise(loading, "UI.Loading");
   // The bar along the bottom: the scene moves on as soon as the mission is built.
-  GameObject* track = Element(scene, canvas, "ProgressTrack", {960, 70}, {1600, 18});
+  GameObject* track =
+      Element(scene, canvas, "ProgressTrack", {.at = OnScreen({960, 70}), .size = {1600, 18}});
   Fill(track, style::kPanel, 9.0f, style::kPanelBorder, style::kBorder)->raycastTarget = false;
-  Fill(Element(scene, track, "ProgressFill", {960, 70}, {1596, 14}), style::kPrimary, 7.0f)
+  Fill(Element(scene, track, "ProgressFill", {.size = {1596, 14}}), style::kPrimary, 7.0f)
       ->raycastTarget = false;
 }
 

@@ -9,16 +9,18 @@ namespace scopeline::content {
 
 void BuildLevelSelection(Scene& scene) {
   AddToast(scene);
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(canvas, style::kGround)->raycastTarget = false;
   GameObject* holder = scene.CreateObject("LevelSelection");
   auto* selection = holder->AddComponent<LevelSelection>();
   selection->lockSprite = "lock";
   selection->multipleLocks = false;
 
-  GameObject* header = Element(scene, canvas, "Header", {960, 1020}, {1920, 120});
+  GameObject* header =
+      Element(scene, canvas, "Header", {.at = OnScreen({960, 1020}), .size = {1920, 120}});
   Fill(header, style::kHeader)->raycastTarget = false;
-  Localise(Style(header->AddComponent<Text>(), style::kTitle, style::kText, true),
+  Localise(Style(header->AddComponent<Text>(), {.size = style::kTitle, .bold = true}),
            "UI.LevelSelection.Title");
 
   // One row of eight buttons per chapter, chapter 1 on top, each row named on its left, the whole
@@ -28,39 +30,43 @@ void BuildLevelSelection(Scene& scene) {
   for (int chapter = 1; chapter <= kChapterCount; ++chapter) {
     const float y = 800.0f - 160.0f * static_cast<float>(chapter - 1);
     const std::string c = std::to_string(chapter);
-    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c, {210, y}, {190, 60}, 32.0f,
-              style::kText, true, TextAlign::kLeft);
+    TermLabel(scene, grid, "ChapterName" + c, "UI.Chapter." + c,
+              {.at = OnScreen({210, y}), .size = {190, 60}},
+              {.size = 32.0f, .bold = true, .align = TextAlign::kLeft});
   }
   for (int m = 1; m <= kMissionCount; ++m) {
     const int row = ChapterOf(m) - 1;
     const int col = m - FirstMissionOf(ChapterOf(m));
     const Vec2 at{395.0f + 190.0f * static_cast<float>(col),
                   800.0f - 160.0f * static_cast<float>(row)};
-    Button* b = MakeButton(scene, grid, "Level" + std::to_string(m), at, {160, 120}, "mission");
+    Button* b = MakeButton(scene, grid, "Level" + std::to_string(m),
+                           {.at = OnScreen(at), .size = {160, 120}}, "mission");
     Fill(&b->gameObject(), style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
     b->Bind(*selection, "btnSelectLevel", m);
-    Text* number = Style(Label(scene, &b->gameObject(), "Number", std::to_string(m), at), 44.0f,
-                         style::kText, true);
-    number->gameObject().GetComponent<RectTransform>()->size = {150, 70};
+    Text* number = Label(scene, &b->gameObject(), "Number", std::to_string(m), {.size = {150, 70}},
+                         {.size = 44.0f, .bold = true});
     // A mission not open yet is dimmed under its padlock.
-    FollowPressable(b, &b->gameObject(), number, false, true);
-    Picture(scene, &b->gameObject(), "lock", "lock", {at.x + 54, at.y - 34}, {48, 48});
+    FollowPressable(b, &b->gameObject(), number, {.dim = true});
+    Picture(scene, &b->gameObject(), "lock", "lock", {.at = {54, -34}, .size = {48, 48}});
     selection->levels.push_back(b);
   }
 
   // The start dialog: over the whole screen, it keeps fingers off the missions under it.
-  GameObject* dialog = Panel(scene, canvas, "startmission", false);
+  GameObject* dialog = Panel(scene, canvas, "startmission", {.hidden = true});
   Scrim(dialog);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
-  Card(scene, dialog, "Frame", {960, 520}, {900, 440});
-  Text* briefing = Label(scene, dialog, "Briefing", "READY?", {960, 620});
-  briefing->gameObject().GetComponent<RectTransform>()->size = {800, 110};
-  Localise(Style(briefing, style::kTitle, style::kText, true), "UI.Briefing");
-  ActionButton(scene, dialog, *selection, "playbutton", {960, 380}, {420, 120}, Look::kPrimary,
-               "UI.Play");
+  // The card, and over it (the dialog's own children) the briefing and the play button.
+  Card(scene, dialog, "Frame", {.at = OnScreen({960, 520}), .size = {900, 440}});
+  Text* briefing =
+      Label(scene, dialog, "Briefing", "READY?", {.at = OnScreen({960, 620}), .size = {800, 110}},
+            {.size = style::kTitle, .bold = true});
+  Localise(briefing, "UI.Briefing");
+  ActionButton(scene, dialog, *selection, "playbutton",
+               {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
   selection->startmission = dialog;
 
-  IconButton(scene, canvas, *selection, "btn_back", {90, 1020}, 96, "back");
+  IconButton(scene, canvas, *selection, "btn_back", {.at = OnScreen({90, 1020}), .size = {96, 96}},
+             "back");
 }
 
 }  // namespace scopeline::content

@@ -9,15 +9,13 @@ namespace scopeline::content {
 
 GameObject* AddToast(Scene& scene) {
   // A dark pill near the bottom; it shows while one of its clips plays, fading in and out.
-  GameObject* toast = Element(scene, nullptr, "Toast", {960, 160}, {1100, 96});
+  GameObject* toast = Element(scene, nullptr, "Toast", {.at = {960, 160}, .size = {1100, 96}});
   Fill(toast, style::kToast, 48.0f, style::kPanelBorder, style::kBorder)->raycastTarget = false;
   Animator* anim = toast->AddComponent<Animator>();
   // The clips fade the line in, hold it and fade it out; the long one holds it longer.
   anim->clips.push_back({"toast_message", 2.0f, {}, 0.25f, 0.5f});
   anim->clips.push_back({"toast_message_long", 3.5f, {}, 0.25f, 0.5f});
-  Text* text = Label(scene, toast, "textToastContent", "", {960, 160});
-  text->gameObject().GetComponent<RectTransform>()->size = {1040, 80};
-  Style(text, style::kBody, style::kText, true);
+  Text* text = Label(scene, toast, "textToastContent", "", {.size = {1040, 80}}, {.bold = true});
   auto* popup = toast->AddComponent<Popup>();
   popup->toastAnim = anim;
   popup->textToastContent = text;

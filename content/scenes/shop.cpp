@@ -74,13 +74,14 @@ bool ReadShop(ShopData& data, std::string& error) {
   return true;
 }
 
-// A pack page fills the shop under its tabs and hides the rifles behind it.
-constexpr Vec2 kPageAt{960, 420};
-constexpr Vec2 kPageSize{1920, 840};
+// A pack page fills the bottom of the shop's frame under its tabs and hides the rifles behind
+// it.
+constexpr float kPageHeight = 840.0f;
 
 void AsPage(GameObject* page) {
-  page->transform.SetPosition(Vec3(kPageAt, 0.0f));
-  page->GetComponent<RectTransform>()->size = kPageSize;
+  const Vec2 frame = page->parent()->GetComponent<RectTransform>()->size;
+  page->transform.localPosition = {0.0f, (kPageHeight - frame.y) / 2, 0.0f};
+  page->GetComponent<RectTransform>()->size = {frame.x, kPageHeight};
   Fill(page, style::kGround);
 }
 
@@ -91,24 +92,25 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
   constexpr float kGap = 60.0f;
   const Sprite icon = kind == "Coin" ? "coin" : "health";
   const Color accent = kind == "Coin" ? style::kCoins : style::kHealth;
-  const float first =
-      960.0f - (kWidth + kGap) * (static_cast<float>(packs.size()) - 1.0f) / 2.0f;
+  // A row of cards across the page, centred.
+  const float first = -(kWidth + kGap) * (static_cast<float>(packs.size()) - 1.0f) / 2.0f;
   for (size_t i = 0; i < packs.size(); ++i) {
     const int number = static_cast<int>(i) + 1;
     const float x = first + (kWidth + kGap) * static_cast<float>(i);
     const std::string n = std::to_string(number);
-    GameObject* slot = Card(scene, panel, kind + "Pack" + n, {x, 430}, {kWidth, 600});
-    Picture(scene, slot, "Icon", icon, {x, 620}, {170, 170});
-    Style(Label(scene, slot, kind + "Reward" + n, std::to_string(packs[i].reward), {x, 480}),
-          style::kTitle, accent, true);
-    Text* price = Label(scene, slot, "txt_" + kind + "Price" + n, "", {x + 63, 370});
-    Style(price, 36.0f, style::kPoints, true, TextAlign::kLeft)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = {150, 60};
-    Picture(scene, slot, "PriceIcon", "points", {x - 50, 370}, {52, 52});
+    GameObject* slot =
+        Card(scene, panel, kind + "Pack" + n, {.at = {x, 10}, .size = {kWidth, 600}});
+    Picture(scene, slot, "Icon", icon, {.at = {0, 190}, .size = {170, 170}});
+    Label(scene, slot, kind + "Reward" + n, std::to_string(packs[i].reward),
+          {.at = {0, 50}, .size = {300, 60}},
+          {.size = style::kTitle, .color = accent, .bold = true});
+    Text* price =
+        Label(scene, slot, "txt_" + kind + "Price" + n, "", {.at = {63, -60}, .size = {150, 60}},
+              {.size = 36.0f, .color = style::kPoints, .bold = true, .align = TextAlign::kLeft});
+    Picture(scene, slot, "PriceIcon", "points", {.at = {-50, -60}, .size = {52, 52}});
     labels.push_back(price);
-    Button* buy = MakeButton(scene, slot, kind + "Pack" + n + "Buybt", {x, 235}, {320, 100});
+    Button* buy =
+        MakeButton(scene, slot, kind + "Pack" + n + "Buybt", {.at = {0, -195}, .size = {320, 100}});
     buy->Bind(shop, op, number);
     Styled(buy, Look::kPrimary, "UI.Shop.Buy");
     prices.push_back(packs[i].price);
@@ -147,24 +149,26 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
     const std::string& name = rifle.name;
     const float s = CardScale(forSale.size());
     const Vec2 c = CardCentre(i, forSale.size());
-    GameObject* card = Card(scene, gunPanel, name + "Card", c, Vec2(kCardWidth, kCardHeight) * s);
-    Picture(scene, card, "Picture", Sprite(rifle.picture), {c.x, c.y + 100 * s},
-            Vec2(270, 110) * s);
-    AddModelView(*card, "RifleModel", name, {c.x, c.y + 100 * s}, 220.0f * s, false);
+    GameObject* card = Card(scene, gunPanel, name + "Card",
+                            {.at = OnScreen(c), .size = Vec2(kCardWidth, kCardHeight) * s});
+    Picture(scene, card, "Picture", Sprite(rifle.picture),
+            {.at = Vec2(0, 100) * s, .size = Vec2(270, 110) * s});
+    AddModelView(*card, "RifleModel", name, {.at = Vec2(0, 100) * s, .pixelsPerMetre = 220.0f * s});
     // Smaller cards keep their texts legible.
-    TermLabel(scene, card, "RifleName", "Rifle." + name, {c.x, c.y + 20 * s}, Vec2(280, 56) * s,
-              std::max(style::kSmallest, 36.0f * s), style::kText, true);
-    Text* price = Label(scene, gunPanel, name + "Price", "", {c.x + 18 * s, c.y - 48 * s});
+    TermLabel(scene, card, "RifleName", "Rifle." + name,
+              {.at = Vec2(0, 20) * s, .size = Vec2(280, 56) * s},
+              {.size = std::max(style::kSmallest, 36.0f * s), .bold = true});
+    // The price and the buy button stand on the panel, over the card.
+    Text* price = Label(scene, gunPanel, name + "Price", "",
+                        {.at = OnScreen(c + Vec2(18, -48) * s), .size = Vec2(274, 50) * s},
+                        {.size = style::kSmallest, .color = style::kCoins, .align = TextAlign::kLeft});
     MirrorInRightToLeft(&price->gameObject(), c.x);  // beside its coin, which mirrors too
-    Style(price, style::kSmallest, style::kCoins, false, TextAlign::kLeft)
-        ->gameObject()
-        .GetComponent<RectTransform>()
-        ->size = Vec2(274, 50) * s;
     auto* label = price->gameObject().AddComponent<WeaponPrice>();
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
     const RifleCard place = RifleCardAt(i, forSale.size());
-    Button* buy = MakeButton(scene, gunPanel, name + "Buybt", place.buttonAt, place.buttonSize);
+    Button* buy = MakeButton(scene, gunPanel, name + "Buybt",
+                             {.at = OnScreen(place.buttonAt), .size = place.buttonSize});
     buy->Bind(shop, "DeductCoin", name);
     Styled(buy, Look::kPrimary, "UI.Shop.Buy");
   }
@@ -179,11 +183,12 @@ void AddShop(Scene& scene, GameObject* canvas) {
   shop->buyCoin = {"buyCoin"};
   shop->buyHealth = {"buyHealth"};
   shop->buyFail = {"buyFail"};
-  // The warnings play over the counters' pills in the top bar.
-  shop->CoinAnim =
-      Element(scene, canvas, "CoinAnim", {1225, 1020}, {300, 76})->AddComponent<Animator>();
-  shop->RVPanim =
-      Element(scene, canvas, "RVPanim", {1785, 1020}, {240, 76})->AddComponent<Animator>();
+  // The warnings play over the counters' pills in the top bar, above the frame.
+  const float overTopBar = canvas->GetComponent<RectTransform>()->size.y / 2 + 60;
+  shop->CoinAnim = Element(scene, canvas, "CoinAnim", {.at = {265, overTopBar}, .size = {300, 76}})
+                       ->AddComponent<Animator>();
+  shop->RVPanim = Element(scene, canvas, "RVPanim", {.at = {825, overTopBar}, .size = {240, 76}})
+                      ->AddComponent<Animator>();
 
   ShopData data;
   std::string error;
@@ -192,27 +197,28 @@ void AddShop(Scene& scene, GameObject* canvas) {
     scene.engine().Log("content: " + error + "; the shop sells no packs");
   }
 
-  GameObject* gunPanel = Panel(scene, canvas, "GunPanel", false);
+  GameObject* gunPanel = Panel(scene, canvas, "GunPanel", {.hidden = true});
   shop->GunPanel = gunPanel;
   AddRifleCards(scene, gunPanel, *shop);
 
-  shop->HealthPanel = Panel(scene, canvas, "HealthPanel", false);
+  shop->HealthPanel = Panel(scene, canvas, "HealthPanel", {.hidden = true});
   AsPage(shop->HealthPanel);
   AddPacks(scene, shop->HealthPanel, *shop, data.healthPacks, "Health",
            "GetHealthByRewardedVideoPoints", shop->txt_HealthPrice, shop->HealthPrice,
            shop->HealthReward);
 
-  GameObject* coinPanel = Panel(scene, canvas, "CoinPanel", false);
+  GameObject* coinPanel = Panel(scene, canvas, "CoinPanel", {.hidden = true});
   AsPage(coinPanel);
   AddPacks(scene, coinPanel, *shop, data.coinPacks, "Coin", "GetCoinByRewardedVideoPoints",
            shop->txt_CoinPrice, shop->coinPrice, shop->coinReward);
 
-  shop->GrenadesPanel = Panel(scene, canvas, "GrenadesPanel", false);
+  shop->GrenadesPanel = Panel(scene, canvas, "GrenadesPanel", {.hidden = true});
   AsPage(shop->GrenadesPanel);
-  GameObject* grenades = Card(scene, shop->GrenadesPanel, "GrenadeCard", {960, 430}, {700, 600});
-  Picture(scene, grenades, "Icon", "grenade", {960, 620}, {170, 170});
-  TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint", {960, 430}, {620, 140});
-  ActionButton(scene, grenades, *shop, "WatchAddforGrendae", {960, 235}, {460, 110},
+  GameObject* grenades =
+      Card(scene, shop->GrenadesPanel, "GrenadeCard", {.at = {0, 10}, .size = {700, 600}});
+  Picture(scene, grenades, "Icon", "grenade", {.at = {0, 190}, .size = {170, 170}});
+  TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint", {.size = {620, 140}});
+  ActionButton(scene, grenades, *shop, "WatchAddforGrendae", {.at = {0, -195}, .size = {460, 110}},
                Look::kPrimary, "UI.WatchVideo");
 }
 
@@ -229,12 +235,11 @@ void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle) {
   panel->GetComponent<RectTransform>()->size = {760, 530};
   Fill(panel, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder)->raycastTarget =
       false;
-  Picture(scene, panel, "Picture", Sprite(rifle.picture), {kAt.x, kAt.y + 90}, {660, 270});
-  TermLabel(scene, panel, "RifleName", "Rifle." + rifle.name, {kAt.x, kAt.y - 110},
-            {700, 70}, style::kHeading, style::kText, true);
-  Localise(Style(Element(scene, panel, "Damage", {kAt.x, kAt.y - 185}, {700, 56})
-                     ->AddComponent<Text>(),
-                 style::kBody, style::kTextSecondary),
+  Picture(scene, panel, "Picture", Sprite(rifle.picture), {.at = {0, 90}, .size = {660, 270}});
+  TermLabel(scene, panel, "RifleName", "Rifle." + rifle.name,
+            {.at = {0, -110}, .size = {700, 70}}, {.size = style::kHeading, .bold = true});
+  Localise(Label(scene, panel, "Damage", "", {.at = {0, -185}, .size = {700, 56}},
+                 {.color = style::kTextSecondary}),
            "UI.Rifle.Damage", std::to_string(static_cast<int>(rifle.damage)));
 }
 
@@ -253,8 +258,7 @@ void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count) 
   const float side = ShowroomPickPitch(count) - 8.0f;
   o.GetComponent<RectTransform>()->size = {side, side};
   Fill(&o, style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
-  const Vec3 at = o.transform.position();
-  Picture(scene, &o, "Picture", Sprite(rifle.picture), {at.x, at.y}, Vec2(90, 40) * (side / 100));
+  Picture(scene, &o, "Picture", Sprite(rifle.picture), {.size = Vec2(90, 40) * (side / 100)});
 }
 
 }  // namespace scopeline::content

@@ -415,8 +415,11 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   if (GameObject* pickup = controls->controls[static_cast<size_t>(ControlId::kGunPickup)]) {
     pickup->SetActive(false);  // shown while the player stands at a rifle on the ground
   }
-  controls->ammoLabel = Label(scene, hud, "ammoLabel", "", {1690, 450});
-  controls->reloadBar = Element(scene, hud, "reloadBar", {1690, 410}, {200, 16});
+  // Beside the fire button, on the HUD's panel.
+  controls->ammoLabel = Label(scene, hud, "ammoLabel", "",
+                              {.at = OnScreen({1690, 450}), .size = {300, 60}}, {.size = 32.0f});
+  controls->reloadBar =
+      Element(scene, hud, "reloadBar", {.at = OnScreen({1690, 410}), .size = {200, 16}});
   controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
   controls->reloadBar->SetActive(false);
   controls->dressDroppedRifle = LayRifleDown;

@@ -1,5 +1,7 @@
 #include "platform/i18n/utf8.h"
 
+#include "platform/base/assert.h"
+
 namespace scopeline {
 namespace {
 
@@ -8,6 +10,7 @@ constexpr char32_t kReplacementChar = 0xFFFD;
 }  // namespace
 
 char32_t NextCodePoint(std::string_view text, size_t& i) {
+  SCOPELINE_ASSERT(i < text.size(), "NextCodePoint past the end of its text");
   const auto lead = static_cast<unsigned char>(text[i]);
   size_t length = 0;
   char32_t cp = 0;
