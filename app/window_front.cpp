@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "content/content.h"
 #include "content/data_files.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
@@ -136,6 +137,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
     engine.Log(atlasError + "; every picture is drawn as a placeholder");
   }
   g->input_ = std::make_unique<WindowInput>(*g->window_);
+  for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
+    engine.Log(problem);
   return g;
 }
 

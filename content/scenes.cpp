@@ -6,6 +6,7 @@ namespace scopeline::content {
 
 void RegisterScenes(Engine& engine) {
   RegisterAllTypes();
+  ConfigureLayers(engine);
   engine.RegisterScene(std::string(kFirstScene), BuildStudioSplash);
   engine.RegisterScene("GameTitle", BuildGameTitle);
   engine.RegisterScene("splashScene", BuildSplashScene);
