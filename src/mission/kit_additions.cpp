@@ -92,8 +92,9 @@ const TypeInfo& MissionWeapon::Type() {
 
 void MissionWeapon::HandleHit(const RaycastHit& hit) {
   GameObject& target = hit.gameObject();
-  const bool enemyLayer = std::find(std::begin(layers::kSoldierLayers), std::end(layers::kSoldierLayers),
-                                    target.layer) != std::end(layers::kSoldierLayers);
+  const bool enemyLayer =
+      std::find(std::begin(layers::kSoldierLayers), std::end(layers::kSoldierLayers),
+                target.layer) != std::end(layers::kSoldierLayers);
   const bool flesh = target.layer == layers::kFlesh;
   if (enemyLayer) {
     if (EnemyLeft::instance && EnemyLeft::instance->myenemiesleft == 1) {

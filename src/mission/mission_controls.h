@@ -30,9 +30,9 @@ namespace scopeline {
 // What a mouse and keyboard or a gamepad's buttons do in a mission (MissionControls::Act): the
 // verbs content's desktop bindings name.
 enum class MissionVerb : PlayerVerb {
-  kScope,        // the scope on or off
-  kZoomIn,       // the next, narrower scope step
-  kZoomOut,      // the previous, wider one
+  kScope,    // the scope on or off
+  kZoomIn,   // the next, narrower scope step
+  kZoomOut,  // the previous, wider one
   kReload,
   kCrouch,
   kJump,

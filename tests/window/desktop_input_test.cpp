@@ -86,8 +86,8 @@ TEST_F(DesktopInputTest, BoundKeysDoWhatTheTableSaysAndOthersAreLeftToTheWindow)
   EXPECT_TRUE(Key(SDLK_UP, true));
   EXPECT_TRUE(Key(SDLK_RIGHT, true));
   EXPECT_TRUE(Key(SDLK_UP, false));
-  EXPECT_EQ(Told(), (Lines{"move 0.00 1.00", "walk", "move 0.70 0.70", "walk",
-                           "move 1.00 0.00", "walk"}));
+  EXPECT_EQ(Told(),
+            (Lines{"move 0.00 1.00", "walk", "move 0.70 0.70", "walk", "move 1.00 0.00", "walk"}));
   EXPECT_TRUE(Key(SDLK_RIGHT, false));
   Told();
 

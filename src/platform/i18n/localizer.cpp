@@ -134,7 +134,8 @@ std::optional<ParsedTable> ParseTable(std::string_view fileName, std::string_vie
   ParsedTable table;
   table.language = language->get<std::string>();
   if (const auto direction = json.find("direction"); direction != json.end()) {
-    const bool known = direction->is_string() && (*direction == kLeftToRight || *direction == kRightToLeft);
+    const bool known =
+        direction->is_string() && (*direction == kLeftToRight || *direction == kRightToLeft);
     if (!known) {
       error = file + ": \"direction\" must be \"" + std::string(kLeftToRight) + "\" or \"" +
               std::string(kRightToLeft) + "\"";

@@ -50,7 +50,8 @@ class Localizer {
   // already there takes the new text. `fileName` names the file in the log. A malformed file
   // (bad JSON, invalid UTF-8, wrong shape, an unknown direction, an empty term key, a term whose
   // text is not a string) writes one log line naming the file and where it is wrong (line and
-  // column for bad JSON, the term for a bad entry), and nothing from it is taken. Returns whether the table was taken.
+  // column for bad JSON, the term for a bad entry), and nothing from it is taken. Returns whether
+  // the table was taken.
   bool LoadTable(std::string_view fileName, std::string_view text);
 
   // The current language, never empty.
@@ -83,7 +84,7 @@ class Localizer {
   SettingsStore& store_;
   LogSink log_;
   std::string current_;
-  std::map<std::string, Table, std::less<>> tables_;  // by language
+  std::map<std::string, Table, std::less<>> tables_;      // by language
   std::map<std::string, bool, std::less<>> rightToLeft_;  // by language, as its tables said
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> reportedMissing_;
 };

@@ -269,7 +269,8 @@ Attempt TryReadOnly(const fs::path& file) {
     attempt = ReadOnly(std::move(db), std::move(attempt));
     // A write-ahead mode file in a folder that cannot be written cannot get its index made;
     // with no log to apply it can still be read as it lies.
-    if (attempt.outcome != Attempt::Outcome::kDamaged || HasWriteAheadLogOrJournal(file)) return attempt;
+    if (attempt.outcome != Attempt::Outcome::kDamaged || HasWriteAheadLogOrJournal(file))
+      return attempt;
     attempt = Attempt();
   }
   db = Db::Open(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
@@ -532,8 +533,7 @@ void SettingsStore::Impl::KeepInMemory(Attempt& read, const std::string& line) {
   NoteUnreadable(read.loaded.unreadable);
 }
 
-void SettingsStore::Impl::OpenInUnwritableFolder(const fs::path& folder,
-                                                 const std::string& error) {
+void SettingsStore::Impl::OpenInUnwritableFolder(const fs::path& folder, const std::string& error) {
   const std::string why = "cannot write to the save folder " + folder.string() + " (" + error + ")";
   if (Exists(file) && !NotRegular(file)) {
     Attempt read = TryReadOnly(file);
@@ -557,10 +557,10 @@ bool SettingsStore::Impl::RecoverFromDamagedLog(const store_internal::LogDamage&
   note = "save: the log of settings.db is damaged (" + damage.reason +
          ", so the commits after it cannot be trusted); kept the file as " + aside->string() +
          " with its log beside it and went on with " +
-         (damage.trustedFrames == 0 ? std::string("the file alone")
-                                    : "the file and the log's " +
-                                          std::to_string(damage.trustedFrames) +
-                                          " frames before the damage");
+         (damage.trustedFrames == 0
+              ? std::string("the file alone")
+              : "the file and the log's " + std::to_string(damage.trustedFrames) +
+                    " frames before the damage");
   std::string copyError;
   const bool copied =
       store_internal::CopyFilePrefix(*aside, file, fs::file_size(*aside), copyError) &&
@@ -599,8 +599,8 @@ bool SettingsStore::Impl::UseFirstOpen(Attempt& attempt, OnDisk& disk, const std
       KeepRows(attempt.loaded.rows);
       Log("save: settings.db was written by a newer version of the game (schema " +
           std::to_string(attempt.version) + ", this build knows " +
-          std::to_string(store_internal::kSchemaVersion) + "); left it untouched and read what it could; " +
-          std::string(kMemoryOnly));
+          std::to_string(store_internal::kSchemaVersion) +
+          "); left it untouched and read what it could; " + std::string(kMemoryOnly));
       return false;
     case Attempt::Outcome::kFailed:
       Log("save: cannot open " + file.string() + " (" + attempt.reason + "); " +
@@ -618,10 +618,11 @@ bool SettingsStore::Impl::KeepDamagedAside(OnDisk& disk, std::string& line) {
         "); " + std::string(kMemoryOnly));
     return false;
   }
-  line = "save: settings.db is damaged (" + disk.damage + "); kept it as " +
-         KeptName(*aside).string();
+  line =
+      "save: settings.db is damaged (" + disk.damage + "); kept it as " + KeptName(*aside).string();
   disk.restore = disk.hasLastGood;
-  line += disk.restore ? " and " : " and started with empty settings (there is no earlier good copy)";
+  line +=
+      disk.restore ? " and " : " and started with empty settings (there is no earlier good copy)";
   return true;
 }
 

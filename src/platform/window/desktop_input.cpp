@@ -6,9 +6,10 @@ namespace scopeline {
 namespace {
 
 constexpr float kAxisMax = 32767.0f;
-constexpr float kDeadZone = 0.2f;       // of a stick's throw: resting sticks drift
-constexpr float kTriggerOn = 0.5f;      // of a trigger's travel
-constexpr float kPadLookPixels = 900.0f;  // a stick held full over turns this many canvas pixels a second
+constexpr float kDeadZone = 0.2f;   // of a stick's throw: resting sticks drift
+constexpr float kTriggerOn = 0.5f;  // of a trigger's travel
+constexpr float kPadLookPixels =
+    900.0f;  // a stick held full over turns this many canvas pixels a second
 
 float Axis(Sint16 v) {
   return static_cast<float>(v) / kAxisMax;
@@ -56,13 +57,14 @@ std::vector<std::string> DesktopInput::Bind(std::span<const InputBinding> bindin
         break;
       }
       case InputBinding::Device::kMouse:
-        if (const auto button = MouseButton(b.name)) mouseButtons_.insert_or_assign(*button, bound);
-        else known = false;
+        if (const auto button = MouseButton(b.name))
+          mouseButtons_.insert_or_assign(*button, bound);
+        else
+          known = false;
         break;
       case InputBinding::Device::kWheel:
         known = b.name == "up" || b.name == "down";
-        (b.name == "up" ? wheelUp_ : wheelDown_) = bound;
-        if (!known) wheelDown_.reset();
+        if (known) (b.name == "up" ? wheelUp_ : wheelDown_) = bound;
         break;
       case InputBinding::Device::kPadButton: {
         const auto button = SDL_GameControllerGetButtonFromString(name.c_str());
@@ -137,16 +139,19 @@ bool DesktopInput::Held(Control control) const {
 }
 
 void DesktopInput::UpdateMove(PlayerActions& to) {
-  Vec2 keys(static_cast<float>(Held(Control::kMoveRight)) - static_cast<float>(Held(Control::kMoveLeft)),
-            static_cast<float>(Held(Control::kMoveAhead)) - static_cast<float>(Held(Control::kMoveBack)));
+  Vec2 keys(
+      static_cast<float>(Held(Control::kMoveRight)) - static_cast<float>(Held(Control::kMoveLeft)),
+      static_cast<float>(Held(Control::kMoveAhead)) - static_cast<float>(Held(Control::kMoveBack)));
   if (glm::length(keys) > 1.0f) keys = glm::normalize(keys);
   to.SetMove(glm::length(keys) > 0.0f ? keys : padMove_);
   to.SetRunning(Held(Control::kRun));
 }
 
 void DesktopInput::BackKey(Engine& engine, bool down) {
-  if (down) engine.input().KeyDown(keycode::kEscape);
-  else engine.input().KeyUp(keycode::kEscape);
+  if (down)
+    engine.input().KeyDown(keycode::kEscape);
+  else
+    engine.input().KeyUp(keycode::kEscape);
 }
 
 void DesktopInput::Press(const Bound& bound, bool down, int from, PlayerActions& to) {
@@ -162,8 +167,10 @@ void DesktopInput::Press(const Bound& bound, bool down, int from, PlayerActions&
     case Control::kMoveLeft:
     case Control::kMoveRight:
     case Control::kRun:
-      if (down) held_[from] = bound.control;
-      else held_.erase(from);
+      if (down)
+        held_[from] = bound.control;
+      else
+        held_.erase(from);
       UpdateMove(to);
       return;
     case Control::kMove:
@@ -304,9 +311,8 @@ bool DesktopInput::HandlePadAxis(const SDL_Event& e, PlayerActions& to) {
   };
   const int moved = e.caxis.axis;
   // A stick's x and y axes: its place in padSticks_ is its x axis.
-  const int stickX = moved == SDL_CONTROLLER_AXIS_LEFTY || moved == SDL_CONTROLLER_AXIS_RIGHTY
-                         ? moved - 1
-                         : moved;
+  const int stickX =
+      moved == SDL_CONTROLLER_AXIS_LEFTY || moved == SDL_CONTROLLER_AXIS_RIGHTY ? moved - 1 : moved;
   if (const auto stick = padSticks_.find(stickX); stick != padSticks_.end()) {
     // SDL's stick y grows downward; ahead is up.
     const Vec2 at = Stick(axis(stickX), -axis(stickX + 1));

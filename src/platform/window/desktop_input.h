@@ -38,7 +38,8 @@ class DesktopInput {
 
   // Takes the event when it is the desktop player's; false leaves it to the window's touches.
   // `onElement` says whether a window point lies on an interface element that takes fingers.
-  bool Handle(const SDL_Event& e, Engine& engine, const std::function<bool(int x, int y)>& onElement);
+  bool Handle(const SDL_Event& e, Engine& engine,
+              const std::function<bool(int x, int y)>& onElement);
   // Once per drawn frame: the look stick turns the view for the time that passed; lets the
   // mouse go when the scene no longer takes actions.
   void Frame(Engine& engine, double seconds);
@@ -77,10 +78,10 @@ class DesktopInput {
   std::map<int, Bound> mouseButtons_;
   std::optional<Bound> wheelUp_, wheelDown_;
   std::map<int, Bound> padButtons_;
-  std::map<int, Bound> padTriggers_;                  // by axis
-  std::map<int, Control> padSticks_;                  // by the stick's x axis: kMove or kLook
-  std::map<int, Control> held_;                       // keys and pad buttons held down, by input
-  std::map<int, bool> triggersDown_;                  // by axis
+  std::map<int, Bound> padTriggers_;  // by axis
+  std::map<int, Control> padSticks_;  // by the stick's x axis: kMove or kLook
+  std::map<int, Control> held_;       // keys and pad buttons held down, by input
+  std::map<int, bool> triggersDown_;  // by axis
 
   bool captured_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> pads_;

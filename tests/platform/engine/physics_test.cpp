@@ -505,8 +505,7 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersChooseWhatARayHits) {
       {"by default", layers::kDefaultRaycastMask, false, "Enemy"},
       {"with triggers", layers::kDefaultRaycastMask, true, "Volume"},
       {"every layer", ~0u, false, "Ignored"},
-      {"not the enemy layer", layers::kDefaultRaycastMask & ~(1u << kSoldierLayer), false,
-       "Wall"},
+      {"not the enemy layer", layers::kDefaultRaycastMask & ~(1u << kSoldierLayer), false, "Wall"},
       {"the enemy layer only", 1u << kSoldierLayer, true, "Enemy"},
       {"no layer", 0u, true, nullptr},
   };

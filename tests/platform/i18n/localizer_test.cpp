@@ -342,8 +342,8 @@ TEST_F(LocalizerTest, TheTablesDirectionSaysWhichTextsAreCorrected) {
     auto localizer = Make();
     for (const std::string& table : c.tables)
       ASSERT_TRUE(localizer->LoadTable("t.json", table));
-    const std::string language = c.tables.front().find("Urdu") != std::string::npos ? "Urdu"
-                                                                                     : "Persian";
+    const std::string language =
+        c.tables.front().find("Urdu") != std::string::npos ? "Urdu" : "Persian";
     localizer->SetCurrentLanguage(language);
     EXPECT_EQ(localizer->IsRightToLeft(language), c.rightToLeft);
     const std::string shown = localizer->Translate("T");
