@@ -13,6 +13,7 @@
 
 #include "content/rifles.h"
 #include "platform/files/kept_files.h"
+#include "content/content.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
 #include "platform/audio/audio_player.h"
@@ -198,6 +199,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
     engine.Log(atlasError + "; every picture is drawn as a placeholder");
   }
   g->input_ = std::make_unique<WindowInput>(*g->window_);
+  for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
+    engine.Log(problem);
   return g;
 }
 

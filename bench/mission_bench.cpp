@@ -6,7 +6,9 @@
 
 #include <memory>
 
+#include "content/content.h"
 #include "mission/enemy_left.h"
+#include "mission/game_layers.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"
 #include "mission/mission_controls.h"
@@ -21,6 +23,7 @@ namespace {
 // them walking ragdolls and half watching, firing soldiers, each with a wall beside its route.
 std::unique_ptr<Engine> MakeMission(int enemies, bool looks) {
   auto engine = std::make_unique<Engine>();
+  content::ConfigureLayers(*engine);
   engine->RegisterScene("Bench", [enemies, looks](Scene& s) {
     GameObject* player = s.CreateObject("Player");
     player->tag = "Player";

@@ -15,6 +15,9 @@
 
 namespace {
 
+// A layer of the parts' own, as a game gives its soldiers' hit zones.
+constexpr int kBodyPartLayer = 8;
+
 using scopeline::Engine;
 using scopeline::GameObject;
 using scopeline::Scene;
@@ -56,7 +59,7 @@ struct Mission {
   T* Part(GameObject* enemy, const char* name, Vec3 local) {
     GameObject* part = engine.CreateObject(name, enemy);
     part->transform.localPosition = local;
-    part->layer = scopeline::layers::kFlesh;
+    part->layer = kBodyPartLayer;
     return part->AddComponent<T>();
   }
 

@@ -2,7 +2,10 @@
 // The designer's work: every scene of the game, built from the game's components and the data
 // files under content/data.
 
+#include <span>
 #include <string_view>
+
+#include "platform/engine/player_actions.h"
 
 namespace scopeline {
 class Engine;
@@ -23,8 +26,15 @@ void RegisterAllTypes();
 // game-services platform. Call once, after the app has provided its stand-ins.
 void ConfigureServices(Engine& engine);
 
-// Registers the builder of every scene with the engine.
+// Names the game's layers with the engine's physics and tells the kit which of them its rays
+// pass through. RegisterScenes calls it; a host that builds mission scenes of its own calls it.
+void ConfigureLayers(Engine& engine);
+
+// Registers the builder of every scene with the engine, and the game's layers (ConfigureLayers).
 void RegisterScenes(Engine& engine);
+
+// What each key, mouse button and gamepad input does in a mission, for the window's input.
+std::span<const InputBinding> DesktopBindings();
 
 // Creates the objects that live for the whole run (the progress record, ...), as the front
 // screens would have, for a run that starts in a later scene.

@@ -9,6 +9,7 @@ void RegisterScenes(Engine& engine) {
   RegisterAllTypes();
   // Its log is where a designer looks for a broken rifle table.
   ReportRifleFaults(engine);
+  ConfigureLayers(engine);
   engine.RegisterScene(std::string(kFirstScene), BuildStudioSplash);
   engine.RegisterScene("GameTitle", BuildGameTitle);
   engine.RegisterScene("splashScene", BuildSplashScene);

@@ -8,6 +8,7 @@
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/enemy_left.h"
+#include "mission/game_layers.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"
 #include "mission/npc_vision.h"

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "mission/enemy_left.h"
+#include "mission/game_layers.h"
 #include "mission/game_manager.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"
@@ -91,10 +92,9 @@ const TypeInfo& MissionWeapon::Type() {
 
 void MissionWeapon::HandleHit(const RaycastHit& hit) {
   GameObject& target = hit.gameObject();
-  static constexpr int kEnemyLayers[] = {layers::kFlesh,  layers::kEnemy,  layers::kEnemy1,
-                                         layers::kEnemy2, layers::kEnemy3, layers::kEnemy4};
-  const bool enemyLayer = std::find(std::begin(kEnemyLayers), std::end(kEnemyLayers),
-                                    target.layer) != std::end(kEnemyLayers);
+  const bool enemyLayer =
+      std::find(std::begin(layers::kSoldierLayers), std::end(layers::kSoldierLayers),
+                target.layer) != std::end(layers::kSoldierLayers);
   const bool flesh = target.layer == layers::kFlesh;
   if (enemyLayer) {
     if (EnemyLeft::instance && EnemyLeft::instance->myenemiesleft == 1) {

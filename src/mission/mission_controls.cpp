@@ -141,23 +141,23 @@ void MissionControls::SetRunning(bool held) {
   if (held != running_) ToggleRun();
 }
 
-void MissionControls::Act(PlayerAction action) {
-  switch (action) {
-    case PlayerAction::kScope:
+void MissionControls::Act(PlayerVerb verb) {
+  switch (static_cast<MissionVerb>(verb)) {
+    case MissionVerb::kScope:
       return ToggleZoom();
-    case PlayerAction::kZoomIn:
+    case MissionVerb::kZoomIn:
       return ZoomStep(1);
-    case PlayerAction::kZoomOut:
+    case MissionVerb::kZoomOut:
       return ZoomStep(-1);
-    case PlayerAction::kReload:
+    case MissionVerb::kReload:
       return ReloadGun();
-    case PlayerAction::kCrouch:
+    case MissionVerb::kCrouch:
       return ToggleCrouch();
-    case PlayerAction::kJump:
+    case MissionVerb::kJump:
       return JumpUp();
-    case PlayerAction::kGrenade:
+    case MissionVerb::kGrenade:
       return ThrowGrenade();
-    case PlayerAction::kChangeRifle:
+    case MissionVerb::kChangeRifle:
       return ChangeGun();
   }
 }

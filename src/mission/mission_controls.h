@@ -27,6 +27,19 @@
 
 namespace scopeline {
 
+// What a mouse and keyboard or a gamepad's buttons do in a mission (MissionControls::Act): the
+// verbs content's desktop bindings name.
+enum class MissionVerb : PlayerVerb {
+  kScope,    // the scope on or off
+  kZoomIn,   // the next, narrower scope step
+  kZoomOut,  // the previous, wider one
+  kReload,
+  kCrouch,
+  kJump,
+  kGrenade,
+  kChangeRifle,
+};
+
 class MissionControls : public Component, public PlayerActions {
  public:
   SCOPELINE_COMPONENT(MissionControls)
@@ -76,7 +89,8 @@ class MissionControls : public Component, public PlayerActions {
   void SetFiring(bool held) override { SetFireHeld(held); }
   // Running while held: on when pressed, off when let go.
   void SetRunning(bool held) override;
-  void Act(PlayerAction action) override;
+  // A MissionVerb; any other number does nothing.
+  void Act(PlayerVerb verb) override;
 
   int zoomStep() const { return zoomStep_; }
   bool isRunning() const { return running_; }

@@ -26,7 +26,7 @@ void LocalizedText::ShowIn(const std::string& language) {
     text->text = value.empty() ? localizer.Translate(term)
                                : FillPlaceholders(localizer.Translate(term), {value});
   if (*designed_ == TextAlign::kLeft)
-    text->alignment = Localizer::IsRightToLeft(language) ? TextAlign::kRight : TextAlign::kLeft;
+    text->alignment = localizer.IsRightToLeft(language) ? TextAlign::kRight : TextAlign::kLeft;
 }
 
 const TypeInfo& MirroredInRightToLeft::Type() {
@@ -37,7 +37,8 @@ const TypeInfo& MirroredInRightToLeft::Type() {
 void MirroredInRightToLeft::ShowIn(const std::string& language) {
   Vec3 at = gameObject().transform.position();
   if (!designedX_) designedX_ = at.x;
-  at.x = Localizer::IsRightToLeft(language) ? 2.0f * axisX - *designedX_ : *designedX_;
+  const bool rightToLeft = engine().Service<Localizer>().IsRightToLeft(language);
+  at.x = rightToLeft ? 2.0f * axisX - *designedX_ : *designedX_;
   gameObject().transform.SetPosition(at);
 }
 

@@ -10,6 +10,7 @@
 
 #include "content/content.h"
 #include "mission/enemy_left.h"
+#include "mission/game_layers.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"
 #include "platform/ads/sandbox_ads.h"

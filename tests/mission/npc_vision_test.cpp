@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mission/game_layers.h"
 #include "platform/engine/engine.h"
 
 namespace scopeline {

@@ -12,43 +12,6 @@
 
 namespace scopeline {
 
-// ---- layers ----
-
-namespace layers {
-namespace {
-struct NamedLayer {
-  int layer;
-  std::string_view name;
-};
-constexpr NamedLayer kNamedLayers[] = {
-    {kDefault, "Default"},
-    {kTransparentFX, "TransparentFX"},
-    {kIgnoreRaycast, "Ignore Raycast"},
-    {kPlayer, "Player"},
-    {kFlesh, "Flesh"},
-    {kEnemy, "Enemy"},
-    {kEnemy1, "Enemy1"},
-    {kEnemy2, "Enemy2"},
-    {kEnemy3, "Enemy3"},
-    {kEnemy4, "Enemy4"},
-};
-}  // namespace
-
-std::string_view Name(int layer) {
-  for (const NamedLayer& l : kNamedLayers) {
-    if (l.layer == layer) return l.name;
-  }
-  return {};
-}
-
-int Named(std::string_view name) {
-  for (const NamedLayer& l : kNamedLayers) {
-    if (l.name == name) return l.layer;
-  }
-  return -1;
-}
-}  // namespace layers
-
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -699,7 +662,11 @@ struct Physics::World {
   }
 };
 
-Physics::Physics() : world_(std::make_unique<World>()) {}
+Physics::Physics() : world_(std::make_unique<World>()) {
+  NameLayer(layers::kDefault, "Default");
+  NameLayer(layers::kTransparentFX, "TransparentFX");
+  NameLayer(layers::kIgnoreRaycast, "Ignore Raycast");
+}
 
 Physics::~Physics() {
   // Colliders outliving the world forget their place in it.
@@ -1012,6 +979,30 @@ std::optional<float> CapsuleCollider::RaycastShape(Vec3 origin, Vec3 direction, 
 bool CapsuleCollider::OverlapsSphere(Vec3 centre, float otherRadius) const {
   const Shape s = CapsuleShape(*this);
   return CoreDistance(s, centre) <= s.radius + std::max(0.0f, otherRadius);
+}
+
+// ---- layer names ----
+
+bool Physics::NameLayer(int layer, std::string_view name) {
+  if (layer < 0 || layer >= static_cast<int>(layerNames_.size()) || name.empty()) return false;
+  for (std::string& other : layerNames_) {
+    if (other == name) other.clear();
+  }
+  layerNames_[static_cast<size_t>(layer)] = name;
+  return true;
+}
+
+std::string_view Physics::LayerName(int layer) const {
+  if (layer < 0 || layer >= static_cast<int>(layerNames_.size())) return {};
+  return layerNames_[static_cast<size_t>(layer)];
+}
+
+int Physics::LayerNamed(std::string_view name) const {
+  if (name.empty()) return -1;
+  for (size_t i = 0; i < layerNames_.size(); ++i) {
+    if (layerNames_[i] == name) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 }  // namespace scopeline

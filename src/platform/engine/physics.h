@@ -3,10 +3,12 @@
 // casts that return the first hit within a length, and trigger volumes that report enters,
 // swept along their path so a fast bullet cannot pass through a thin volume between frames.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -15,24 +17,14 @@
 
 namespace scopeline {
 
-// Layers by number; an object's `layer` holds one. The game names the enemy layers.
+// Layers by number, 0 to 31; an object's `layer` holds one. The engine knows only its own first
+// three; the game numbers and names the rest (Physics::NameLayer).
 namespace layers {
 inline constexpr int kDefault = 0;
 inline constexpr int kTransparentFX = 1;
 inline constexpr int kIgnoreRaycast = 2;
-inline constexpr int kPlayer = 7;
-inline constexpr int kFlesh = 8;
-inline constexpr int kEnemy = 9;
-inline constexpr int kEnemy1 = 10;
-inline constexpr int kEnemy2 = 11;
-inline constexpr int kEnemy3 = 12;
-inline constexpr int kEnemy4 = 13;
 // Every layer but "Ignore Raycast": what a ray cast hits unless told otherwise.
 inline constexpr uint32_t kDefaultRaycastMask = ~(1u << kIgnoreRaycast);
-// The layer's name ("Default", "Flesh", "Enemy", "Enemy1" ...), or "" for an unnamed one.
-std::string_view Name(int layer);
-// The layer of that name, or -1.
-int Named(std::string_view name);
 }  // namespace layers
 
 // Axis-aligned bounds in world space.
@@ -172,8 +164,19 @@ class Physics {
   void Remove(Collider* collider);
   const std::vector<Collider*>& colliders() const { return colliders_; }  // in no set order
 
+  // Names `layer` (0 to 31) for logs, scripts and tests; a name given again moves to the new
+  // layer, and a layer named again takes the new name. The engine's own three ("Default",
+  // "TransparentFX", "Ignore Raycast") are named from the start. False, changing nothing, for a
+  // layer out of range or an empty name.
+  bool NameLayer(int layer, std::string_view name);
+  // The layer's name, or "" for an unnamed one.
+  std::string_view LayerName(int layer) const;
+  // The layer of that name, or -1.
+  int LayerNamed(std::string_view name) const;
+
  private:
   struct World;
+  std::array<std::string, 32> layerNames_;
   std::vector<Collider*> colliders_;
   uint64_t raycasts_ = 0;
   uint64_t nextTicket_ = 1;

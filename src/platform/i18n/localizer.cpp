@@ -11,9 +11,13 @@ using Json = nlohmann::json;
 
 constexpr std::string_view kLogPrefix = "Localization: ";
 constexpr std::string_view kNothingTaken = "; nothing was taken from it";
+// The values of a table's "direction".
+constexpr std::string_view kLeftToRight = "left-to-right";
+constexpr std::string_view kRightToLeft = "right-to-left";
 
 struct ParsedTable {
   std::string language;
+  std::optional<bool> rightToLeft;  // as the file's "direction" says; unsaid when it has none
   std::map<std::string, std::string, std::less<>> terms;
 };
 
@@ -129,6 +133,16 @@ std::optional<ParsedTable> ParseTable(std::string_view fileName, std::string_vie
   }
   ParsedTable table;
   table.language = language->get<std::string>();
+  if (const auto direction = json.find("direction"); direction != json.end()) {
+    const bool known =
+        direction->is_string() && (*direction == kLeftToRight || *direction == kRightToLeft);
+    if (!known) {
+      error = file + ": \"direction\" must be \"" + std::string(kLeftToRight) + "\" or \"" +
+              std::string(kRightToLeft) + "\"";
+      return std::nullopt;
+    }
+    table.rightToLeft = *direction == kRightToLeft;
+  }
   for (const auto& [key, value] : terms->items()) {
     if (key.empty()) {
       error = file + ": a term has an empty key";
@@ -158,6 +172,7 @@ bool Localizer::LoadTable(std::string_view fileName, std::string_view text) {
     Log(std::string(kLogPrefix) + error + std::string(kNothingTaken));
     return false;
   }
+  if (parsed->rightToLeft) rightToLeft_[parsed->language] = *parsed->rightToLeft;
   Table& table = tables_[parsed->language];
   for (auto& [key, asWritten] : parsed->terms) {
     table.insert_or_assign(key, Text{std::move(asWritten), std::nullopt});
@@ -174,8 +189,9 @@ void Localizer::SetCurrentLanguage(std::string_view language) {
   store_.SetString(kLanguageKey, language);
 }
 
-bool Localizer::IsRightToLeft(std::string_view language) {
-  return language == "Persian";
+bool Localizer::IsRightToLeft(std::string_view language) const {
+  const auto found = rightToLeft_.find(language);
+  return found != rightToLeft_.end() && found->second;
 }
 
 std::string Localizer::Translate(std::string_view term) {

@@ -2,11 +2,13 @@
 // The game's texts by term key ("Game.CheckInternet") in the player's language. The term tables
 // are the files content/data/lang_*.json:
 //
-//   {"language": "Persian", "terms": {"Game.ComingSoon": "...", "MainMenu.YouGetCoins": "..."}}
+//   {"language": "Persian", "direction": "right-to-left",
+//    "terms": {"Game.ComingSoon": "...", "MainMenu.YouGetCoins": "..."}}
 //
 // Texts may hold rich-text tags (<color=yellow> ... </color>) and placeholders {0}, {1} ... that
-// the caller fills in after translating (FillPlaceholders). Persian texts come back corrected for
-// the game's left-to-right renderer (see CorrectRightToLeft).
+// the caller fills in after translating (FillPlaceholders). "direction" is "left-to-right" (what
+// a language whose files never say is) or "right-to-left"; texts of a right-to-left language come
+// back corrected for the game's left-to-right renderer (see CorrectRightToLeft).
 //
 // Used from the game's thread only.
 
@@ -46,9 +48,10 @@ class Localizer {
 
   // Adds the terms of a table file's `text` (JSON, as above) to the table of its language; a term
   // already there takes the new text. `fileName` names the file in the log. A malformed file
-  // (bad JSON, invalid UTF-8, wrong shape, an empty term key, a term whose text is not a string)
-  // writes one log line naming the file and where it is wrong (line and column for bad JSON, the
-  // term for a bad entry), and nothing from it is taken. Returns whether the table was taken.
+  // (bad JSON, invalid UTF-8, wrong shape, an unknown direction, an empty term key, a term whose
+  // text is not a string) writes one log line naming the file and where it is wrong (line and
+  // column for bad JSON, the term for a bad entry), and nothing from it is taken. Returns whether
+  // the table was taken.
   bool LoadTable(std::string_view fileName, std::string_view text);
 
   // The current language, never empty.
@@ -59,8 +62,9 @@ class Localizer {
   // log line and changes nothing.
   void SetCurrentLanguage(std::string_view language);
 
-  // Whether texts of `language` are corrected for right-to-left display (Persian).
-  static bool IsRightToLeft(std::string_view language);
+  // Whether texts of `language` are corrected for right-to-left display: the last of its tables
+  // that gives a "direction" says right-to-left.
+  bool IsRightToLeft(std::string_view language) const;
 
   // The text of `term` in the current language, corrected for right-to-left display when the
   // language is right-to-left (the correction is done once per term and kept). A term with no
@@ -80,7 +84,8 @@ class Localizer {
   SettingsStore& store_;
   LogSink log_;
   std::string current_;
-  std::map<std::string, Table, std::less<>> tables_;  // by language
+  std::map<std::string, Table, std::less<>> tables_;      // by language
+  std::map<std::string, bool, std::less<>> rightToLeft_;  // by language, as its tables said
   std::map<std::string, std::set<std::string, std::less<>>, std::less<>> reportedMissing_;
 };
 

@@ -6,16 +6,19 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/world.h"
+#include "platform/kit/kit_layers.h"
 
 namespace scopeline {
 namespace {
 
 // Rifles look past the player's own body.
-constexpr uint32_t kShotMask = layers::kDefaultRaycastMask & ~(1u << layers::kPlayer);
+uint32_t ShotMask(Engine& engine) {
+  return layers::kDefaultRaycastMask & ~engine.Service<KitLayers>().shotsPass;
+}
 // The player's body stands on and is stopped by the world, not by soldiers.
-constexpr uint32_t kGroundMask =
-    kShotMask & ~((1u << layers::kFlesh) | (1u << layers::kEnemy) | (1u << layers::kEnemy1) |
-                  (1u << layers::kEnemy2) | (1u << layers::kEnemy3) | (1u << layers::kEnemy4));
+uint32_t GroundMask(Engine& engine) {
+  return ShotMask(engine) & ~engine.Service<KitLayers>().bodyPasses;
+}
 // How far up a step the body climbs without jumping.
 constexpr float kStepHeight = 0.5f;
 constexpr float kGravity = 9.81f;
@@ -167,7 +170,7 @@ void FpsPlayer::Turn(float yawDegrees, float pitchDegrees) {
 std::optional<float> FpsPlayer::GroundBelow(Vec3 at) const {
   const Vec3 from = at + Vec3(0.0f, kStepHeight + groundClearance, 0.0f);
   Physics& physics = engine().physics();
-  if (auto hit = physics.Raycast(from, {0.0f, -1.0f, 0.0f}, 1000.0f, kGroundMask)) {
+  if (auto hit = physics.Raycast(from, {0.0f, -1.0f, 0.0f}, 1000.0f, GroundMask(engine()))) {
     return hit->point.y + groundClearance;
   }
   return std::nullopt;
@@ -189,7 +192,7 @@ void FpsPlayer::Move(Vec2 stick, bool running) {
   const Vec3 at = transform().position();
   // A wall in the way stops the body short of it.
   const Vec3 knee = at + Vec3(0.0f, kStepHeight, 0.0f);
-  if (engine().physics().Raycast(knee, step, length + bodyRadius, kGroundMask)) return;
+  if (engine().physics().Raycast(knee, step, length + bodyRadius, GroundMask(engine()))) return;
   Vec3 to = at + step;
   const auto ground = GroundBelow(to);
   if (ground && *ground > at.y + kStepHeight) return;  // too high to step onto
@@ -243,7 +246,7 @@ void FpsWeapon::Fire() {
 void FpsWeapon::FireFrom(Vec3 origin, Vec3 direction) {
   ++shots_;
   if (fireSound) engine().ReportSound(fireSound.name);
-  if (auto hit = engine().physics().Raycast(origin, direction, range, kShotMask)) {
+  if (auto hit = engine().physics().Raycast(origin, direction, range, ShotMask(engine()))) {
     if (onAim) onAim(*this, *hit);
     HandleHit(*hit);
   }
@@ -325,7 +328,7 @@ void Grenade::Update() {
   const Vec3 step = velocity * dt;
   const float length = glm::length(step);
   if (length > 0.0f) {
-    if (auto hit = engine().physics().Raycast(at, step, length, kShotMask)) {
+    if (auto hit = engine().physics().Raycast(at, step, length, ShotMask(engine()))) {
       Burst(hit->point);
       return;
     }

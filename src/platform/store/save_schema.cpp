@@ -127,7 +127,7 @@ bool Migrate(const Db& db, int fromVersion, std::string& error) {
   return ok;
 }
 
-bool LoadRows(const Db& db, std::vector<SettingsStore::Entry>& rows, std::string& reason) {
+bool LoadRows(const Db& db, LoadedRows& loaded, std::string& reason) {
   std::string error;
   Statement select = Statement::Prepare(db.get(), "SELECT key, kind, value FROM settings", error);
   if (!select) {
@@ -170,11 +170,12 @@ bool LoadRows(const Db& db, std::vector<SettingsStore::Entry>& rows, std::string
       wellFormed = false;
     }
     if (!wellFormed) {
-      reason = "the row of key \"" + Printable(key) + "\" is malformed (kind " +
-               std::to_string(kind) + ", " + TypeName(valueType) + " value)";
-      return false;
+      // One value a hand edit spoiled says nothing against the rest of the file.
+      loaded.unreadable.push_back("key \"" + Printable(key) + "\" (kind " + std::to_string(kind) +
+                                  ", " + TypeName(valueType) + " value)");
+      continue;
     }
-    rows.push_back({std::string(key), std::move(value)});
+    loaded.rows.push_back({std::string(key), std::move(value)});
   }
   if (rc != SQLITE_DONE) {
     reason = Printable(db.ErrorMessage());

@@ -51,8 +51,19 @@ Inspection Inspect(const Db& db);
 // Brings a file from `fromVersion` (0 = empty) to kSchemaVersion in one transaction.
 bool Migrate(const Db& db, int fromVersion, std::string& error);
 
-// Reads every row, checking each is well formed. False (with `reason`) at the first bad row.
-bool LoadRows(const Db& db, std::vector<SettingsStore::Entry>& rows, std::string& reason);
+// What LoadRows read from a file.
+struct LoadedRows {
+  std::vector<SettingsStore::Entry> rows;
+  // A row whose value this build cannot read as its kind (a hand edit writing 3.4e38 into a
+  // float, text into an int, an unknown kind) is left out, so its key reads as its default; each
+  // is described here ("key "x" (kind 2, real value)"). The row stays in the file until the
+  // game writes that key again.
+  std::vector<std::string> unreadable;
+};
+
+// Reads every row. False (with `reason`) when the table cannot be read through, or a key is not
+// text: that is a damaged file, not one bad value.
+bool LoadRows(const Db& db, LoadedRows& loaded, std::string& reason);
 
 // "PRAGMA user_version = <kSchemaVersion>". Run again on a current file it still rewrites the
 // header page: the write that lets Flush() sync a log that holds only unsynced earlier commits.

@@ -62,16 +62,19 @@ const std::string& EmptyString() {
 using files::Exists;
 using files::WithSuffix;
 
-// Whether a -wal (or also a -journal) with content lies beside the database: beside a missing or
-// empty database it belongs to some other state of the file, and SQLite would silently discard
-// it or apply it to the wrong file.
-bool HasLog(const fs::path& file, bool orJournal) {
-  for (std::string_view suffix : {"-wal", "-journal"}) {
-    if (suffix == "-journal" && !orJournal) break;
-    const auto size = store_internal::RegularFileSize(WithSuffix(file, suffix));
-    if (size.value_or(0) > 0) return true;
-  }
-  return false;
+// Whether a companion with content lies beside the database: beside a missing or empty database
+// it belongs to some other state of the file, and SQLite would silently discard it or apply it to
+// the wrong file.
+bool HasCompanionWithContent(const fs::path& file, std::string_view suffix) {
+  return store_internal::RegularFileSize(WithSuffix(file, suffix)).value_or(0) > 0;
+}
+// A write-ahead log with content.
+bool HasWriteAheadLog(const fs::path& file) {
+  return HasCompanionWithContent(file, "-wal");
+}
+// A write-ahead log or a rollback journal with content.
+bool HasWriteAheadLogOrJournal(const fs::path& file) {
+  return HasWriteAheadLog(file) || HasCompanionWithContent(file, "-journal");
 }
 
 // Why the database or one of its companions is something other than a regular file (a FIFO or
@@ -198,15 +201,15 @@ struct Attempt {
   enum class Outcome { kOk, kDamaged, kNewer, kReadOnly, kBusy, kFailed };
   Outcome outcome = Outcome::kFailed;
   Db db;
-  std::vector<SettingsStore::Entry> rows;
+  store_internal::LoadedRows loaded;
   int version = 0;
   std::string reason;
 };
 
 // Inspects the file behind `db`: false with the outcome set when it is busy, damaged or from a
 // newer version (whose rows are read as far as they can be); true when it can be used, with
-// `empty` telling whether it still needs its schema.
-bool Judge(const Db& db, Attempt& attempt, bool& empty) {
+// `needsSchema` telling whether it is a new file without its table yet.
+bool PassesInspection(const Db& db, Attempt& attempt, bool& needsSchema) {
   std::string error;
   const Inspection inspection = store_internal::Inspect(db);
   attempt.version = inspection.version;
@@ -220,22 +223,22 @@ bool Judge(const Db& db, Attempt& attempt, bool& empty) {
       return false;
     case Inspection::State::kNewer:
       // Best effort: a later version may have kept the same table.
-      if (!store_internal::LoadRows(db, attempt.rows, error)) attempt.rows.clear();
+      if (!store_internal::LoadRows(db, attempt.loaded, error)) attempt.loaded = {};
       attempt.outcome = Attempt::Outcome::kNewer;
       return false;
     case Inspection::State::kEmpty:
     case Inspection::State::kCurrent:
       break;
   }
-  empty = inspection.state == Inspection::State::kEmpty;
+  needsSchema = inspection.state == Inspection::State::kEmpty;
   return true;
 }
 
 // Reads every row into `attempt`: `outcome` when they are well formed; otherwise busy (another
 // program holds the file) or damaged, with no rows.
 bool ReadRows(const Db& db, Attempt& attempt, Attempt::Outcome outcome) {
-  if (!store_internal::LoadRows(db, attempt.rows, attempt.reason)) {
-    attempt.rows.clear();
+  if (!store_internal::LoadRows(db, attempt.loaded, attempt.reason)) {
+    attempt.loaded = {};
     attempt.outcome =
         store_internal::IsBusy(db) ? Attempt::Outcome::kBusy : Attempt::Outcome::kDamaged;
     return false;
@@ -246,9 +249,9 @@ bool ReadRows(const Db& db, Attempt& attempt, Attempt::Outcome outcome) {
 
 // Checks and reads a file opened for reading only. kReadOnly with its rows when it is intact.
 Attempt ReadOnly(Db db, Attempt attempt) {
-  bool empty = false;
-  if (!Judge(db, attempt, empty)) return attempt;
-  if (empty) {
+  bool needsSchema = false;
+  if (!PassesInspection(db, attempt, needsSchema)) return attempt;
+  if (needsSchema) {
     attempt.outcome = Attempt::Outcome::kReadOnly;
     return attempt;
   }
@@ -266,7 +269,8 @@ Attempt TryReadOnly(const fs::path& file) {
     attempt = ReadOnly(std::move(db), std::move(attempt));
     // A write-ahead mode file in a folder that cannot be written cannot get its index made;
     // with no log to apply it can still be read as it lies.
-    if (attempt.outcome != Attempt::Outcome::kDamaged || HasLog(file, true)) return attempt;
+    if (attempt.outcome != Attempt::Outcome::kDamaged || HasWriteAheadLogOrJournal(file))
+      return attempt;
     attempt = Attempt();
   }
   db = Db::Open(ImmutableUri(file), SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
@@ -303,8 +307,8 @@ Attempt TryOpen(const fs::path& file, bool create) {
   // checkpoint leaves a damaged file and its log exactly as they were.
   sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   db.Exec("PRAGMA query_only = 1", error);
-  bool empty = false;
-  if (!Judge(db, attempt, empty)) return attempt;
+  bool needsSchema = false;
+  if (!PassesInspection(db, attempt, needsSchema)) return attempt;
   if (!db.Exec("PRAGMA query_only = 0", error) ||
       (attempt.version < store_internal::kSchemaVersion &&
        !store_internal::Migrate(db, attempt.version, error))) {
@@ -317,12 +321,109 @@ Attempt TryOpen(const fs::path& file, bool create) {
   return attempt;
 }
 
+// What lies on disk, seen before SQLite opens anything: the first half of opening the store.
+struct OnDisk {
+  bool exists = false;       // settings.db is there
+  bool hasLastGood = false;  // settings.db.lastgood is there
+  // Why settings.db cannot be used as it lies; empty when nothing on disk says so.
+  std::string damage;
+  // The last good copy stands in for settings.db (which is missing, or could not be rebuilt).
+  bool restore = false;
+  // settings.db's write-ahead log breaks off part way; the file itself looks sound.
+  std::optional<store_internal::LogDamage> damagedLog;
+};
+
+OnDisk Diagnose(const fs::path& file, const fs::path& lastGood) {
+  OnDisk disk;
+  disk.exists = Exists(file);
+  disk.hasLastGood = Exists(lastGood);
+  const auto size = store_internal::RegularFileSize(file);
+  if (const auto why = NotRegular(file); why && disk.exists) {
+    disk.damage = *why;
+  } else if (!disk.exists) {
+    if (HasWriteAheadLogOrJournal(file)) {
+      disk.damage = "the file is missing but its log is still there";
+    } else if (why) {
+      disk.damage = *why;
+    } else {
+      disk.restore = disk.hasLastGood;
+    }
+  } else if (size == 0u) {
+    // A rollback journal beside an empty file is a first open that was cut short; SQLite drops
+    // it. A WAL is never written before the file has its schema.
+    if (disk.hasLastGood || HasWriteAheadLog(file)) disk.damage = "the file is empty";
+  } else if (!store_internal::HasDatabaseHeader(file)) {
+    // Said before SQLite opens it, which would already rebuild the -shm index of a foreign log.
+    disk.damage = "file is not a database";
+  } else {
+    // SQLite would drop every commit from the broken frame on without a word.
+    disk.damagedLog = store_internal::CheckLog(WithSuffix(file, "-wal"));
+  }
+  return disk;
+}
+
+// An intact save that cannot be written: its progress is read and played on in memory.
+std::string ReadOnlyLine(const std::string& why) {
+  return "save: " + why +
+         "; read the saved progress from settings.db and left it as "
+         "it is; changes from now on are kept in memory only and will not be saved";
+}
+
+std::string BusyLine(const std::string& why) {
+  return "save: settings.db is in use by another program (" + why + "); left it as it is; " +
+         std::string(kMemoryOnly);
+}
+
+// One line for the values a save holds that this build cannot read, or nothing.
+std::optional<std::string> UnreadableLine(const std::vector<std::string>& unreadable) {
+  if (unreadable.empty()) return std::nullopt;
+  constexpr size_t kNamed = 5;
+  std::string which;
+  for (size_t i = 0; i < std::min(unreadable.size(), kNamed); ++i) {
+    which += (i == 0 ? "" : ", ") + unreadable[i];
+  }
+  if (unreadable.size() > kNamed) {
+    which += " and " + std::to_string(unreadable.size() - kNamed) + " more";
+  }
+  const bool one = unreadable.size() == 1;
+  return "save: settings.db holds " +
+         (one ? std::string("a value") : std::to_string(unreadable.size()) + " values") +
+         " this game cannot read (" + which + "); " + (one ? "it reads" : "they read") +
+         " as the default and the rest of the save is kept";
+}
+
 }  // namespace
 
 struct SettingsStore::Impl {
   ~Impl() { Close(); }
 
   static std::unique_ptr<Impl> OpenIn(const fs::path& folder, const LogSink& log);
+
+  // The steps of OpenIn. Each that gives up leaves the store in memory only, with its line said.
+  void Open(const fs::path& folder);
+  // The folder cannot be written: what an intact save there holds is read into memory.
+  void OpenInUnwritableFolder(const fs::path& folder, const std::string& error);
+  // Keeps the file and its damaged log aside and rebuilds the file with the log's trusted frames;
+  // `note` tells of it. False when nothing could be kept aside.
+  bool RecoverFromDamagedLog(const store_internal::LogDamage& damage, OnDisk& disk,
+                             std::string& note);
+  // Whether the file that opened can be used; otherwise takes what the outcome allows (its rows
+  // into memory, or damage to recover from) and false when the store stays in memory.
+  bool UseFirstOpen(Attempt& attempt, OnDisk& disk, const std::string& note);
+  // Keeps the damaged file aside; `line` begins the one line that tells of it. False when it
+  // could not be kept aside.
+  bool KeepDamagedAside(OnDisk& disk, std::string& line);
+  // Copies the last good copy into the file's place (or keeps a bad one aside); adds to `line`.
+  void RestoreLastGood(const fs::path& lastGood, std::string& line);
+  // Takes the opened file for the game's writes and refreshes the last good copy from it.
+  void StartWriting(Attempt attempt, const fs::path& lastGood);
+
+  // Says `line` and takes the rows of a save that is read but never written.
+  void KeepInMemory(Attempt& read, const std::string& line);
+  void KeepRows(std::vector<Entry>& rows);
+  void NoteUnreadable(const std::vector<std::string>& unreadable) const {
+    if (const auto line = UnreadableLine(unreadable)) Log(*line);
+  }
 
   void Log(std::string_view line) const {
     if (!log) return;
@@ -366,215 +467,221 @@ std::unique_ptr<SettingsStore::Impl> SettingsStore::Impl::OpenIn(const fs::path&
   auto impl = std::make_unique<Impl>();
   impl->file = folder / kFileName;
   impl->log = log;
-  const fs::path& file = impl->file;
-  const fs::path lastGood = WithSuffix(file, ".lastgood");
-  auto memoryOnly = [&impl](const std::string& line) {
-    impl->Log(line);
-    return std::move(impl);
-  };
+  impl->Open(folder);
+  return impl;
+}
 
-  auto keepRows = [&impl](std::vector<Entry>& rows) {
-    for (Entry& row : rows) {
-      impl->values.emplace(std::move(row.key), std::move(row.value));
-    }
-  };
-  // An intact save that cannot be written: its progress is read and played on in memory.
-  auto readOnly = [&](Attempt& read, const std::string& why) {
-    keepRows(read.rows);
-    return memoryOnly("save: " + why +
-                      "; read the saved progress from settings.db and left it as "
-                      "it is; changes from now on are kept in memory only and will not be saved");
-  };
-  auto busy = [&](const std::string& why) {
-    return memoryOnly("save: settings.db is in use by another program (" + why +
-                      "); left it as it is; " + std::string(kMemoryOnly));
-  };
-
+// First a look at what lies on disk, then the recovery that it calls for, then the file opened
+// for the game's writes. Every outcome says one line (two when the log had to be kept aside).
+void SettingsStore::Impl::Open(const fs::path& folder) {
   std::string error;
   if (!files::CreatePrivateFolder(folder, error)) {
-    return memoryOnly("save: cannot create the save folder " + folder.string() + " (" + error +
-                      "); " + std::string(kMemoryOnly));
+    Log("save: cannot create the save folder " + folder.string() + " (" + error + "); " +
+        std::string(kMemoryOnly));
+    return;
   }
   if (!store_internal::ProbeWritable(folder, error)) {
-    const std::string why =
-        "cannot write to the save folder " + folder.string() + " (" + error + ")";
-    if (Exists(file) && !NotRegular(file)) {
-      Attempt read = TryReadOnly(file);
-      if (read.outcome == Attempt::Outcome::kReadOnly) return readOnly(read, why);
-      if (read.outcome == Attempt::Outcome::kBusy) return busy(read.reason);
-    }
-    return memoryOnly("save: " + why + "; " + std::string(kMemoryOnly));
+    OpenInUnwritableFolder(folder, error);
+    return;
   }
+  const fs::path lastGood = WithSuffix(file, ".lastgood");
   // Only the game that owns the folder opens the store, so scratch files are a killed run's.
   store_internal::RemoveScratch(file);
   store_internal::RemoveScratch(lastGood);
 
-  // First look at the file as it lies, then open it if that says nothing against it.
-  const bool exists = Exists(file);
-  const bool hasLastGood = Exists(lastGood);
-  const auto size = store_internal::RegularFileSize(file);
-  std::string damage;
-  std::string logLine;  // said when the write-ahead log had to be kept aside
-  bool restore = false;
-  if (const auto why = NotRegular(file); why && exists) {
-    damage = *why;
-  } else if (!exists) {
-    if (HasLog(file, true)) {
-      damage = "the file is missing but its log is still there";
-    } else if (why) {
-      damage = *why;
-    } else {
-      restore = hasLastGood;
-    }
-  } else if (size == 0u) {
-    // A rollback journal beside an empty file is a first open that was cut short; SQLite drops
-    // it. A WAL is never written before the file has its schema.
-    if (hasLastGood || HasLog(file, false)) damage = "the file is empty";
-  } else if (!store_internal::HasDatabaseHeader(file)) {
-    // Said before SQLite opens it, which would already rebuild the -shm index of a foreign log.
-    damage = "file is not a database";
-  } else if (const auto logDamage = store_internal::CheckLog(WithSuffix(file, "-wal"))) {
-    // SQLite would drop every commit from the broken frame on without a word. The file and its
-    // whole log are kept as they are; the game goes on with the file and the frames before it.
-    const auto aside = store_internal::SetAside(file, "damaged", error);
-    if (!aside) {
-      return memoryOnly("save: the log of settings.db is damaged (" + logDamage->reason +
-                        ") and could not be kept aside (" + error + "); " +
-                        std::string(kMemoryOnly));
-    }
-    logLine = "save: the log of settings.db is damaged (" + logDamage->reason +
-              ", so the commits after it cannot be trusted); kept the file as " + aside->string() +
-              " with its log beside it and went on with " +
-              (logDamage->trustedFrames == 0
-                   ? std::string("the file alone")
-                   : "the file and the log's " + std::to_string(logDamage->trustedFrames) +
-                         " frames before the damage");
-    std::string copyError;
-    const bool copied =
-        store_internal::CopyFilePrefix(*aside, file, fs::file_size(*aside), copyError) &&
-        (logDamage->trustedBytes == 0 ||
-         store_internal::CopyFilePrefix(WithSuffix(*aside, "-wal"), WithSuffix(file, "-wal"),
-                                        logDamage->trustedBytes, copyError));
-    if (!copied) {
-      store_internal::RemoveScratch(file);
-      std::error_code ignored;
-      fs::remove(file, ignored);
-      fs::remove(WithSuffix(file, "-wal"), ignored);
-      logLine += " (which could not be copied back: " + copyError + ")";
-      restore = hasLastGood;
-      logLine += restore ? "; " : ", so started with empty settings";
-    }
-  }
+  OnDisk disk = Diagnose(file, lastGood);
+  std::string note;  // said when the write-ahead log had to be kept aside
+  if (disk.damagedLog && !RecoverFromDamagedLog(*disk.damagedLog, disk, note)) return;
 
   Attempt attempt;
-  if (damage.empty() && !restore) {
-    attempt = TryOpen(file, !exists);
-    switch (attempt.outcome) {
-      case Attempt::Outcome::kOk:
-        break;
-      case Attempt::Outcome::kDamaged:
-        damage = attempt.reason;
-        break;
-      case Attempt::Outcome::kReadOnly:
-        if (!logLine.empty()) impl->Log(logLine);
-        return readOnly(attempt, "settings.db cannot be written");
-      case Attempt::Outcome::kBusy:
-        if (!logLine.empty()) impl->Log(logLine);
-        return busy(attempt.reason);
-      case Attempt::Outcome::kNewer:
-        // Kept in place rather than set aside, so the newer game finds it as it left it.
-        keepRows(attempt.rows);
-        return memoryOnly("save: settings.db was written by a newer version of the game (schema " +
-                          std::to_string(attempt.version) + ", this build knows " +
-                          std::to_string(store_internal::kSchemaVersion) +
-                          "); left it untouched and read what it could; " +
-                          std::string(kMemoryOnly));
-      case Attempt::Outcome::kFailed:
-        return memoryOnly("save: cannot open " + file.string() + " (" + attempt.reason + "); " +
-                          std::string(kMemoryOnly));
-    }
+  if (disk.damage.empty() && !disk.restore) {
+    attempt = TryOpen(file, !disk.exists);
+    if (!UseFirstOpen(attempt, disk, note)) return;
   }
-  if (!logLine.empty()) impl->Log(logLine);
+  if (!note.empty()) Log(note);
 
   // The one line that says what happened to the save before it could be used.
   std::string line;
-  if (!damage.empty()) {
-    const auto aside = store_internal::SetAside(file, "damaged", error);
-    if (!aside) {
-      return memoryOnly("save: settings.db is damaged (" + damage +
-                        ") and could not be kept aside (" + error + "); " +
-                        std::string(kMemoryOnly));
-    }
-    line = "save: settings.db is damaged (" + damage + "); kept it as " + KeptName(*aside).string();
-    restore = hasLastGood;
-    line += restore ? " and " : " and started with empty settings (there is no earlier good copy)";
-  } else if (restore) {
+  if (!disk.damage.empty()) {
+    if (!KeepDamagedAside(disk, line)) return;
+  } else if (disk.restore) {
     line = "save: settings.db is missing; ";
   }
-
-  if (restore) {
-    const auto lastGoodKind = files::NotARegularFile(lastGood);
-    Db copy;
-    if (!lastGoodKind) copy = Db::Open(lastGood, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
-    Inspection inspection;
-    std::vector<Entry> rows;
-    if (lastGoodKind) {
-      inspection.reason = *lastGoodKind;
-    } else if (!copy) {
-      inspection.reason = "it cannot be opened: " + error;
-    } else {
-      inspection = store_internal::Inspect(copy);
-      if (inspection.state == Inspection::State::kCurrent &&
-          !store_internal::LoadRows(copy, rows, inspection.reason)) {
-        inspection.state = Inspection::State::kDamaged;
-      }
-    }
-    if (inspection.state == Inspection::State::kCurrent ||
-        inspection.state == Inspection::State::kEmpty) {
-      if (store_internal::CopyDatabase(copy.get(), file, error)) {
-        line += "restored the last good copy";
-      } else {
-        line +=
-            "could not restore the last good copy (" + error + "), so started with empty settings";
-      }
-    } else {
-      copy.Close();
-      const bool newer = inspection.state == Inspection::State::kNewer;
-      const std::string problem =
-          newer ? "is from a newer version" : "is damaged too (" + inspection.reason + ")";
-      const auto aside = store_internal::SetAside(lastGood, newer ? "newer" : "damaged", error);
-      line += "started with empty settings: the last good copy " + problem +
-              (aside ? "; kept it as " + aside->string() : "");
-    }
-  }
+  if (disk.restore) RestoreLastGood(lastGood, line);
 
   if (!attempt.db) {
     attempt = TryOpen(file, true);
     if (attempt.outcome != Attempt::Outcome::kOk) {
-      return memoryOnly((line.empty() ? "save: " : line + "; then ") + "cannot open " +
-                        file.string() + " (" + attempt.reason + "); " + std::string(kMemoryOnly));
+      Log((line.empty() ? "save: " : line + "; then ") + "cannot open " + file.string() + " (" +
+          attempt.reason + "); " + std::string(kMemoryOnly));
+      return;
     }
   }
-  if (!line.empty()) impl->Log(line);
+  if (!line.empty()) Log(line);
+  StartWriting(std::move(attempt), lastGood);
+}
 
-  impl->db = std::move(attempt.db);
-  if (!impl->Configure(std::move(attempt.rows), error)) {
-    impl->Disconnect();
-    impl->Log("save: cannot prepare " + file.string() + " for writing (" + error + "); " +
-              std::string(kMemoryOnly));
-    return impl;
+void SettingsStore::Impl::KeepRows(std::vector<Entry>& rows) {
+  for (Entry& row : rows) {
+    values.emplace(std::move(row.key), std::move(row.value));
   }
+}
+
+void SettingsStore::Impl::KeepInMemory(Attempt& read, const std::string& line) {
+  KeepRows(read.loaded.rows);
+  Log(line);
+  NoteUnreadable(read.loaded.unreadable);
+}
+
+void SettingsStore::Impl::OpenInUnwritableFolder(const fs::path& folder, const std::string& error) {
+  const std::string why = "cannot write to the save folder " + folder.string() + " (" + error + ")";
+  if (Exists(file) && !NotRegular(file)) {
+    Attempt read = TryReadOnly(file);
+    if (read.outcome == Attempt::Outcome::kReadOnly) return KeepInMemory(read, ReadOnlyLine(why));
+    if (read.outcome == Attempt::Outcome::kBusy) return Log(BusyLine(read.reason));
+  }
+  Log("save: " + why + "; " + std::string(kMemoryOnly));
+}
+
+// The file and its whole log are kept as they are; the game goes on with the file and the
+// frames before the damage.
+bool SettingsStore::Impl::RecoverFromDamagedLog(const store_internal::LogDamage& damage,
+                                                OnDisk& disk, std::string& note) {
+  std::string error;
+  const auto aside = store_internal::SetAside(file, "damaged", error);
+  if (!aside) {
+    Log("save: the log of settings.db is damaged (" + damage.reason +
+        ") and could not be kept aside (" + error + "); " + std::string(kMemoryOnly));
+    return false;
+  }
+  note = "save: the log of settings.db is damaged (" + damage.reason +
+         ", so the commits after it cannot be trusted); kept the file as " + aside->string() +
+         " with its log beside it and went on with " +
+         (damage.trustedFrames == 0
+              ? std::string("the file alone")
+              : "the file and the log's " + std::to_string(damage.trustedFrames) +
+                    " frames before the damage");
+  std::string copyError;
+  const bool copied =
+      store_internal::CopyFilePrefix(*aside, file, fs::file_size(*aside), copyError) &&
+      (damage.trustedBytes == 0 ||
+       store_internal::CopyFilePrefix(WithSuffix(*aside, "-wal"), WithSuffix(file, "-wal"),
+                                      damage.trustedBytes, copyError));
+  if (!copied) {
+    store_internal::RemoveScratch(file);
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    fs::remove(WithSuffix(file, "-wal"), ignored);
+    note += " (which could not be copied back: " + copyError + ")";
+    disk.restore = disk.hasLastGood;
+    note += disk.restore ? "; " : ", so started with empty settings";
+  }
+  return true;
+}
+
+bool SettingsStore::Impl::UseFirstOpen(Attempt& attempt, OnDisk& disk, const std::string& note) {
+  switch (attempt.outcome) {
+    case Attempt::Outcome::kOk:
+      return true;
+    case Attempt::Outcome::kDamaged:
+      disk.damage = attempt.reason;
+      return true;
+    case Attempt::Outcome::kReadOnly:
+      if (!note.empty()) Log(note);
+      KeepInMemory(attempt, ReadOnlyLine("settings.db cannot be written"));
+      return false;
+    case Attempt::Outcome::kBusy:
+      if (!note.empty()) Log(note);
+      Log(BusyLine(attempt.reason));
+      return false;
+    case Attempt::Outcome::kNewer:
+      // Kept in place rather than set aside, so the newer game finds it as it left it.
+      KeepRows(attempt.loaded.rows);
+      Log("save: settings.db was written by a newer version of the game (schema " +
+          std::to_string(attempt.version) + ", this build knows " +
+          std::to_string(store_internal::kSchemaVersion) +
+          "); left it untouched and read what it could; " + std::string(kMemoryOnly));
+      return false;
+    case Attempt::Outcome::kFailed:
+      Log("save: cannot open " + file.string() + " (" + attempt.reason + "); " +
+          std::string(kMemoryOnly));
+      return false;
+  }
+  return false;
+}
+
+bool SettingsStore::Impl::KeepDamagedAside(OnDisk& disk, std::string& line) {
+  std::string error;
+  const auto aside = store_internal::SetAside(file, "damaged", error);
+  if (!aside) {
+    Log("save: settings.db is damaged (" + disk.damage + ") and could not be kept aside (" + error +
+        "); " + std::string(kMemoryOnly));
+    return false;
+  }
+  line =
+      "save: settings.db is damaged (" + disk.damage + "); kept it as " + KeptName(*aside).string();
+  disk.restore = disk.hasLastGood;
+  line +=
+      disk.restore ? " and " : " and started with empty settings (there is no earlier good copy)";
+  return true;
+}
+
+void SettingsStore::Impl::RestoreLastGood(const fs::path& lastGood, std::string& line) {
+  std::string error;
+  const auto lastGoodKind = files::NotARegularFile(lastGood);
+  Db copy;
+  if (!lastGoodKind) copy = Db::Open(lastGood, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, error);
+  Inspection inspection;
+  if (lastGoodKind) {
+    inspection.reason = *lastGoodKind;
+  } else if (!copy) {
+    inspection.reason = "it cannot be opened: " + error;
+  } else {
+    inspection = store_internal::Inspect(copy);
+    store_internal::LoadedRows loaded;
+    if (inspection.state == Inspection::State::kCurrent &&
+        !store_internal::LoadRows(copy, loaded, inspection.reason)) {
+      inspection.state = Inspection::State::kDamaged;
+    }
+  }
+  if (inspection.state == Inspection::State::kCurrent ||
+      inspection.state == Inspection::State::kEmpty) {
+    if (store_internal::CopyDatabase(copy.get(), file, error)) {
+      line += "restored the last good copy";
+    } else {
+      line +=
+          "could not restore the last good copy (" + error + "), so started with empty settings";
+    }
+    return;
+  }
+  copy.Close();
+  const bool newer = inspection.state == Inspection::State::kNewer;
+  const std::string problem =
+      newer ? "is from a newer version" : "is damaged too (" + inspection.reason + ")";
+  const auto aside = store_internal::SetAside(lastGood, newer ? "newer" : "damaged", error);
+  line += "started with empty settings: the last good copy " + problem +
+          (aside ? "; kept it as " + aside->string() : "");
+}
+
+void SettingsStore::Impl::StartWriting(Attempt attempt, const fs::path& lastGood) {
+  std::string error;
+  db = std::move(attempt.db);
+  if (!Configure(std::move(attempt.loaded.rows), error)) {
+    Disconnect();
+    Log("save: cannot prepare " + file.string() + " for writing (" + error + "); " +
+        std::string(kMemoryOnly));
+    return;
+  }
+  NoteUnreadable(attempt.loaded.unreadable);
   // Something other than a file in the copy's place would stop every later copy.
   if (const auto why = files::NotARegularFile(lastGood)) {
     const auto aside = store_internal::SetAside(lastGood, "damaged", error);
-    impl->Log(
-        "save: settings.db.lastgood is damaged (" + *why + "); " +
+    Log("save: settings.db.lastgood is damaged (" + *why + "); " +
         (aside ? "kept it as " + aside->string() : "could not keep it aside (" + error + ")"));
   }
-  if (!store_internal::CopyDatabase(impl->db.get(), lastGood, error)) {
-    impl->Log("save: could not write the last good copy " + lastGood.string() + " (" + error + ")");
+  if (!store_internal::CopyDatabase(db.get(), lastGood, error)) {
+    Log("save: could not write the last good copy " + lastGood.string() + " (" + error + ")");
   }
-  return impl;
 }
 
 bool SettingsStore::Impl::Configure(std::vector<Entry> rows, std::string& error) {

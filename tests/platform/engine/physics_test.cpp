@@ -115,24 +115,51 @@ class PhysicsTest : public ::testing::Test {
   Engine engine;
 };
 
+// Layers of a game's own, as it would number its soldiers.
+constexpr int kSoldierLayer = 10;
+constexpr int kHitZoneLayer = 8;
+
 // ---- layers ----
 
-TEST_F(PhysicsTest, LayersGoByTheGamesNames) {
+// The engine names its own three layers; a game names the rest, and may name them again.
+TEST_F(PhysicsTest, LayersGoByTheNamesGiven) {
   struct Case {
     int layer;
     const char* name;
   };
-  const Case named[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}, {7, "Player"},
-                        {8, "Flesh"},   {9, "Enemy"},         {10, "Enemy1"},        {11, "Enemy2"},
-                        {12, "Enemy3"}, {13, "Enemy4"}};
-  for (const Case& c : named) {
-    EXPECT_EQ(layers::Name(c.layer), c.name);
-    EXPECT_EQ(layers::Named(c.name), c.layer);
+  const Case own[] = {{0, "Default"}, {1, "TransparentFX"}, {2, "Ignore Raycast"}};
+  for (const Case& c : own) {
+    EXPECT_EQ(physics().LayerName(c.layer), c.name);
+    EXPECT_EQ(physics().LayerNamed(c.name), c.layer);
   }
-  for (const int unnamed : {-1, 3, 6, 14, 31, 32})
-    EXPECT_EQ(layers::Name(unnamed), "") << unnamed;
-  for (const char* unknown : {"", "default", "Enemy5", "Ignore  Raycast"})
-    EXPECT_EQ(layers::Named(unknown), -1) << unknown;
+  EXPECT_TRUE(physics().NameLayer(9, "Soldier"));
+  EXPECT_TRUE(physics().NameLayer(31, "Last"));
+  EXPECT_EQ(physics().LayerName(9), "Soldier");
+  EXPECT_EQ(physics().LayerNamed("Soldier"), 9);
+  EXPECT_EQ(physics().LayerNamed("Last"), 31);
+  for (const int unnamed : {-1, 3, 6, 10, 32})
+    EXPECT_EQ(physics().LayerName(unnamed), "") << unnamed;
+  for (const char* unknown : {"", "default", "Soldier2", "Ignore  Raycast"})
+    EXPECT_EQ(physics().LayerNamed(unknown), -1) << unknown;
+
+  // A name given again moves; a layer named again takes the new name.
+  EXPECT_TRUE(physics().NameLayer(10, "Soldier"));
+  EXPECT_EQ(physics().LayerNamed("Soldier"), 10);
+  EXPECT_EQ(physics().LayerName(9), "");
+  EXPECT_TRUE(physics().NameLayer(10, "Guard"));
+  EXPECT_EQ(physics().LayerNamed("Soldier"), -1);
+  // Out of range or without a name: refused, nothing changes.
+  EXPECT_FALSE(physics().NameLayer(32, "Beyond"));
+  EXPECT_FALSE(physics().NameLayer(-1, "Below"));
+  EXPECT_FALSE(physics().NameLayer(10, ""));
+  EXPECT_EQ(physics().LayerName(10), "Guard");
+  EXPECT_EQ(physics().LayerNamed("Beyond"), -1);
+
+  // Each engine has names of its own.
+  Engine other;
+  EXPECT_EQ(other.physics().LayerName(10), "");
+  EXPECT_EQ(other.physics().LayerName(0), "Default");
+
   EXPECT_EQ(layers::kDefaultRaycastMask & (1u << layers::kIgnoreRaycast), 0u);
   EXPECT_NE(layers::kDefaultRaycastMask & (1u << layers::kDefault), 0u);
 }
@@ -464,7 +491,7 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersChooseWhatARayHits) {
   Sphere("Volume", {0, 0, 3}, 0.5f, /*trigger=*/true);
   Box("Ignored", {0, 0, 5}, {1, 1, 0.2f})->gameObject().layer = layers::kIgnoreRaycast;
   CapsuleCollider* enemy = Capsule("Enemy", {0, 0, 10}, 0.4f, 2.0f);
-  enemy->gameObject().layer = layers::kEnemy1;
+  enemy->gameObject().layer = kSoldierLayer;
   Box("Wall", {0, 0, 15}, {4, 4, 0.5f});
   Box("Odd", {0, 0, 1}, {1, 1, 0.1f})->gameObject().layer = 40;  // no layer a mask can name
   engine.Frame();
@@ -478,9 +505,8 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersChooseWhatARayHits) {
       {"by default", layers::kDefaultRaycastMask, false, "Enemy"},
       {"with triggers", layers::kDefaultRaycastMask, true, "Volume"},
       {"every layer", ~0u, false, "Ignored"},
-      {"not the enemy layer", layers::kDefaultRaycastMask & ~(1u << layers::kEnemy1), false,
-       "Wall"},
-      {"the enemy layer only", 1u << layers::kEnemy1, true, "Enemy"},
+      {"not the enemy layer", layers::kDefaultRaycastMask & ~(1u << kSoldierLayer), false, "Wall"},
+      {"the enemy layer only", 1u << kSoldierLayer, true, "Enemy"},
       {"no layer", 0u, true, nullptr},
   };
   for (const Case& c : cases) {
@@ -494,7 +520,7 @@ TEST_F(PhysicsTest, LayerMasksAndTriggersChooseWhatARayHits) {
   }
   // A layer changed after the grid was taken counts at once.
   enemy->gameObject().layer = layers::kDefault;
-  const auto hit = physics().Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, 1u << layers::kEnemy1, true);
+  const auto hit = physics().Raycast({0, 0, 0}, {0, 0, 1}, 100.0f, 1u << kSoldierLayer, true);
   EXPECT_FALSE(hit);
 }
 
@@ -502,7 +528,7 @@ TEST_F(PhysicsTest, TheNearestOfSeveralHitsWins) {
   // The enemy joins before the wall in front of it, the far wall before both.
   Box("FarWall", {0, 1, 40}, {10, 4, 0.5f});
   CapsuleCollider* enemy = Capsule("Enemy", {0, 1, 20}, 0.4f, 1.8f);
-  enemy->gameObject().layer = layers::kFlesh;
+  enemy->gameObject().layer = kHitZoneLayer;
   Box("Cover", {0, 0.5f, 15}, {3, 1, 0.3f});
   Box("Ground", {0, -0.5f, 0}, {400, 1, 400});  // too large for the grid's cells
   engine.Frame();

@@ -269,6 +269,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\"language\": \"English\", \"terms\": {\"Game.ComingSoon\": null, "
                     "\"Test.OnlyInTheBrokenFile\": \"x\"}}",
                     {"\"Game.ComingSoon\"", "null"}},
+        BrokenTable{"UnknownDirection",
+                    "{\"language\": \"Persian\", \"direction\": \"upward\", \"terms\": "
+                    "{\"Test.OnlyInTheBrokenFile\": \"x\"}}",
+                    {"\"direction\"", "right-to-left"}},
+        // A good direction in a file broken elsewhere is not taken either.
+        BrokenTable{"DirectionInABrokenFile",
+                    "{\"language\": \"Persian\", \"direction\": \"left-to-right\", \"terms\": "
+                    "{\"Test.OnlyInTheBrokenFile\": \"x\", \"Game.ComingSoon\": 5}}",
+                    {"\"Game.ComingSoon\""}},
         BrokenTable{"EmptyTermKey",
                     "{\"language\": \"Persian\", \"terms\": {\"\": \"x\", "
                     "\"Test.OnlyInTheBrokenFile\": \"x\"}}",
@@ -299,14 +308,56 @@ TEST_F(LocalizerTest, LaterTableAddsTermsAndReplacesTexts) {
   EXPECT_EQ(log_.size(), 1u);
 }
 
-TEST_F(LocalizerTest, OnlyPersianIsCorrected) {
-  EXPECT_TRUE(Localizer::IsRightToLeft("Persian"));
-  EXPECT_FALSE(Localizer::IsRightToLeft("English"));
+// A language is right-to-left when its file says so, whatever its name; only its texts are
+// corrected.
+TEST_F(LocalizerTest, TheTablesDirectionSaysWhichTextsAreCorrected) {
+  auto shipped = MakeWithTables();
+  EXPECT_TRUE(shipped->IsRightToLeft("Persian"));
+  EXPECT_FALSE(shipped->IsRightToLeft("English"));
+  EXPECT_FALSE(shipped->IsRightToLeft("Klingon")) << "a language without a table";
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> tables;  // loaded in order into a fresh localizer
+    bool rightToLeft;
+  };
+  const Case cases[] = {
+      {"any name the file calls right-to-left",
+       {R"({"language": "Urdu", "direction": "right-to-left", "terms": {"T": "سلام"}})"},
+       true},
+      {"a file that says nothing is left to right, even named Persian",
+       {R"({"language": "Persian", "terms": {"T": "سلام"}})"},
+       false},
+      {"a later file without a direction keeps the earlier one",
+       {R"({"language": "Urdu", "direction": "right-to-left", "terms": {}})",
+        R"({"language": "Urdu", "terms": {"T": "سلام"}})"},
+       true},
+      {"a later file's direction replaces the earlier one",
+       {R"({"language": "Urdu", "direction": "right-to-left", "terms": {"T": "سلام"}})",
+        R"({"language": "Urdu", "direction": "left-to-right", "terms": {}})"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto localizer = Make();
+    for (const std::string& table : c.tables)
+      ASSERT_TRUE(localizer->LoadTable("t.json", table));
+    const std::string language =
+        c.tables.front().find("Urdu") != std::string::npos ? "Urdu" : "Persian";
+    localizer->SetCurrentLanguage(language);
+    EXPECT_EQ(localizer->IsRightToLeft(language), c.rightToLeft);
+    const std::string shown = localizer->Translate("T");
+    if (c.rightToLeft) {
+      EXPECT_NE(shown, "سلام");
+      EXPECT_FALSE(HasUnshapedArabicLetter(shown));
+    } else {
+      EXPECT_EQ(shown, "سلام");
+    }
+  }
   // An English text that holds a Persian word is left as written.
-  auto localizer = Make();
   ASSERT_TRUE(
-      localizer->LoadTable("t.json", R"({"language": "English", "terms": {"T": "Say سلام"}})"));
-  EXPECT_EQ(localizer->Translate("T"), "Say سلام");
+      shipped->LoadTable("t.json", R"({"language": "English", "terms": {"T": "Say سلام"}})"));
+  EXPECT_EQ(shipped->Translate("T"), "Say سلام");
 }
 
 // What Engine::Service<Localizer>() relies on: the engine's store and log.

@@ -248,28 +248,77 @@ TEST_F(Damage, MissingFileIsRestoredFromTheLastGoodCopy) {
   ExpectFilled(*store);
 }
 
-TEST_F(Damage, MalformedRowsAreDamage) {
+// A hand edit that spoils one value (3.4e38 is no float) costs that value alone: it reads as its
+// default, one line names it, and the progress made since the last good copy stays.
+TEST_F(Damage, AValueTheGameCannotReadIsItsDefaultAndTheRestOfTheSaveIsKept) {
   MakeSave();
-  Sql(File(), "UPDATE settings SET kind = 9 WHERE key = 'int.3'");
+  {
+    // Progress made after the last good copy was taken.
+    LogCapture quiet;
+    SettingsStore::Open(folder_.path(), quiet.Sink())->SetInt("coins", 12345);
+  }
+  Sql(File(), "UPDATE settings SET value = 3.4e38 WHERE key = 'float.4'");
   {
     auto store = Open();
-    ExpectOneDamageLine(OnlyAside(), "and restored the last good copy");
-    EXPECT_NE(log_.lines()[0].find("the row of key \"int.3\" is malformed"), std::string::npos)
-        << log_.Joined();
-    ExpectFilled(*store);
+    ASSERT_EQ(log_.lines().size(), 1u) << log_.Joined();
+    EXPECT_EQ(log_.lines()[0],
+              "save: settings.db holds a value this game cannot read (key \"float.4\" (kind 2, "
+              "real value)); it reads as the default and the rest of the save is kept");
+    EXPECT_TRUE(Asides().empty());
+    EXPECT_TRUE(store->IsPersistent());
+    EXPECT_EQ(store->GetInt("coins"), 12345) << "the progress since the last good copy was lost";
+    EXPECT_FALSE(store->HasKey("float.4"));
+    EXPECT_EQ(store->GetFloat("float.4", 7.0f), 7.0f);
+    EXPECT_EQ(store->GetFloat("float.5"), 2.5f);
+    EXPECT_EQ(store->Entries().size(), 3u * kKeys);  // all others, and the coins
+    // Writing the key again mends the file.
+    store->SetFloat("float.4", 2.0f);
   }
-  for (const char* sql : {"UPDATE settings SET value = 'text' WHERE key = 'int.4'",
-                          "UPDATE settings SET value = 1e300 WHERE key = 'float.4'",
-                          "UPDATE settings SET value = 5000000000 WHERE key = 'int.5'",
-                          "UPDATE settings SET value = x'00' WHERE key = 'text.5'"}) {
-    SCOPED_TRACE(sql);
-    Sql(File(), sql);
-    LogCapture log;
-    auto store = SettingsStore::Open(folder_.path(), log.Sink());
-    ASSERT_EQ(log.lines().size(), 1u) << log.Joined();
-    EXPECT_NE(log.lines()[0].find("is malformed"), std::string::npos) << log.Joined();
-    ExpectFilled(*store);
-  }
+  LogCapture again;
+  auto store = SettingsStore::Open(folder_.path(), again.Sink());
+  EXPECT_TRUE(again.lines().empty()) << again.Joined();
+  EXPECT_EQ(store->GetFloat("float.4"), 2.0f);
+  EXPECT_EQ(store->GetInt("coins"), 12345);
+}
+
+// Every kind of spoiled value, several at once: still one line, naming them.
+TEST_F(Damage, SeveralUnreadableValuesAreNamedInOneLine) {
+  MakeSave();
+  const struct {
+    const char* key;
+    const char* sql;
+  } edits[] = {
+      {"int.3", "UPDATE settings SET kind = 9 WHERE key = 'int.3'"},
+      {"int.4", "UPDATE settings SET value = 'text' WHERE key = 'int.4'"},
+      {"float.4", "UPDATE settings SET value = 1e300 WHERE key = 'float.4'"},
+      {"float.6", "UPDATE settings SET value = 0.1 WHERE key = 'float.6'"},
+      {"int.5", "UPDATE settings SET value = 5000000000 WHERE key = 'int.5'"},
+      {"text.5", "UPDATE settings SET value = x'00' WHERE key = 'text.5'"},
+      {"int.7", "UPDATE settings SET kind = 'one' WHERE key = 'int.7'"},
+  };
+  for (const auto& edit : edits)
+    Sql(File(), edit.sql);
+  auto store = Open();
+  ASSERT_EQ(log_.lines().size(), 1u) << log_.Joined();
+  const std::string& line = log_.lines()[0];
+  EXPECT_TRUE(line.starts_with("save: settings.db holds 7 values this game cannot read (")) << line;
+  EXPECT_NE(line.find(" and 2 more); they read as the default"), std::string::npos) << line;
+  EXPECT_TRUE(Asides().empty());
+  EXPECT_EQ(store->Entries().size(), 3u * kKeys - std::size(edits));
+  for (const auto& edit : edits)
+    EXPECT_FALSE(store->HasKey(edit.key)) << edit.key;
+  EXPECT_EQ(store->GetInt("int.6"), 42);
+  EXPECT_EQ(store->GetString("text.6"), std::string(100, 'g'));
+}
+
+// A row that is not even keyed by text is no value the game wrote: the file is damaged.
+TEST_F(Damage, ARowWithoutATextKeyIsDamage) {
+  MakeSave();
+  Sql(File(), "INSERT INTO settings(key, kind, value) VALUES(x'01', 1, 1)");
+  auto store = Open();
+  ExpectOneDamageLine(OnlyAside(), "and restored the last good copy");
+  EXPECT_NE(log_.lines()[0].find("a key is not text"), std::string::npos) << log_.Joined();
+  ExpectFilled(*store);
 }
 
 TEST_F(Damage, AForeignDatabaseIsDamage) {
