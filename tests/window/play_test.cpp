@@ -24,6 +24,9 @@ namespace scopeline {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+// How long the tests wait for the game to do what they check: far more than it takes, so that
+// only a game that never does it fails (an unoptimised build on a busy machine boots slowly).
+constexpr double kPatience = 120;
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -72,7 +75,7 @@ class PlayProcess {
     if (reader_.joinable()) reader_.join();
   }
   // Waits until the game prints `line`; false after `seconds`.
-  bool WaitFor(const std::string& line, double seconds = 30) {
+  bool WaitFor(const std::string& line, double seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       {
@@ -84,7 +87,7 @@ class PlayProcess {
     return false;
   }
   // Waits for the process to end; its exit status, or -1 when it did not end in time or died.
-  int Wait(double seconds = 20) {
+  int Wait(double seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;
@@ -165,7 +168,7 @@ std::string CommittedValue(const std::filesystem::path& save, const std::string&
 
 // Waits until the running game has committed `value` under `key`; false after `seconds`.
 bool WaitForCommitted(const std::filesystem::path& save, const std::string& key,
-                      const std::string& value, double seconds = 30) {
+                      const std::string& value, double seconds = kPatience) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     if (CommittedValue(save, key) == value) return true;
@@ -202,7 +205,7 @@ TEST_F(PlayWindow, TheMouseAcceptsTheConsentAndStartsTheGameThenSigtermKeepsTheS
 
   Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
   Click(window, ButtonInWindow("GameTitle", "loadSplashScreen"));
-  EXPECT_TRUE(game.WaitFor("scene splashScene", 10)) << "the click did not start the game\n"
+  EXPECT_TRUE(game.WaitFor("scene splashScene")) << "the click did not start the game\n"
                                                      << game.output();
   kill(game.pid(), SIGTERM);
   EXPECT_EQ(game.Wait(), 0) << "SIGTERM did not end the game cleanly";
