@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/render/world_view.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "x_marker.h"
 #include "xvfb.h"
 
 namespace scopeline {
@@ -94,6 +96,17 @@ class MissionWindow : public ::testing::Test {
       engine().Frame();
       window->Draw(engine());
     }
+  }
+  // After input sent through the X server: steps until the window has taken all of it (within a
+  // generous limit; how soon it arrives depends on how busy the machine is), then `frames` more
+  // for what it set going.
+  void StepPast(test::XMarker& mark, int frames) {
+    ASSERT_TRUE(mark.Send()) << "the mark could not be sent to the window";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!mark.Taken() && std::chrono::steady_clock::now() < end)
+      Step();
+    ASSERT_TRUE(mark.Taken()) << "the window did not get the input";
+    Step(frames);
   }
   void StartMission(int mission) {
     Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
@@ -287,12 +300,10 @@ TEST_F(MissionWindow, TheMouseIsCapturedTurnsTheViewAndFires) {
   Step(5);
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(window->window().sdl(), &wx, &wy);
+  test::XMarker mark(window->window().sdl());
   const auto xdo = [&](const std::string& args) {
     Shell("xdotool " + args);
-    for (int i = 0; i < 5; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      Step();
-    }
+    StepPast(mark, 5);
   };
   DesktopInput& desktop = window->input().desktop();
   // The free view, well away from every control.
@@ -336,12 +347,10 @@ TEST_F(MissionWindow, KeysWalkRunAndCrouch) {
   Step(5);
   int wx = 0, wy = 0;
   SDL_GetWindowPosition(window->window().sdl(), &wx, &wy);
+  test::XMarker mark(window->window().sdl());
   const auto xdo = [&](const std::string& args, int frames = 5) {
     Shell("xdotool " + args);
-    for (int i = 0; i < frames; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      Step();
-    }
+    StepPast(mark, frames);
   };
   xdo("mousemove " + std::to_string(wx + 560) + " " + std::to_string(wy + 300));
   xdo("click 1");

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,9 @@ namespace scopeline {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
+// How long the tests wait for the game to do what they check: far more than it takes, so that
+// only a game that never does it fails (an unoptimised build on a busy machine boots slowly).
+constexpr double kPatience = 120;
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -71,7 +75,7 @@ class PlayProcess {
     if (reader_.joinable()) reader_.join();
   }
   // Waits until the game prints `line`; false after `seconds`.
-  bool WaitFor(const std::string& line, double seconds = 30) {
+  bool WaitFor(const std::string& line, double seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       {
@@ -83,7 +87,7 @@ class PlayProcess {
     return false;
   }
   // Waits for the process to end; its exit status, or -1 when it did not end in time or died.
-  int Wait(double seconds = 20) {
+  int Wait(double seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < end) {
       int status = 0;
@@ -141,6 +145,38 @@ std::string StoredKey(const std::filesystem::path& save, const std::string& key)
   return last;
 }
 
+// The value the running game has committed under `key`, read over a connection of the test's own
+// (SQLite lets it read beside the game's writes); empty while there is none.
+std::string CommittedValue(const std::filesystem::path& save, const std::string& key) {
+  std::string value;
+  sqlite3* db = nullptr;
+  const std::string file = (save / "settings.db").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT quote(value) FROM settings WHERE key = ?", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW)
+        value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+// Waits until the running game has committed `value` under `key`; false after `seconds`.
+bool WaitForCommitted(const std::filesystem::path& save, const std::string& key,
+                      const std::string& value, double seconds = kPatience) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (CommittedValue(save, key) == value) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 std::string FindWindow() {
   return Shell("xdotool search --sync --onlyvisible --name '^Scopeline$' 2>/dev/null | head -1");
 }
@@ -169,7 +205,7 @@ TEST_F(PlayWindow, TheMouseAcceptsTheConsentAndStartsTheGameThenSigtermKeepsTheS
 
   Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
   Click(window, ButtonInWindow("GameTitle", "loadSplashScreen"));
-  EXPECT_TRUE(game.WaitFor("scene splashScene", 10)) << "the click did not start the game\n"
+  EXPECT_TRUE(game.WaitFor("scene splashScene")) << "the click did not start the game\n"
                                                      << game.output();
   kill(game.pid(), SIGTERM);
   EXPECT_EQ(game.Wait(), 0) << "SIGTERM did not end the game cleanly";
@@ -191,9 +227,12 @@ TEST_F(PlayWindow, ClosingTheWindowOrSigtermRightAfterAWriteLosesNothing) {
     ASSERT_TRUE(game.WaitFor("scene GameTitle")) << game.output();
     const std::string window = FindWindow();
     ASSERT_FALSE(window.empty());
-    // The click writes the key in the frame that delivers its lift; the end follows at once.
+    // The click writes the key in the frame that delivers its lift, and that frame commits it;
+    // the end follows as soon as the write is there (how soon the game takes the click depends
+    // on how busy the machine is).
     Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(WaitForCommitted(fresh.path(), "accept", "1"))
+        << "the click was not taken\n" << game.output();
     ending.end(game, window);
     EXPECT_EQ(game.Wait(), 0) << ending.how << " did not end the game cleanly";
     EXPECT_EQ(StoredKey(fresh.path(), "accept"), "store accept int 1") << ending.how;

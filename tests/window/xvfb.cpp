@@ -39,7 +39,9 @@ bool Xvfb::Start(std::string& why) {
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
-  while (number.find('\n') == std::string::npos && poll(&p, 1, 15000) > 0) {
+  // A missing Xvfb closes the pipe at once; a running one on a busy machine may take its time,
+  // and giving up on it would skip the tests rather than fail them.
+  while (number.find('\n') == std::string::npos && poll(&p, 1, 120'000) > 0) {
     char buf[32];
     const ssize_t n = read(fds[0], buf, sizeof buf);
     if (n <= 0) break;

@@ -122,7 +122,10 @@ std::string ImmutableUri(const fs::path& path) {
 // PASSIVE never takes the write lock, so the game's commits never wait on it. The WAL restarts
 // from its beginning only after a checkpoint has copied all of it: at one commit per frame this
 // thread catches up between two commits. Commits in a tight loop (a benchmark) outrun it, and
-// then the game thread itself checkpoints at kWalHardLimitPages so the log stays bounded.
+// then the game thread itself checkpoints at kWalHardLimitPages so the log stays bounded. SQLite
+// lets one checkpoint run at a time and turns the other away at once, so at that limit the game
+// thread first waits for this thread's checkpoint to end: otherwise a checkpoint slowed by a busy
+// disk, or this thread waiting for a core, would let the log grow without bound.
 // One sync stays on the game thread by SQLite's design: the first commit after each restart
 // writes a new WAL header and syncs it, so a power cut cannot mix old and new frames. That is
 // one fdatasync per kCheckpointPages committed pages; the first one is done by Open().
@@ -164,10 +167,12 @@ class Checkpointer {
 
   // The game connection's WAL hook, called after each of its commits.
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages) {
+    auto* checkpointer = static_cast<Checkpointer*>(self);
     if (pages >= kWalHardLimitPages) {
+      std::lock_guard running(checkpointer->running_);
       sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     } else if (pages >= kCheckpointPages) {
-      static_cast<Checkpointer*>(self)->Request();
+      checkpointer->Request();
     }
     return SQLITE_OK;
   }
@@ -180,7 +185,10 @@ class Checkpointer {
       if (stopping_) break;
       requested_ = false;
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      {
+        std::lock_guard running(running_);
+        sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
       lock.lock();
     }
     lock.unlock();
@@ -190,6 +198,8 @@ class Checkpointer {
   Db db_;
   std::thread thread_;
   std::mutex mutex_;
+  // Held for the length of a checkpoint, by whichever thread runs it.
+  std::mutex running_;
   std::condition_variable wake_;
   bool requested_ = false;
   bool stopping_ = false;

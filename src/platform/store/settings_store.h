@@ -8,7 +8,9 @@
 // aside, never deleted, and the store falls back to the last copy that opened cleanly.
 //
 // A store is used from one thread (the game's). Its own background thread only checkpoints the
-// SQLite write-ahead log; nothing the game calls waits on it except the destructor.
+// SQLite write-ahead log; nothing the game calls waits on it except the destructor, and a commit
+// that finds the log at its hard limit (only commits back to back with no frame between reach it),
+// which waits for that thread's checkpoint to end before it checkpoints itself.
 
 #include <cstdint>
 #include <filesystem>

@@ -469,15 +469,15 @@ TEST_F(StoreFile, TheBackgroundCheckpointLetsTheLogRestart) {
     store->CommitFrame();
   }
   // Frames with time between them, as in the game: the checkpointer catches up, and the next
-  // commit starts the log again from its beginning.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (WalRestarts(wal) == before && std::chrono::steady_clock::now() < deadline) {
+  // commit starts the log again from its beginning. Bounded by frames, not by time: up to the
+  // game thread's own limit the restart can only be the checkpointer's work, however slowly a
+  // busy machine runs it (the frames below last half a minute at least).
+  while (WalRestarts(wal) == before && n < 4000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     store->SetInt("k", ++n);
     store->CommitFrame();
   }
   EXPECT_GT(WalRestarts(wal), before) << "the WAL is not being checkpointed";
-  EXPECT_LT(n, 4000);
   EXPECT_LT(std::filesystem::file_size(wal), 1200 * kWalBytesPerPage);
 }
 

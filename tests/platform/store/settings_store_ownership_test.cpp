@@ -242,7 +242,8 @@ TEST(Ownership, TheSaveFolderAndTheStoresFilesArePrivate) {
 
 // ---- a damaged log after a kill ----
 
-pid_t SpawnWriter(const fs::path& folder, int& out) {
+// The writer, told to stop after `frames` frames and wait to be killed.
+pid_t SpawnWriter(const fs::path& folder, int frames, int& out) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;
   posix_spawn_file_actions_t actions;
@@ -250,7 +251,8 @@ pid_t SpawnWriter(const fs::path& folder, int& out) {
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   std::string program = SCOPELINE_STORE_KILL_WRITER;
   std::string argument = folder.string();
-  char* argv[] = {program.data(), argument.data(), nullptr};
+  std::string count = std::to_string(frames);
+  char* argv[] = {program.data(), argument.data(), count.data(), nullptr};
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -259,10 +261,12 @@ pid_t SpawnWriter(const fs::path& folder, int& out) {
   return rc == 0 ? pid : -1;
 }
 
-// Lets the writer commit at least `frames` frames, then kills it. The last frame it reported.
+// Lets the writer commit exactly `frames` frames, then kills it. The last frame it committed.
+// The writer waits for the kill after its last frame, so what it wrote does not depend on how
+// soon the kill comes (on a busy machine it could run on for many frames past a report).
 int32_t KillAfter(const fs::path& folder, int frames) {
   int out = -1;
-  const pid_t pid = SpawnWriter(folder, out);
+  const pid_t pid = SpawnWriter(folder, frames, out);
   if (pid < 0) return -1;
   int32_t last = -1;
   for (int seen = 0; seen < frames;) {
@@ -284,7 +288,7 @@ TEST(Ownership, ALogDamagedAfterAKillIsKeptAsideAndWhatCanBeTrustedGoesOn) {
     TempFolder folder;
     MakeSave(folder.path());
     const int32_t last = KillAfter(folder.path(), 40);
-    ASSERT_GT(last, 0);
+    ASSERT_EQ(last, 40) << "the writer did not commit its 40 frames";
     const fs::path wal = folder / "settings.db-wal";
     std::string log = ReadFile(wal);
     const uint32_t pageSize = (uint32_t(uint8_t(log[8])) << 24) |
