@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -297,6 +298,11 @@ void Renderer::Emit(const QueuedQuad& q) {
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  if (countFills_) {
+    const float w = std::min(x1, static_cast<float>(drawnWidth_)) - std::max(x0, 0.0f);
+    const float h = std::min(y1, static_cast<float>(drawnHeight_)) - std::max(y0, 0.0f);
+    if (w > 0.0f && h > 0.0f) filled_ += static_cast<double>(w) * h;
+  }
   vertex(x0, y0, q.u0, q.v0);
   vertex(x1, y0, q.u1, q.v0);
   vertex(x1, y1, q.u1, q.v1);
@@ -404,6 +410,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   drawnWidth_ = width;
   drawnHeight_ = height;
   drawCalls_ = 0;
+  filled_ = 0.0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
@@ -435,7 +442,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     }
   }
   // The world through the scene's camera, when it has one; the overlay goes over it.
-  const bool world = world_->Draw(engine, width, height, WorldClip(queue_, width, height), drawCalls_);
+  const bool world = world_->Draw(engine, width, height, WorldClip(queue_, width, height),
+                                  drawCalls_, countFills_ ? &filled_ : nullptr);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   for (const auto& [program, uniform] :

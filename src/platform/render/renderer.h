@@ -63,6 +63,12 @@ class Renderer {
   const TextCache& texts() const { return *texts_; }
   // Draw calls of the frame drawn last.
   int drawCalls() const { return drawCalls_; }
+  // While on, each frame counts the window pixels its quads and meshes cover, once for each
+  // quad or triangle over them (clears not counted): how many times the frame fills each pixel
+  // is that over the window's area. Dear for the world's meshes: for measuring only.
+  void CountFills(bool on) { countFills_ = on; }
+  // The pixels the frame drawn last filled, when it was counted.
+  double filledPixels() const { return filled_; }
 
  private:
   Renderer() = default;
@@ -115,6 +121,8 @@ class Renderer {
   GLuint batchTexture_ = 0, batchProgram_ = 0, usedProgram_ = 0;
   bool batchBlend_ = true, blending_ = true;
   int drawCalls_ = 0;
+  bool countFills_ = false;
+  double filled_ = 0.0;
 };
 
 }  // namespace scopeline::render

@@ -2,6 +2,7 @@
 
 #include "platform/render/gl_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -304,7 +305,8 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
     const size_t k = slot % kMeshKinds;
     const bool coarse = slot >= kMeshKinds;
     Mesh& mesh = coarse ? w->coarse_[k] : w->meshes_[k];
-    const std::vector<float> v = UnitMesh(static_cast<MeshKind>(k), coarse ? kCoarse : kFine);
+    mesh.triangles = UnitMesh(static_cast<MeshKind>(k), coarse ? kCoarse : kFine);
+    const std::vector<float>& v = mesh.triangles;
     mesh.count = static_cast<GLsizei>(v.size() / 6);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -376,6 +378,14 @@ WorldPass::~WorldPass() {
 void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances,
                               int& drawCalls) {
   if (instances.empty()) return;
+  if (filled_) {
+    for (const MeshInstance& i : instances) {
+      *filled_ += CoveredPixels(mesh.triangles, 6, viewProjection_ * i.model, width_, height_,
+                                static_cast<float>(clip_.x), static_cast<float>(clip_.y),
+                                static_cast<float>(clip_.x + clip_.w),
+                                static_cast<float>(clip_.y + clip_.h), false);
+    }
+  }
   scratch_.clear();
   scratch_.reserve(instances.size() * kFloatsPerInstance);
   for (const MeshInstance& i : instances) {
@@ -401,7 +411,7 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
 }
 
 bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox& clip,
-                     int& drawCalls) {
+                     int& drawCalls, double* filled) {
   const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
   const std::optional<WorldFrame> frame = CollectWorld(engine, aspect);
   if (!frame) return false;
@@ -412,6 +422,11 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   const Atmosphere& air = frame->air;
   const WorldView& cam = frame->camera;
   const glm::mat4 viewProjection = cam.projection * cam.view;
+  filled_ = filled;
+  viewProjection_ = viewProjection;
+  width_ = width;
+  height_ = height;
+  clip_ = clip;
 
   glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
@@ -457,6 +472,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls;
+  if (filled_) *filled_ += static_cast<double>(clip.w) * clip.h;
 
   // See-through things and trails over the solid world, never hiding what lies behind them.
   glEnable(GL_BLEND);
@@ -507,6 +523,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  filled_ = nullptr;
   return true;
 }
 

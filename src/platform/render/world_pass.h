@@ -25,14 +25,18 @@ class WorldPass {
   WorldPass& operator=(const WorldPass&) = delete;
 
   // Draws the world into the bound framebuffer (which has a depth buffer) of `width` x `height`.
-  // False when there was nothing to draw (no camera). Adds its draw calls to `drawCalls`.
-  bool Draw(const Engine& engine, int width, int height, const PixelBox& clip, int& drawCalls);
+  // False when there was nothing to draw (no camera). Adds its draw calls to `drawCalls`, and
+  // when `filled` is given, the pixels its triangles cover to it (see CoveredPixels; dear, for
+  // measuring only).
+  bool Draw(const Engine& engine, int width, int height, const PixelBox& clip, int& drawCalls,
+            double* filled = nullptr);
 
  private:
   WorldPass() = default;
   struct Mesh {
     GLuint vao = 0, vertices = 0;
     GLsizei count = 0;
+    std::vector<float> triangles;  // position, normal: what `vertices` holds
   };
   void DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances, int& drawCalls);
 
@@ -51,6 +55,11 @@ class WorldPass {
     GLint viewProjection, eye, fogColor, fogRange;
   } trail_{};
   std::vector<float> scratch_;
+  // While a frame is counted: where its pixels are added, and how its meshes reach the window.
+  double* filled_ = nullptr;
+  glm::mat4 viewProjection_{1.0f};
+  int width_ = 0, height_ = 0;
+  PixelBox clip_;
 };
 
 }  // namespace scopeline::render
