@@ -120,8 +120,7 @@ float PixelsAcross(const MeshInstance& instance, const WorldView& view, int wind
 namespace scopeline::render {
 
 double CoveredPixels(const std::vector<float>& triangles, size_t stride, const glm::mat4& clip,
-                     int width, int height, float x0, float y0, float x1, float y1,
-                     bool frontOnly) {
+                     int width, int height, float x0, float y0, float x1, float y1, int cull) {
   double total = 0.0;
   std::vector<glm::vec4> poly, next;
   std::vector<glm::vec2> flat, cut;
@@ -154,8 +153,8 @@ double CoveredPixels(const std::vector<float>& triangles, size_t stride, const g
       const glm::vec2& b = flat[(i + 1) % flat.size()];
       signedArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
     }
-    // y grows downwards here, so a face counter-clockwise in GL's terms has a negative sum.
-    if (frontOnly && signedArea >= 0.0) continue;
+    // y grows downwards here, so a face clockwise in GL's terms has a positive sum.
+    if ((cull > 0 && signedArea <= 0.0) || (cull < 0 && signedArea >= 0.0)) continue;
     // Cut to the box, one side at a time.
     for (int side = 0; side < 4; ++side) {
       cut.clear();
