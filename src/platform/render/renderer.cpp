@@ -290,7 +290,7 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
   std::vector<uint8_t> depth(n, kNoDepth);
   std::vector<bool> opaque(n);
   bool usesDepth = worldShows;
-  for (size_t k = 0; k < n; ++k) {
+  for (size_t k = 0; k < n && leaveOut_; ++k) {
     opaque[k] = !StateOf(queue_[shown[k]]).blend;
     if (!opaque[k]) continue;
     const Rect& over = queue_[shown[k]].rect;
@@ -527,7 +527,8 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
   const auto cells = cells_.find(item.sprite);
-  if (cells == cells_.end() || at.w < kSplitPictureFrom || at.h < kSplitPictureFrom) {
+  if (!leaveOut_ || cells == cells_.end() || at.w < kSplitPictureFrom ||
+      at.h < kSplitPictureFrom) {
     Quad(texture, at, u0, v0, u1, v1, item.color);
     return;
   }

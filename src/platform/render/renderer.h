@@ -69,6 +69,9 @@ class Renderer {
   void CountFills(bool on) { countFills_ = on; }
   // The pixels the frame drawn last filled, when it was counted.
   double filledPixels() const { return filled_; }
+  // Off, every frame is drawn the long way, for comparing pictures: each quad whole and blended
+  // as it comes, back to front, no depth, no picture in pieces.
+  void LeaveOutHidden(bool on) { leaveOut_ = on; }
 
  private:
   Renderer() = default;
@@ -140,6 +143,7 @@ class Renderer {
   std::vector<uint32_t> front_;
   int drawCalls_ = 0;
   bool countFills_ = false;
+  bool leaveOut_ = true;
   double filled_ = 0.0;
 };
 
