@@ -29,10 +29,10 @@ struct Screen {
 // The bounds stand a little above what the screens reach; each was over its bound before the
 // overlay left out what its later panels cover.
 const Screen kMenus[] = {
-    {"main menu", "load MainMenu\nstep 2\n", 0.62},
-    {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.82},
+    {"main menu", "load MainMenu\nstep 2\n", 0.64},
+    {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.85},
     {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.77},
-    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.66},
+    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.75},
 };
 
 struct Picture {

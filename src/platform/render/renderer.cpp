@@ -303,6 +303,12 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
     if (worldShows && MayShare(clipRect, over)) depth[k] |= kWrite;
     usesDepth = usesDepth || depth[k] != kNoDepth;
   }
+  // Once the depth buffer is in use, every quad meets it alike, so that quads of one look still
+  // go in one draw: it changes nothing that shows.
+  if (usesDepth) {
+    for (size_t k = 0; k < n; ++k)
+      depth[k] = opaque[k] ? kTest | kWrite : kTest;
+  }
   // Later quads nearer: four steps of a 24-bit depth buffer apart, all in front of the world.
   const auto depthOf = [n](size_t k) {
     return -1.0f + static_cast<float>(n - k) * (1.0f / static_cast<float>(1 << 21));
@@ -527,8 +533,10 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
   const auto cells = cells_.find(item.sprite);
-  if (!leaveOut_ || cells == cells_.end() || at.w < kSplitPictureFrom ||
-      at.h < kSplitPictureFrom) {
+  // Only a picture over a good part of the window is worth the draws its pieces take.
+  const bool large = at.w >= kSplitPictureFrom && at.h >= kSplitPictureFrom &&
+                     at.w * at.h * 8.0f >= static_cast<float>(drawnWidth_) * static_cast<float>(drawnHeight_);
+  if (!leaveOut_ || cells == cells_.end() || !large) {
     Quad(texture, at, u0, v0, u1, v1, item.color);
     return;
   }
