@@ -26,10 +26,11 @@ struct Screen {
   double overdrawBound;  // what a frame fills over the window's area, at most
 };
 
-// The bounds stand a little above what the screens reach; each was over its bound before the
+// The bounds stand a little above what the screens reach in every build (a debug build's main
+// menu fills a little more); the shop, the chain and the chest were over theirs before the
 // overlay left out what its later panels cover.
 const Screen kMenus[] = {
-    {"main menu", "load MainMenu\nstep 2\n", 0.64},
+    {"main menu", "load MainMenu\nstep 2\n", 0.68},
     {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.85},
     {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.77},
     {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.75},
