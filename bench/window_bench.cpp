@@ -1,7 +1,10 @@
-// The cost of drawing a frame in the window at 1280x720: the main menu, the shop and the
-// seven-day chain, each frame drawn and finished (on a desktop without a graphics card that is
-// Mesa's llvmpipe). Reports the median and the 99th percentile of the frame times. Uses the
-// display in DISPLAY, or starts its own Xvfb.
+// The cost of drawing a frame in the window at 1280x720 (or --screen=WxH): the main menu, the
+// shop, the seven-day chain, the daily chest and an empty frame, each frame drawn and finished
+// (on a desktop without a graphics card that is Mesa's llvmpipe). Reports the median and the
+// 99th percentile of the frame times, and how many times a frame fills each pixel (`overdraw`:
+// the area of its quads over the window's, counted on one frame drawn before the measured ones).
+// Uses the display in DISPLAY, or starts its own Xvfb. Takes --cores=N and --shots=DIR
+// (bench_cores.h).
 
 #include <benchmark/benchmark.h>
 
@@ -11,13 +14,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "bench_cores.h"
 #include "window/xvfb.h"
 #include "window_front.h"
 
 namespace scopeline {
 namespace {
 
-void DrawScreen(benchmark::State& state, const char* script) {
+void DrawScreen(benchmark::State& state, const char* name, const char* script) {
   std::string why;
   if (!std::getenv("DISPLAY") && !test::SharedXvfb(why)) {
     state.SkipWithError(("no display and no Xvfb: " + why).c_str());
@@ -34,7 +38,8 @@ void DrawScreen(benchmark::State& state, const char* script) {
     return;
   }
   std::string error;
-  auto window = GameWindow::Open(WindowOptions::Scripted(1280, 720), host.engine(), error);
+  auto window = GameWindow::Open(
+      WindowOptions::Scripted(bench::ScreenWidth(), bench::ScreenHeight()), host.engine(), error);
   if (!window) {
     state.SkipWithError(error.c_str());
     return;
@@ -44,6 +49,18 @@ void DrawScreen(benchmark::State& state, const char* script) {
   std::vector<double> ms, step, build, fill, swap;
   int width = 0, height = 0;
   window->window().DrawableSize(width, height);
+  // One frame counted, and photographed when asked, before the measured ones.
+  host.Step();
+  window->renderer().CountFills(true);
+  window->renderer().Draw(host.engine(), width, height);
+  window->renderer().CountFills(false);
+  const double overdraw = window->renderer().filledPixels() / (static_cast<double>(width) * height);
+  if (!bench::ShotFolder().empty()) {
+    std::string failed;
+    if (!window->renderer().SaveScreenshot(bench::ShotFolder() / (std::string(name) + ".png"), failed))
+      std::cerr << failed << "\n";
+  }
+  window->window().Swap();
   using Clock = std::chrono::steady_clock;
   auto since = [](Clock::time_point t) {
     return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
@@ -78,27 +95,28 @@ void DrawScreen(benchmark::State& state, const char* script) {
   state.counters["median_ms"] = median(ms);
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["draw_calls"] = window->renderer().drawCalls();
+  state.counters["overdraw"] = overdraw;
 }
 
 void BM_MainMenu(benchmark::State& state) {
-  DrawScreen(state, "load MainMenu\nstep 2\n");
+  DrawScreen(state, "main_menu", "load MainMenu\nstep 2\n");
 }
 void BM_Shop(benchmark::State& state) {
-  DrawScreen(state, "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n");
+  DrawScreen(state, "shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n");
 }
 // The chain shows by itself when the menu opens with its flag set, its countdowns running.
 void BM_SevenDayChain(benchmark::State& state) {
-  DrawScreen(state, "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n");
+  DrawScreen(state, "seven_day_chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n");
 }
 void BM_DailyChest(benchmark::State& state) {
-  DrawScreen(state, "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n");
+  DrawScreen(state, "daily_chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n");
 }
 BENCHMARK(BM_MainMenu)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_Shop)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_SevenDayChain)->Unit(benchmark::kMillisecond)->Iterations(600);
 // Nothing to draw: the floor under every screen's figures (a clear, the swap, the step).
 void BM_EmptyFrame(benchmark::State& state) {
-  DrawScreen(state, "step 1\n");
+  DrawScreen(state, "empty_frame", "step 1\n");
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
 BENCHMARK(BM_DailyChest)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -106,4 +124,4 @@ BENCHMARK(BM_DailyChest)->Unit(benchmark::kMillisecond)->Iterations(600);
 }  // namespace
 }  // namespace scopeline
 
-BENCHMARK_MAIN();
+SCOPELINE_BENCH_MAIN()

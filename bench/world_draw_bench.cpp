@@ -4,7 +4,10 @@
 //
 // Each benchmark iteration is one frame; the counters give the median and the 99th percentile
 // of the frame times, the draw calls of a frame and how many of the mission's soldiers stood in
-// the view.
+// the view, and how many times a frame fills each pixel (`overdraw`: the area of its quads and
+// of its meshes' triangles over the window's, counted on one frame drawn before the measured
+// ones). Takes --cores=N and --shots=DIR (bench_cores.h), and --screen=WxH for another window
+// than 1280x720.
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +21,7 @@
 #include "platform/render/world_view.h"
 #include "state/level_manager.h"
 #include "window_front.h"
+#include "bench_cores.h"
 #include "window/xvfb.h"
 
 namespace scopeline {
@@ -60,7 +64,7 @@ int FaceEnemies(Engine& engine, const std::vector<GameObject*>& enemies, float a
 
 void DrawMission40(benchmark::State& state) {
   const bool zoomed = state.range(0) != 0;
-  constexpr int kWidth = 1280, kHeight = 720;
+  const int kWidth = bench::ScreenWidth(), kHeight = bench::ScreenHeight();
   std::string why;
   if (!std::getenv("DISPLAY") && !test::SharedXvfb(why)) {
     state.SkipWithError(("no display and no Xvfb: " + why).c_str());
@@ -88,12 +92,29 @@ void DrawMission40(benchmark::State& state) {
   }
   Engine& engine = host.engine();
   const std::vector<GameObject*> enemies = Enemies(engine);
-  const float aspect = static_cast<float>(kWidth) / kHeight;
+  const float aspect = static_cast<float>(kWidth) / static_cast<float>(kHeight);
   // A frame: the game's step, the renderer handing GL the world and the overlay, llvmpipe
   // finishing the picture, and the swap that shows it.
   std::vector<double> frames, steps, builds, fills, swaps;
   int inView = static_cast<int>(enemies.size());
   std::vector<int> calls;
+  // One frame counted, and photographed when asked, before the measured ones.
+  FpsPlayer::instance->hitPoints = FpsPlayer::instance->fullHealth;
+  inView = std::min(inView, FaceEnemies(engine, enemies, aspect));
+  window->Pump(engine);
+  engine.Frame();
+  window->renderer().CountFills(true);
+  window->renderer().Draw(engine, kWidth, kHeight);
+  window->renderer().CountFills(false);
+  const double overdraw =
+      window->renderer().filledPixels() / (static_cast<double>(kWidth) * kHeight);
+  if (!bench::ShotFolder().empty()) {
+    std::string failed;
+    const std::string name = zoomed ? "mission40_zoomed.png" : "mission40.png";
+    if (!window->renderer().SaveScreenshot(bench::ShotFolder() / name, failed))
+      state.SkipWithError(failed.c_str());
+  }
+  window->window().Swap();
   for (auto _ : state) {
     // The soldiers shoot back; the player is kept standing, so that every frame measured is one
     // of play and not of the lost panel or the advert after it.
@@ -137,6 +158,7 @@ void DrawMission40(benchmark::State& state) {
   state.counters["p99_ms"] = at(0.99);
   std::sort(calls.begin(), calls.end());
   state.counters["draw_calls"] = calls.empty() ? 0 : calls[calls.size() / 2];
+  state.counters["overdraw"] = overdraw;
   state.counters["enemies"] = static_cast<double>(enemies.size());
   state.counters["enemies_in_view"] = inView;
 }
@@ -145,4 +167,4 @@ BENCHMARK(DrawMission40)->Arg(0)->Arg(1)->ArgName("zoomed")->Iterations(600)->Un
 }  // namespace
 }  // namespace scopeline
 
-BENCHMARK_MAIN();
+SCOPELINE_BENCH_MAIN()

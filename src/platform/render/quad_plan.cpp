@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace scopeline::render {
 
@@ -40,7 +43,7 @@ QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height) 
   const bool wholeWindow = q.rect.x <= 0.0f && q.rect.y <= 0.0f &&
                            q.rect.x + q.rect.w >= static_cast<float>(width) &&
                            q.rect.y + q.rect.h >= static_cast<float>(height);
-  if (q.OpaqueFill() && oneColour && wholeWindow) {
+  if (q.untextured && q.OpaqueFill() && oneColour && wholeWindow) {
     plan.drawn[first] = false;
     plan.clear = first;
   }
@@ -168,6 +171,145 @@ std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector
   for (const Run& run : runs)
     order.insert(order.end(), run.quads.begin(), run.quads.end());
   return order;
+}
+
+PictureCells SummarisePicture(const uint8_t* page, int pageWidth, const AtlasRect& r) {
+  PictureCells cells;
+  constexpr int c = PictureCells::kCell;
+  cells.width = r.w;
+  cells.height = r.h;
+  cells.columns = (r.w + c - 1) / c;
+  cells.rows = (r.h + c - 1) / c;
+  cells.kinds.assign(static_cast<size_t>(cells.columns) * cells.rows, TexelKind::kMixed);
+  cells.colours.assign(cells.kinds.size(), 0);
+  for (int row = 0; row < cells.rows; ++row) {
+    for (int column = 0; column < cells.columns; ++column) {
+      bool clear = true, opaque = true, same = true;
+      uint32_t first = 0;
+      bool any = false;
+      for (int y = row * c; y < std::min(r.h, (row + 1) * c); ++y) {
+        const uint8_t* texel =
+            page + (static_cast<size_t>(r.y + y) * pageWidth + r.x + column * c) * 4;
+        for (int x = column * c; x < std::min(r.w, (column + 1) * c); ++x, texel += 4) {
+          uint32_t rgba = 0;
+          std::memcpy(&rgba, texel, 4);
+          if (!any) first = rgba, any = true;
+          same = same && rgba == first;
+          clear = clear && texel[3] == 0;
+          opaque = opaque && texel[3] == 255;
+        }
+      }
+      const size_t at = static_cast<size_t>(row) * cells.columns + column;
+      if (clear) {
+        cells.kinds[at] = TexelKind::kClear;
+      } else if (same) {
+        cells.kinds[at] = TexelKind::kSolid;
+        cells.colours[at] = first;
+      } else if (opaque) {
+        cells.kinds[at] = TexelKind::kOpaque;
+      }
+    }
+  }
+  return cells;
+}
+
+namespace {
+
+bool Opaque(TexelKind kind, uint32_t colour) {
+  uint8_t rgba[4];
+  std::memcpy(rgba, &colour, 4);
+  return kind == TexelKind::kOpaque || (kind == TexelKind::kSolid && rgba[3] == 255);
+}
+
+// What the texels of cells `c0` to `c1` across and `r0` to `r1` down (ends included) are like
+// together; cells beyond the picture are the transparent padding around it.
+std::pair<TexelKind, uint32_t> KindOf(const PictureCells& cells, int c0, int r0, int c1, int r1) {
+  std::optional<TexelKind> kind;
+  uint32_t colour = 0;
+  bool allOpaque = true;
+  for (int row = r0; row <= r1; ++row) {
+    for (int column = c0; column <= c1; ++column) {
+      const bool inside = row >= 0 && column >= 0 && row < cells.rows && column < cells.columns;
+      const size_t at = inside ? static_cast<size_t>(row) * cells.columns + column : 0;
+      const TexelKind k = inside ? cells.kinds[at] : TexelKind::kClear;
+      const uint32_t v = inside ? cells.colours[at] : 0;
+      allOpaque = allOpaque && Opaque(k, v);
+      if (!kind) {
+        kind = k;
+        colour = v;
+      } else if (*kind != k || (k == TexelKind::kSolid && colour != v)) {
+        kind = TexelKind::kMixed;
+      }
+    }
+  }
+  if (*kind == TexelKind::kMixed && allOpaque) return {TexelKind::kOpaque, 0};
+  return {*kind, *kind == TexelKind::kSolid ? colour : 0};
+}
+
+}  // namespace
+
+std::vector<PicturePiece> SplitPicture(const PictureCells& cells, const Rect& at, float tx0,
+                                       float ty0, float tx1, float ty1, int block) {
+  std::vector<PicturePiece> pieces;
+  const int w = static_cast<int>(std::lround(at.w)), h = static_cast<int>(std::lround(at.h));
+  if (w <= 0 || h <= 0 || cells.columns == 0 || cells.rows == 0) return pieces;
+  const int across = (w + block - 1) / block, down = (h + block - 1) / block;
+  const float sx = (tx1 - tx0) / static_cast<float>(w), sy = (ty1 - ty0) / static_cast<float>(h);
+  // The cells the pixels `p0` to `p1` (ends excluded) sample: bilinearly, the texels around each
+  // pixel centre, and one more on each side for how finely a GPU places them.
+  const auto cellsOf = [](float t0, float scale, int p0, int p1) {
+    const float first = t0 + (static_cast<float>(p0) + 0.5f) * scale;
+    const float last = t0 + (static_cast<float>(p1) - 0.5f) * scale;
+    const int a = static_cast<int>(std::floor(first - 0.5f)) - 1;
+    const int b = static_cast<int>(std::floor(last - 0.5f)) + 2;
+    return std::pair{static_cast<int>(std::floor(static_cast<float>(a) / PictureCells::kCell)),
+                     static_cast<int>(std::floor(static_cast<float>(b) / PictureCells::kCell))};
+  };
+  // Runs of alike blocks along each row of blocks, joined downwards while they match.
+  struct Open {
+    int x0, x1;
+    TexelKind kind;
+    uint32_t colour;
+    int y0;
+  };
+  std::vector<Open> open, next;
+  const auto close = [&](const Open& o, int y1) {
+    if (o.kind == TexelKind::kClear) return;
+    pieces.push_back({{at.x + static_cast<float>(o.x0), at.y + static_cast<float>(o.y0),
+                       static_cast<float>(o.x1 - o.x0), static_cast<float>(y1 - o.y0)},
+                      o.kind,
+                      o.colour});
+  };
+  for (int by = 0; by <= down; ++by) {
+    next.clear();
+    const int py0 = by * block, py1 = std::min(h, py0 + block);
+    if (by < down) {
+      const auto [r0, r1] = cellsOf(ty0, sy, py0, py1);
+      for (int bx = 0; bx < across; ++bx) {
+        const int px0 = bx * block, px1 = std::min(w, px0 + block);
+        const auto [c0, c1] = cellsOf(tx0, sx, px0, px1);
+        const auto [kind, colour] = KindOf(cells, c0, r0, c1, r1);
+        if (!next.empty() && next.back().kind == kind && next.back().colour == colour) {
+          next.back().x1 = px1;
+        } else {
+          next.push_back({px0, px1, kind, colour, py0});
+        }
+      }
+    }
+    // A run goes on down when the row below has one just like it.
+    for (Open& o : open) {
+      auto same = std::find_if(next.begin(), next.end(), [&](const Open& n) {
+        return n.x0 == o.x0 && n.x1 == o.x1 && n.kind == o.kind && n.colour == o.colour;
+      });
+      if (same != next.end()) {
+        same->y0 = o.y0;
+      } else {
+        close(o, std::min(h, py0));
+      }
+    }
+    open.swap(next);
+  }
+  return pieces;
 }
 
 ShelfPacker::ShelfPacker(int width, int height, int padding)

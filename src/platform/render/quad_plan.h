@@ -27,13 +27,16 @@ struct QueuedQuad {
   // The rounded rectangle its shape and colours are measured on: `rect` itself, or the whole
   // of which it is a piece.
   std::optional<Rect> frame;
+  // A piece of a picture every texel of which (as sampled) is fully opaque.
+  bool opaqueTexels = false;
 
   const Rect& Frame() const { return frame ? *frame : rect; }
 
   bool PaintsBorder() const { return borderWidth > 0.0f && border.a > 0.0f; }
   // Every pixel it is drawn over is its own colour, whatever lay there before.
   bool OpaqueFill() const {
-    return untextured && radius <= 0.0f && !PaintsBorder() && top.a >= 1.0f && bottom.a >= 1.0f;
+    return (untextured || opaqueTexels) && radius <= 0.0f && !PaintsBorder() && top.a >= 1.0f &&
+           bottom.a >= 1.0f;
   }
 };
 
@@ -66,6 +69,39 @@ PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height);
 // before an earlier one it overlaps. Greedy: each quad joins the first run of its state after
 // the last run holding a quad it overlaps, or starts a run at the end.
 std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state);
+
+// What the texels of a picture are like, cell by cell, summarised once when the atlas is set:
+// so that a picture drawn large is not shaded where it is transparent, not blended where it is
+// opaque, and not sampled where it is of one colour.
+enum class TexelKind : uint8_t {
+  kClear,   // every texel fully transparent: leaves no mark
+  kSolid,   // every texel the same colour
+  kOpaque,  // every texel fully opaque
+  kMixed,
+};
+struct PictureCells {
+  static constexpr int kCell = 8;  // texels a side
+  int width = 0, height = 0;       // the picture's, in texels
+  int columns = 0, rows = 0;
+  std::vector<TexelKind> kinds;  // rows from the top
+  std::vector<uint32_t> colours;  // kSolid's colour, RGBA bytes from the lowest address
+};
+// `page` is RGBA rows from the top, `pageWidth` texels wide; `r` the picture on it.
+PictureCells SummarisePicture(const uint8_t* page, int pageWidth, const AtlasRect& r);
+
+// A piece of a picture drawn at a window rectangle: whole pixels, and what every texel its
+// pixels sample is like (sampled bilinearly, so a texel beyond its edge counts).
+struct PicturePiece {
+  Rect rect;
+  TexelKind kind;
+  uint32_t colour;  // kSolid's
+};
+// Cuts picture `cells`, of which texels `tx0` to `tx1` across and `ty0` to `ty1` down show
+// stretched over `at` (whole window pixels), into pieces of blocks of `block` pixels a side,
+// joined where they are alike. The pieces cover `at` exactly without overlapping; clear ones are
+// left out.
+std::vector<PicturePiece> SplitPicture(const PictureCells& cells, const Rect& at, float tx0,
+                                       float ty0, float tx1, float ty1, int block = 16);
 
 // Places rectangles one by one on a page of a fixed size, on shelves that fill it from the
 // top; for a cache of rendered texts that come and go. Each place keeps `padding` free pixels

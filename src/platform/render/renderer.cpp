@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,6 +22,7 @@ layout(location = 3) in vec4 aBorder;
 layout(location = 4) in vec2 aLocal;
 layout(location = 5) in vec2 aHalf;
 layout(location = 6) in vec2 aShape;
+layout(location = 7) in float aDepth;
 uniform vec2 uViewport;
 out vec2 vUv;
 out vec4 vColor;
@@ -30,7 +32,7 @@ out vec2 vHalf;
 out vec2 vShape;
 void main() {
   vec2 clip = aPosition / uViewport * 2.0 - 1.0;
-  gl_Position = vec4(clip.x, -clip.y, 0.0, 1.0);
+  gl_Position = vec4(clip.x, -clip.y, aDepth, 1.0);
   vUv = aUv; vColor = aColor; vBorder = aBorder; vLocal = aLocal; vHalf = aHalf; vShape = aShape;
 }
 )";
@@ -72,7 +74,7 @@ void main() {
 }
 )";
 
-constexpr int kFloatsPerVertex = 18;
+constexpr int kFloatsPerVertex = 19;
 
 bool Whole(float v) {
   return std::fabs(v - std::round(v)) < 1e-3f;
@@ -87,6 +89,11 @@ bool ReadAll(const std::filesystem::path& path, std::string& out) {
   SDL_RWclose(file);
   return ok;
 }
+
+// Pictures at least this large (texels and window pixels a side) are drawn in pieces, so that
+// their transparent parts are not shaded, their opaque ones not blended and their parts of one
+// colour not sampled.
+constexpr int kSplitPictureFrom = 48;
 
 // The placeholder of a picture that has no file: magenta and black squares, impossible to miss.
 constexpr int kPlaceholderCell = 12;  // window pixels per square
@@ -164,9 +171,9 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   glBindVertexArray(r->vao_);
   glBindBuffer(GL_ARRAY_BUFFER, r->vbo_);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
-  const int sizes[] = {2, 2, 4, 4, 2, 2, 2};
+  const int sizes[] = {2, 2, 4, 4, 2, 2, 2, 1};
   int offset = 0;
-  for (GLuint i = 0; i < 7; ++i) {
+  for (GLuint i = 0; i < 8; ++i) {
     glEnableVertexAttribArray(i);
     glVertexAttribPointer(
         i, sizes[i], GL_FLOAT, GL_FALSE, stride,
@@ -218,6 +225,14 @@ void Renderer::SetPictures(const PictureAtlas& atlas) {
         MakeTexture(page.width, page.height, atlas.pages[i].data(), GL_LINEAR, GL_CLAMP_TO_EDGE));
   }
   if (atlas_.size() == atlas.index.pages.size()) pictures_ = atlas.index;
+  cells_.clear();
+  for (const auto& [name, r] : pictures_.pictures) {
+    const size_t page = static_cast<size_t>(r.page);
+    if (r.w < kSplitPictureFrom || r.h < kSplitPictureFrom || page >= atlas.pages.size()) continue;
+    const AtlasPage& size = pictures_.pages[page];
+    if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
+    cells_.emplace(name, SummarisePicture(atlas.pages[page].data(), size.width, r));
+  }
 }
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
@@ -236,33 +251,155 @@ void Renderer::QuadShaded(GLuint texture, const Rect& r, float u0, float v0, flo
           queue_);
 }
 
-void Renderer::DrawQueued(int width, int height) {
+namespace {
+
+// The window pixels whose centres a quad covers: columns x0 to x1 and rows y0 to y1, ends
+// excluded.
+struct PixelSpan {
+  int x0, y0, x1, y1;
+};
+PixelSpan PixelsOf(const Rect& r, int width, int height) {
+  const auto edge = [](float v, int most) {
+    return std::clamp(static_cast<int>(std::ceil(v - 0.5f)), 0, most);
+  };
+  return {edge(r.x, width), edge(r.y, height), edge(r.x + r.w, width), edge(r.y + r.h, height)};
+}
+
+// Overlapping, or near enough that a rounded pixel edge could make them share a pixel.
+bool MayShare(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w + 1.0f && b.x < a.x + a.w + 1.0f && a.y < b.y + b.h + 1.0f &&
+         b.y < a.y + a.h + 1.0f;
+}
+
+}  // namespace
+
+void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
   const QuadPlan plan = PlanQuads(queue_, width, height);
-  if (plan.clear) {
-    const Color& c = queue_[*plan.clear].top;
-    glClearColor(c.r, c.g, c.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  // What shows, grouped by state into as few draws as the overlaps allow.
+  const PixelBox clip = world ? WorldClip(queue_, width, height) : PixelBox{};
+  const bool worldShows = world && clip.w > 0 && clip.h > 0;
+  const Rect clipRect{static_cast<float>(clip.x), static_cast<float>(clip.y),
+                      static_cast<float>(clip.w), static_cast<float>(clip.h)};
+  // What shows, in order, and how each meets the depth buffer: a quad under a later opaque one
+  // is kept out by it, and the opaque one then writes its depth.
   std::vector<size_t>& shown = shown_;
+  shown.clear();
+  for (size_t i = 0; i < queue_.size(); ++i) {
+    if (plan.drawn[i]) shown.push_back(i);
+  }
+  const size_t n = shown.size();
+  std::vector<uint8_t> depth(n, kNoDepth);
+  std::vector<bool> opaque(n);
+  bool usesDepth = worldShows;
+  for (size_t k = 0; k < n && leaveOut_; ++k) {
+    opaque[k] = !StateOf(queue_[shown[k]]).blend;
+    if (!opaque[k]) continue;
+    const Rect& over = queue_[shown[k]].rect;
+    for (size_t j = 0; j < k; ++j) {
+      if (MayShare(queue_[shown[j]].rect, over)) {
+        depth[j] |= kTest;
+        depth[k] |= kWrite;
+      }
+    }
+    if (worldShows && MayShare(clipRect, over)) depth[k] |= kWrite;
+    usesDepth = usesDepth || depth[k] != kNoDepth;
+  }
+  // Once the depth buffer is in use, every quad meets it alike, so that quads of one look still
+  // go in one draw: it changes nothing that shows.
+  if (usesDepth) {
+    for (size_t k = 0; k < n; ++k)
+      depth[k] = opaque[k] ? kTest | kWrite : kTest;
+  }
+  // Later quads nearer: four steps of a 24-bit depth buffer apart, all in front of the world.
+  const auto depthOf = [n](size_t k) {
+    return -1.0f + static_cast<float>(n - k) * (1.0f / static_cast<float>(1 << 21));
+  };
+
+  const Color background = plan.clear ? queue_[*plan.clear].top : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glClearDepthf(1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | (usesDepth ? GL_DEPTH_BUFFER_BIT : 0));
+
+  if (countFills_) {
+    // The pixels each quad is shaded on: all it covers, but where a later opaque one keeps it
+    // out.
+    front_.assign(static_cast<size_t>(width) * height, 0);
+    for (size_t k = 0; k < n; ++k) {
+      if (!(depth[k] & kWrite)) continue;
+      const PixelSpan p = PixelsOf(queue_[shown[k]].rect, width, height);
+      for (int y = p.y0; y < p.y1; ++y) {
+        for (int x = p.x0; x < p.x1; ++x)
+          front_[static_cast<size_t>(y) * width + x] = static_cast<uint32_t>(k + 1);
+      }
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const PixelSpan p = PixelsOf(queue_[shown[k]].rect, width, height);
+      for (int y = p.y0; y < p.y1; ++y) {
+        for (int x = p.x0; x < p.x1; ++x) {
+          if (!(depth[k] & kTest) || front_[static_cast<size_t>(y) * width + x] <= k + 1)
+            filled_ += 1.0;
+        }
+      }
+    }
+  }
+
+  // Each pass grouped by state into as few draws as the overlaps allow.
+  std::vector<size_t> pass;
   std::vector<Rect>& rects = shownRects_;
   std::vector<uint64_t>& states = shownStates_;
-  shown.clear();
-  rects.clear();
-  states.clear();
-  for (size_t i = 0; i < queue_.size(); ++i) {
-    if (!plan.drawn[i]) continue;
-    const QueuedQuad& q = queue_[i];
-    const DrawState state = StateOf(q);
-    shown.push_back(i);
-    rects.push_back(q.rect);
-    states.push_back(static_cast<uint64_t>(q.texture) | static_cast<uint64_t>(state.program) << 32 |
-                     static_cast<uint64_t>(state.blend) << 63);
+  const auto drawPass = [&] {
+    rects.clear();
+    states.clear();
+    for (const size_t k : pass) {
+      const QueuedQuad& q = queue_[shown[k]];
+      const DrawState state = StateOf(q);
+      rects.push_back(q.rect);
+      states.push_back(static_cast<uint64_t>(q.texture) |
+                       static_cast<uint64_t>(state.program) << 32 |
+                       static_cast<uint64_t>(depth[k]) << 60 |
+                       static_cast<uint64_t>(state.blend) << 63);
+    }
+    for (const size_t at : BatchOrder(rects, states))
+      Emit(queue_[shown[pass[at]]], depthOf(pass[at]), depth[pass[at]]);
+    DrawBatches();
+  };
+  // The opaque quads nearest first, so that what they hide of one another is never shaded.
+  pass.clear();
+  for (size_t k = n; k-- > 0;) {
+    if (opaque[k]) pass.push_back(k);
   }
-  for (const size_t k : BatchOrder(rects, states))
-    Emit(queue_[shown[k]]);
+  drawPass();
+  if (worldShows) {
+    double worldFilled = 0.0;
+    world_->Draw(*world, width, height, clip, drawCalls_, countFills_ ? &worldFilled : nullptr);
+    if (countFills_) {
+      // The sky is drawn over the whole clip, but not where the interface's opaque quads are.
+      for (int y = clip.y; y < clip.y + clip.h; ++y) {
+        for (int x = clip.x; x < clip.x + clip.w; ++x)
+          worldFilled -= front_[static_cast<size_t>(y) * width + x] != 0 ? 1.0 : 0.0;
+      }
+      filled_ += worldFilled;
+    }
+    // The world pass leaves its own state: the overlay's is set again.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blending_ = true;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    depthMode_ = kNoDepth;
+    usedProgram_ = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+  }
+  // Then the blended ones back to front.
+  pass.clear();
+  for (size_t k = 0; k < n; ++k) {
+    if (!opaque[k]) pass.push_back(k);
+  }
+  drawPass();
   queue_.clear();
-  DrawBatches();
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  depthMode_ = kNoDepth;
 }
 
 Renderer::DrawState Renderer::StateOf(const QueuedQuad& q) const {
@@ -275,14 +412,16 @@ Renderer::DrawState Renderer::StateOf(const QueuedQuad& q) const {
   return {program, blend};
 }
 
-void Renderer::Emit(const QueuedQuad& q) {
+void Renderer::Emit(const QueuedQuad& q, float depth, uint8_t depthMode) {
   const Rect& r = q.rect;
   const auto [program, blend] = StateOf(q);
-  if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_) {
+  if (q.texture != batchTexture_ || program != batchProgram_ || blend != batchBlend_ ||
+      depthMode != batchDepth_) {
     Flush();
     batchTexture_ = q.texture;
     batchProgram_ = program;
     batchBlend_ = blend;
+    batchDepth_ = depthMode;
   }
   // The shape and the colours are measured on the frame, of which this quad may be a piece.
   const Rect& f = q.Frame();
@@ -293,7 +432,8 @@ void Renderer::Emit(const QueuedQuad& q) {
                   q.top.b + (q.bottom.b - q.top.b) * t, q.top.a + (q.bottom.a - q.top.a) * t};
     const float values[kFloatsPerVertex] = {
         x,          y,          u,          v,      c.r,    c.g, c.b, c.a,      q.border.r,
-        q.border.g, q.border.b, q.border.a, x - cx, y - cy, hw,  hh,  q.radius, q.borderWidth};
+        q.border.g, q.border.b, q.border.a, x - cx, y - cy, hw,  hh,  q.radius, q.borderWidth,
+        depth};
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
@@ -308,7 +448,8 @@ void Renderer::Emit(const QueuedQuad& q) {
 void Renderer::Flush() {
   const size_t end = vertices_.size() / kFloatsPerVertex;
   if (end == batchFirst_) return;
-  batches_.push_back({batchTexture_, batchProgram_, batchBlend_, batchFirst_, end - batchFirst_});
+  batches_.push_back(
+      {batchTexture_, batchProgram_, batchBlend_, batchDepth_, batchFirst_, end - batchFirst_});
   batchFirst_ = end;
 }
 
@@ -328,6 +469,16 @@ void Renderer::DrawBatches() {
         glDisable(GL_BLEND);
       }
       blending_ = b.blend;
+    }
+    if (b.depth != depthMode_) {
+      if (b.depth == kNoDepth) {
+        glDisable(GL_DEPTH_TEST);
+      } else {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(b.depth & kTest ? GL_LESS : GL_ALWAYS);
+        glDepthMask(b.depth & kWrite ? GL_TRUE : GL_FALSE);
+      }
+      depthMode_ = b.depth;
     }
     if (b.program != usedProgram_) {
       glUseProgram(b.program);
@@ -377,9 +528,39 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
         std::max(1.0f, std::round(at.h))};
   const AtlasPage& page = pictures_.pages[static_cast<size_t>(p.page)];
   const float aw = static_cast<float>(page.width), ah = static_cast<float>(page.height);
-  Quad(atlas_[static_cast<size_t>(p.page)], at, (static_cast<float>(p.x) + cropX) / aw,
-       (static_cast<float>(p.y) + cropY) / ah, (static_cast<float>(p.x + p.w) - cropX) / aw,
-       (static_cast<float>(p.y + p.h) - cropY) / ah, item.color);
+  const GLuint texture = atlas_[static_cast<size_t>(p.page)];
+  const float u0 = (static_cast<float>(p.x) + cropX) / aw, v0 = (static_cast<float>(p.y) + cropY) / ah;
+  const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
+  const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
+  const auto cells = cells_.find(item.sprite);
+  // Only a picture over a good part of the window is worth the draws its pieces take.
+  const bool large = at.w >= kSplitPictureFrom && at.h >= kSplitPictureFrom &&
+                     at.w * at.h * 8.0f >= static_cast<float>(drawnWidth_) * static_cast<float>(drawnHeight_);
+  if (!leaveOut_ || cells == cells_.end() || !large) {
+    Quad(texture, at, u0, v0, u1, v1, item.color);
+    return;
+  }
+  const Color& tint = item.color;
+  for (const PicturePiece& piece :
+       SplitPicture(cells->second, at, cropX, cropY, pw - cropX, ph - cropY)) {
+    const Rect& r = piece.rect;
+    if (piece.kind == TexelKind::kSolid) {
+      // One colour: what sampling it would give, without sampling.
+      uint8_t c[4];
+      std::memcpy(c, &piece.colour, 4);
+      const Color colour{c[0] / 255.0f * tint.r, c[1] / 255.0f * tint.g, c[2] / 255.0f * tint.b,
+                         c[3] / 255.0f * tint.a};
+      Quad(white_, r, 0, 0, 1, 1, colour);
+      continue;
+    }
+    // The same stretch of the picture as the whole quad would give these pixels.
+    const float a = (r.x - at.x) / at.w, b = (r.x + r.w - at.x) / at.w;
+    const float c = (r.y - at.y) / at.h, d = (r.y + r.h - at.y) / at.h;
+    QueuedQuad q{texture, false, r, u0 + (u1 - u0) * a, v0 + (v1 - v0) * c, u0 + (u1 - u0) * b,
+                 v0 + (v1 - v0) * d, tint, tint, {}, 0.0f, 0.0f, std::nullopt};
+    q.opaqueTexels = piece.kind == TexelKind::kOpaque;
+    AddQuad(q, queue_);
+  }
 }
 
 void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
@@ -404,14 +585,15 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   drawnWidth_ = width;
   drawnHeight_ = height;
   drawCalls_ = 0;
+  filled_ = 0.0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glDepthMask(GL_TRUE);
+  depthMode_ = kNoDepth;
   const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
   // The overlay canvas, queued first: what it covers of the world need not be drawn.
   for (const OverlayItem& item : CollectOverlay(engine)) {
@@ -435,9 +617,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
     }
   }
   // The world through the scene's camera, when it has one; the overlay goes over it.
-  const bool world = world_->Draw(engine, width, height, WorldClip(queue_, width, height), drawCalls_);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const std::optional<WorldFrame> world =
+      CollectWorld(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
   for (const auto& [program, uniform] :
        {std::pair{plainProgram_, plainViewportUniform_}, std::pair{program_, viewportUniform_}}) {
     glUseProgram(program);
@@ -445,6 +626,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   }
   usedProgram_ = program_;
   blending_ = batchBlend_ = true;
+  batchDepth_ = kNoDepth;
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   batchTexture_ = 0;
@@ -460,7 +642,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
              sky->top, sky->bottom);
     queue_.insert(queue_.end(), overlay.begin(), overlay.end());
   }
-  DrawQueued(width, height);
+  DrawQueued(width, height, world ? &*world : nullptr);
   texts_->EndFrame();
   glBindVertexArray(0);
 }

@@ -63,6 +63,15 @@ class Renderer {
   const TextCache& texts() const { return *texts_; }
   // Draw calls of the frame drawn last.
   int drawCalls() const { return drawCalls_; }
+  // While on, each frame counts the window pixels its quads and meshes cover, once for each
+  // quad or triangle over them (clears not counted): how many times the frame fills each pixel
+  // is that over the window's area. Dear for the world's meshes: for measuring only.
+  void CountFills(bool on) { countFills_ = on; }
+  // The pixels the frame drawn last filled, when it was counted.
+  double filledPixels() const { return filled_; }
+  // Off, every frame is drawn the long way, for comparing pictures: each quad whole and blended
+  // as it comes, back to front, no depth, no picture in pieces.
+  void LeaveOutHidden(bool on) { leaveOut_ = on; }
 
  private:
   Renderer() = default;
@@ -72,14 +81,25 @@ class Renderer {
   void Gradient(const Rect& window, Color top, Color bottom);
   void QuadShaded(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1,
                   Color top, Color bottom, Color border, float radius, float borderWidth);
-  // Draws the quads waiting, but for those that would leave no mark.
-  void DrawQueued(int width, int height);
+  // Draws the quads waiting, but for those that would leave no mark or that lie under a later
+  // opaque one: the opaque ones first, nearest first, writing depth where something under them
+  // must be kept out; then `world` when there is one, rejected wherever they stand; then the
+  // blended ones back to front, kept out by depth from under a later opaque one.
+  void DrawQueued(int width, int height, const WorldFrame* world);
+  // How a quad meets the depth buffer: the overlay's opaque quads are drawn before what lies
+  // under them, so that it is never shaded where they are.
+  enum Depth : uint8_t {
+    kNoDepth = 0,
+    kTest = 1,   // not drawn where a later opaque quad stands
+    kWrite = 2,  // keeps what lies under it (earlier quads, the world) out
+  };
   struct DrawState {
     GLuint program;
     bool blend;
   };
   DrawState StateOf(const QueuedQuad& quad) const;
-  void Emit(const QueuedQuad& quad);
+  // `depth` is the quad's place in the window's depth, nearer for later quads.
+  void Emit(const QueuedQuad& quad, float depth, uint8_t depthMode);
   // Ends the run of quads of one state.
   void Flush();
   // Draws every run since the last time.
@@ -96,6 +116,8 @@ class Renderer {
   std::vector<GLuint> atlas_;  // a texture for each page of the pictures
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
+  // What each picture's texels are like, for drawing a large one in pieces.
+  std::unordered_map<std::string, PictureCells> cells_;
   int drawnWidth_ = 0, drawnHeight_ = 0;
   std::vector<QueuedQuad> queue_;  // the overlay is drawn all together, to leave out what it hides
   // The quads that show, their places and states: kept between frames for their memory.
@@ -108,13 +130,21 @@ class Renderer {
   struct Batch {
     GLuint texture, program;
     bool blend;
+    uint8_t depth;
     size_t first, count;  // vertices
   };
   std::vector<Batch> batches_;
   size_t batchFirst_ = 0;
   GLuint batchTexture_ = 0, batchProgram_ = 0, usedProgram_ = 0;
   bool batchBlend_ = true, blending_ = true;
+  uint8_t batchDepth_ = kNoDepth, depthMode_ = kNoDepth;
+  // While a frame is counted: for each window pixel, one more than the last opaque quad (in the
+  // order of the shown ones) that keeps what lies under it out, 0 where none does.
+  std::vector<uint32_t> front_;
   int drawCalls_ = 0;
+  bool countFills_ = false;
+  bool leaveOut_ = true;
+  double filled_ = 0.0;
 };
 
 }  // namespace scopeline::render

@@ -2,6 +2,7 @@
 
 #include "platform/render/gl_program.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -304,7 +305,8 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
     const size_t k = slot % kMeshKinds;
     const bool coarse = slot >= kMeshKinds;
     Mesh& mesh = coarse ? w->coarse_[k] : w->meshes_[k];
-    const std::vector<float> v = UnitMesh(static_cast<MeshKind>(k), coarse ? kCoarse : kFine);
+    mesh.triangles = UnitMesh(static_cast<MeshKind>(k), coarse ? kCoarse : kFine);
+    const std::vector<float>& v = mesh.triangles;
     mesh.count = static_cast<GLsizei>(v.size() / 6);
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertices);
@@ -374,8 +376,16 @@ WorldPass::~WorldPass() {
 }
 
 void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances,
-                              int& drawCalls) {
+                              int& drawCalls, int cull) {
   if (instances.empty()) return;
+  if (filled_) {
+    for (const MeshInstance& i : instances) {
+      *filled_ += CoveredPixels(mesh.triangles, 6, viewProjection_ * i.model, width_, height_,
+                                static_cast<float>(clip_.x), static_cast<float>(clip_.y),
+                                static_cast<float>(clip_.x + clip_.w),
+                                static_cast<float>(clip_.y + clip_.h), cull);
+    }
+  }
   scratch_.clear();
   scratch_.reserve(instances.size() * kFloatsPerInstance);
   for (const MeshInstance& i : instances) {
@@ -392,6 +402,15 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
     const float* n = glm::value_ptr(normals);
     scratch_.insert(scratch_.end(), n, n + 9);
   }
+  if (cull == 0) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world's +z runs ahead and +x right: the view mirrors it, and a face counter-clockwise
+    // from outside in the world is clockwise on the screen.
+    glFrontFace(cull > 0 ? GL_CW : GL_CCW);
+  }
   glBindVertexArray(mesh.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instances_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)),
@@ -400,20 +419,47 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
   ++drawCalls;
 }
 
-bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox& clip,
-                     int& drawCalls) {
-  const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
-  const std::optional<WorldFrame> frame = CollectWorld(engine, aspect);
-  if (!frame) return false;
-  if (clip.w <= 0 || clip.h <= 0) return true;  // all of it hidden under the interface
+void WorldPass::DrawSolid(const Mesh& mesh, const std::vector<MeshInstance>& instances,
+                          const Vec3& eye, int& drawCalls) {
+  // The unit meshes are closed and convex, their faces wound counter-clockwise seen from
+  // outside in the world: from outside, a face turned away always lies behind one turned to the eye. A
+  // mirrored instance turns its winding round; one squashed flat has no outside to speak of and
+  // keeps both sides.
+  turned_.clear();
+  mirrored_.clear();
+  flat_.clear();
+  for (const MeshInstance& i : instances) {
+    const float det = glm::determinant(glm::mat3(i.model));
+    (det > 1e-12f ? turned_ : det < -1e-12f ? mirrored_ : flat_).push_back(i);
+  }
+  // Nearest first: what they hide behind them then fails the depth test before it is shaded.
+  const auto nearer = [&eye](const MeshInstance& a, const MeshInstance& b) {
+    return glm::dot(Vec3(a.model[3]) - eye, Vec3(a.model[3]) - eye) <
+           glm::dot(Vec3(b.model[3]) - eye, Vec3(b.model[3]) - eye);
+  };
+  for (auto* list : {&turned_, &mirrored_, &flat_})
+    std::stable_sort(list->begin(), list->end(), nearer);
+  DrawInstances(mesh, turned_, drawCalls, 1);
+  DrawInstances(mesh, mirrored_, drawCalls, -1);
+  DrawInstances(mesh, flat_, drawCalls, 0);
+}
+
+void WorldPass::Draw(const WorldFrame& world, int width, int height, const PixelBox& clip,
+                     int& drawCalls, double* filled) {
+  const WorldFrame* frame = &world;
+  if (clip.w <= 0 || clip.h <= 0) return;  // all of it hidden under the interface
   // Only where the interface leaves it to be seen (GL counts rows from the bottom).
   glEnable(GL_SCISSOR_TEST);
   glScissor(clip.x, height - clip.y - clip.h, clip.w, clip.h);
   const Atmosphere& air = frame->air;
   const WorldView& cam = frame->camera;
   const glm::mat4 viewProjection = cam.projection * cam.view;
+  filled_ = filled;
+  viewProjection_ = viewProjection;
+  width_ = width;
+  height_ = height;
+  clip_ = clip;
 
-  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
@@ -434,16 +480,17 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   for (size_t k = 0; k < kMeshKinds; ++k) {
     const std::vector<MeshInstance>& all = frame->opaque[k];
     if (!Round(static_cast<MeshKind>(k))) {
-      DrawInstances(meshes_[k], all, drawCalls);
+      DrawSolid(meshes_[k], all, cam.eye, drawCalls);
       continue;
     }
     near_.clear();
     far_.clear();
     for (const MeshInstance& i : all)
       (PixelsAcross(i, cam, height) < kCoarseBelowPixels ? far_ : near_).push_back(i);
-    DrawInstances(meshes_[k], near_, drawCalls);
-    DrawInstances(coarse_[k], far_, drawCalls);
+    DrawSolid(meshes_[k], near_, cam.eye, drawCalls);
+    DrawSolid(coarse_[k], far_, cam.eye, drawCalls);
   }
+  glDisable(GL_CULL_FACE);
 
   // The sky after the solid world, at the far plane: only what nothing covers is filled, which
   // on a software renderer is most of a frame's cost saved below the horizon.
@@ -457,6 +504,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls;
+  if (filled_) *filled_ += static_cast<double>(clip.w) * clip.h;
 
   // See-through things and trails over the solid world, never hiding what lies behind them.
   glEnable(GL_BLEND);
@@ -507,7 +555,7 @@ bool WorldPass::Draw(const Engine& engine, int width, int height, const PixelBox
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  return true;
+  filled_ = nullptr;
 }
 
 }  // namespace scopeline::render

@@ -24,23 +24,33 @@ class WorldPass {
   WorldPass(const WorldPass&) = delete;
   WorldPass& operator=(const WorldPass&) = delete;
 
-  // Draws the world into the bound framebuffer (which has a depth buffer) of `width` x `height`.
-  // False when there was nothing to draw (no camera). Adds its draw calls to `drawCalls`.
-  bool Draw(const Engine& engine, int width, int height, const PixelBox& clip, int& drawCalls);
+  // Draws `frame` into the bound framebuffer of `width` x `height`, whose depth buffer is
+  // already cleared (or holds nearer depths where the interface hides the world: nothing is
+  // shaded there), within `clip`. Adds its draw calls to `drawCalls`, and when `filled` is
+  // given, the pixels its triangles and its sky cover to it (see CoveredPixels; dear, for
+  // measuring only).
+  void Draw(const WorldFrame& frame, int width, int height, const PixelBox& clip, int& drawCalls,
+            double* filled = nullptr);
 
  private:
   WorldPass() = default;
   struct Mesh {
     GLuint vao = 0, vertices = 0;
     GLsizei count = 0;
+    std::vector<float> triangles;  // position, normal: what `vertices` holds
   };
-  void DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances, int& drawCalls);
+  // `cull`: 1 leaves out the faces turned away, -1 those of mirrored instances, 0 none.
+  void DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances, int& drawCalls,
+                     int cull = 0);
+  // Opaque instances, nearest first, the faces turned away left out.
+  void DrawSolid(const Mesh& mesh, const std::vector<MeshInstance>& instances, const Vec3& eye,
+                 int& drawCalls);
 
   GLuint meshProgram_ = 0, skyProgram_ = 0, trailProgram_ = 0;
   GLuint instances_ = 0, trailBuffer_ = 0, skyQuad_ = 0, skyVao_ = 0, trailVao_ = 0;
   std::array<Mesh, kMeshKinds> meshes_{};
   std::array<Mesh, kMeshKinds> coarse_{};  // the round ones cut coarser, for far parts
-  std::vector<MeshInstance> near_, far_;
+  std::vector<MeshInstance> near_, far_, turned_, mirrored_, flat_;
   struct {
     GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
   } mesh_{};
@@ -51,6 +61,11 @@ class WorldPass {
     GLint viewProjection, eye, fogColor, fogRange;
   } trail_{};
   std::vector<float> scratch_;
+  // While a frame is counted: where its pixels are added, and how its meshes reach the window.
+  double* filled_ = nullptr;
+  glm::mat4 viewProjection_{1.0f};
+  int width_ = 0, height_ = 0;
+  PixelBox clip_;
 };
 
 }  // namespace scopeline::render

@@ -116,3 +116,76 @@ float PixelsAcross(const MeshInstance& instance, const WorldView& view, int wind
 }
 
 }  // namespace scopeline::render
+
+namespace scopeline::render {
+
+double CoveredPixels(const std::vector<float>& triangles, size_t stride, const glm::mat4& clip,
+                     int width, int height, float x0, float y0, float x1, float y1, int cull) {
+  double total = 0.0;
+  std::vector<glm::vec4> poly, next;
+  std::vector<glm::vec2> flat, cut;
+  for (size_t t = 0; t + 3 * stride <= triangles.size(); t += 3 * stride) {
+    poly.clear();
+    for (size_t k = 0; k < 3; ++k) {
+      const float* v = &triangles[t + k * stride];
+      poly.push_back(clip * glm::vec4(v[0], v[1], v[2], 1.0f));
+    }
+    // Cut at the near plane (z > -w), where GL clips; the sides are cut in pixels below.
+    next.clear();
+    for (size_t i = 0; i < poly.size(); ++i) {
+      const glm::vec4& a = poly[i];
+      const glm::vec4& b = poly[(i + 1) % poly.size()];
+      const float da = a.z + a.w, db = b.z + b.w;
+      if (da >= 0.0f) next.push_back(a);
+      if ((da >= 0.0f) != (db >= 0.0f)) next.push_back(a + (b - a) * (da / (da - db)));
+    }
+    if (next.size() < 3) continue;
+    flat.clear();
+    for (const glm::vec4& p : next) {
+      const float w = std::max(p.w, 1e-6f);
+      // Window pixels from the top-left corner.
+      flat.push_back({(p.x / w * 0.5f + 0.5f) * static_cast<float>(width),
+                      (0.5f - p.y / w * 0.5f) * static_cast<float>(height)});
+    }
+    double signedArea = 0.0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+      const glm::vec2& a = flat[i];
+      const glm::vec2& b = flat[(i + 1) % flat.size()];
+      signedArea += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    // y grows downwards here, so a face clockwise in GL's terms has a positive sum.
+    if ((cull > 0 && signedArea <= 0.0) || (cull < 0 && signedArea >= 0.0)) continue;
+    // Cut to the box, one side at a time.
+    for (int side = 0; side < 4; ++side) {
+      cut.clear();
+      auto inside = [&](const glm::vec2& p) {
+        switch (side) {
+          case 0: return p.x - x0;
+          case 1: return x1 - p.x;
+          case 2: return p.y - y0;
+          default: return y1 - p.y;
+        }
+      };
+      for (size_t i = 0; i < flat.size(); ++i) {
+        const glm::vec2& a = flat[i];
+        const glm::vec2& b = flat[(i + 1) % flat.size()];
+        const float da = inside(a), db = inside(b);
+        if (da >= 0.0f) cut.push_back(a);
+        if ((da >= 0.0f) != (db >= 0.0f)) cut.push_back(a + (b - a) * (da / (da - db)));
+      }
+      flat.swap(cut);
+      if (flat.size() < 3) break;
+    }
+    if (flat.size() < 3) continue;
+    double area = 0.0;
+    for (size_t i = 0; i < flat.size(); ++i) {
+      const glm::vec2& a = flat[i];
+      const glm::vec2& b = flat[(i + 1) % flat.size()];
+      area += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    total += std::abs(area) / 2.0;
+  }
+  return total;
+}
+
+}  // namespace scopeline::render

@@ -41,6 +41,16 @@ struct WorldView {
 // part is cut.
 float PixelsAcross(const MeshInstance& instance, const WorldView& view, int windowHeight);
 
+// The window pixels the triangles of a mesh cover, counted once for each triangle that covers
+// them: `triangles` holds x, y, z every `stride` floats, three vertices a triangle, placed by
+// `clip` (model to clip space) on a `width` x `height` view and cut to the pixel box `x0, y0`
+// (top-left) to `x1, y1`. With `cull` 1, faces counter-clockwise on the screen (as GL takes
+// them: turned away, the view mirroring the world) are not counted, as when the renderer culls
+// them; with -1, those clockwise (a mirrored mesh's turned away); with 0 all are. For measuring how often a frame fills each
+// pixel.
+double CoveredPixels(const std::vector<float>& triangles, size_t stride, const glm::mat4& clip,
+                     int width, int height, float x0, float y0, float x1, float y1, int cull);
+
 // What a frame of the world holds: nothing when the scene has no active camera.
 struct WorldFrame {
   WorldView camera;

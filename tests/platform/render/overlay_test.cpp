@@ -154,6 +154,24 @@ TEST(PixelsAcross, GrowsWithTheZoomAndShrinksWithTheDistance) {
   EXPECT_TRUE(std::isfinite(PixelsAcross(arm(0.0f), view, 720)));
 }
 
+TEST(CoveredPixels, CountsEachTriangleOverThePixelsItCoversInsideTheBox) {
+  // Two triangles in clip space: the left half of a 100 x 50 view, wound either way.
+  const std::vector<float> counter{-1, -1, 0, 0, -1, 0, 0, 1, 0};   // counter-clockwise in GL
+  const std::vector<float> clockwise{-1, -1, 0, 0, 1, 0, 0, -1, 0};
+  const glm::mat4 id(1.0f);
+  EXPECT_NEAR(CoveredPixels(counter, 3, id, 100, 50, 0, 0, 100, 50, 0), 100.0 * 50 / 4, 0.01);
+  // Cut to a box: the triangle's part right of x = 25 (its corners at 0,50 50,50 50,0).
+  EXPECT_NEAR(CoveredPixels(counter, 3, id, 100, 50, 25, 0, 100, 50, 0), 937.5, 0.01);
+  EXPECT_NEAR(CoveredPixels(counter, 3, id, 100, 50, 60, 0, 100, 50, 0), 0.0, 0.01);
+  // Culled: the view mirrors the world, so GL's counter-clockwise faces are the ones turned away.
+  EXPECT_NEAR(CoveredPixels(counter, 3, id, 100, 50, 0, 0, 100, 50, 1), 0.0, 0.01);
+  EXPECT_NEAR(CoveredPixels(clockwise, 3, id, 100, 50, 0, 0, 100, 50, 1), 1250.0, 0.01);
+  EXPECT_NEAR(CoveredPixels(counter, 3, id, 100, 50, 0, 0, 100, 50, -1), 1250.0, 0.01);
+  // Wholly behind the near plane: nothing.
+  const glm::mat4 behind = glm::translate(glm::mat4(1.0f), Vec3(0.0f, 0.0f, -3.0f));
+  EXPECT_NEAR(CoveredPixels(counter, 3, behind, 100, 50, 0, 0, 100, 50, 0), 0.0, 0.01);
+}
+
 TEST(CanvasFit, TheCanvasIsScaledToFitAndCentred) {
   struct Case {
     float w, h, scale, left, top;

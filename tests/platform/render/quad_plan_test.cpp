@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -328,6 +329,88 @@ TEST(BatchOrder, NeverDrawsAQuadBeforeAnEarlierOneItOverlaps) {
                 for (size_t i = 0; i < same.size(); ++i) same[i] = i;
                 return same;
               }(), state));
+  }
+}
+
+// A 96 x 96 picture on a page with a margin around it: transparent but for an opaque square
+// (32..80 both ways) of one colour inside a ring 8 texels wide of varied texels, half
+// transparent at its top left.
+struct PicturePage {
+  static constexpr int kSide = 112, kAt = 8, kPicture = 96;
+  std::vector<uint8_t> rgba = std::vector<uint8_t>(kSide * kSide * 4, 0);
+  PicturePage() {
+    for (int y = 32; y < 80; ++y) {
+      for (int x = 32; x < 80; ++x) {
+        uint8_t* t = &rgba[((kAt + y) * kSide + kAt + x) * 4];
+        const bool ring = x < 40 || y < 40 || x >= 72 || y >= 72;
+        t[0] = ring ? static_cast<uint8_t>(x * 3) : 200;
+        t[1] = 40;
+        t[2] = 90;
+        t[3] = ring && x < 40 && y < 40 ? 128 : 255;
+      }
+    }
+  }
+  AtlasRect Rect() const { return {kAt, kAt, kPicture, kPicture, 0}; }
+};
+
+TEST(SplitPicture, PiecesCoverThePictureOnceAndSayWhatTheirTexelsAre) {
+  const PicturePage page;
+  const PictureCells cells = SummarisePicture(page.rgba.data(), PicturePage::kSide, page.Rect());
+  ASSERT_EQ(cells.columns, 12);
+  ASSERT_EQ(cells.rows, 12);
+  EXPECT_EQ(cells.kinds[0], TexelKind::kClear);
+  EXPECT_EQ(cells.kinds[4 * 12 + 4], TexelKind::kMixed);   // half transparent, varied
+  EXPECT_EQ(cells.kinds[4 * 12 + 6], TexelKind::kOpaque);  // the ring's top edge
+  EXPECT_EQ(cells.kinds[6 * 12 + 6], TexelKind::kSolid);
+  for (const float scale : {1.0f, 2.0f, 0.75f}) {
+    const int side = static_cast<int>(std::lround(96.0f * scale));
+    const Rect at{100.0f, 40.0f, static_cast<float>(side), static_cast<float>(side)};
+    const auto pieces = SplitPicture(cells, at, 0.0f, 0.0f, 96.0f, 96.0f);
+    // Each pixel of the picture's rectangle lies in one piece at most, and in one unless every
+    // texel it samples is transparent.
+    std::vector<int> covered(static_cast<size_t>(side) * side, 0);
+    for (const PicturePiece& p : pieces) {
+      EXPECT_NE(p.kind, TexelKind::kClear);
+      EXPECT_EQ(p.rect.x, std::round(p.rect.x)) << "pieces lie on whole pixels";
+      const int px = static_cast<int>(p.rect.x - at.x), py = static_cast<int>(p.rect.y - at.y);
+      const int pw = static_cast<int>(p.rect.w), ph = static_cast<int>(p.rect.h);
+      for (int y = py; y < py + ph; ++y) {
+        for (int x = px; x < px + pw; ++x) {
+          ++covered[static_cast<size_t>(y * side + x)];
+          // What the piece says of its pixels holds for every texel they sample.
+          const float u = (static_cast<float>(x) + 0.5f) / scale, v = (static_cast<float>(y) + 0.5f) / scale;
+          for (const float du : {-1.0f, 1.0f}) {
+            for (const float dv : {-1.0f, 1.0f}) {
+              const int tx = std::clamp(static_cast<int>(std::floor(u + du * 0.5f)), -1, 96);
+              const int ty = std::clamp(static_cast<int>(std::floor(v + dv * 0.5f)), -1, 96);
+              const uint8_t* t = &page.rgba[((PicturePage::kAt + ty) * PicturePage::kSide +
+                                             PicturePage::kAt + tx) * 4];
+              if (p.kind == TexelKind::kOpaque) {
+                EXPECT_EQ(t[3], 255) << x << "," << y;
+              }
+              if (p.kind == TexelKind::kSolid) {
+                uint32_t rgba = 0;
+                std::memcpy(&rgba, t, 4);
+                EXPECT_EQ(rgba, p.colour) << x << "," << y;
+              }
+            }
+          }
+        }
+      }
+    }
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const int n = covered[static_cast<size_t>(y * side + x)];
+        EXPECT_LE(n, 1) << "scale " << scale << " at " << x << "," << y;
+        // Inside the opaque square every pixel is drawn.
+        const float u = (static_cast<float>(x) + 0.5f) / scale, v = (static_cast<float>(y) + 0.5f) / scale;
+        if (u > 33.0f && u < 79.0f && v > 33.0f && v < 79.0f) {
+          EXPECT_EQ(n, 1) << "scale " << scale << " at " << x << "," << y;
+        }
+      }
+    }
+    // The picture's transparent margin is left out.
+    EXPECT_EQ(covered[0], 0) << scale;
   }
 }
 

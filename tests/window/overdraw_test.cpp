@@ -1,0 +1,135 @@
+// How many times a frame fills each pixel, and that leaving out what is hidden changes nothing
+// that shows: every menu screen and mission 40 (unzoomed and through the scope) drawn the short
+// way and the long way (each quad whole, blended, back to front) give the same picture but for
+// a few pixels along edges, and each menu stays under a bound on its overdraw.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "platform/kit/kit.h"
+#include "window_front.h"
+#include "xvfb.h"
+
+namespace scopeline {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+struct Screen {
+  const char* name;
+  const char* script;
+  double overdrawBound;  // what a frame fills over the window's area, at most
+};
+
+// The bounds stand a little above what the screens reach in every build (a debug build's main
+// menu fills a little more); the shop, the chain and the chest were over theirs before the
+// overlay left out what its later panels cover.
+const Screen kMenus[] = {
+    {"main menu", "load MainMenu\nstep 2\n", 0.68},
+    {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.85},
+    {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.77},
+    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.75},
+};
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+};
+
+class Overdraw : public ::testing::Test {
+ protected:
+  void Open(const std::string& script) {
+    window.reset();
+    console.reset();
+    host.reset();
+    out.str("");
+    err.str("");
+    sim::Options options;
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    host->Open();
+    std::string error;
+    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), host->engine(), error);
+    ASSERT_TRUE(window) << error;
+    std::istringstream lines(script);
+    ASSERT_EQ(console->Run(lines), 0) << err.str();
+  }
+  Picture Draw(bool leaveOut, double* overdraw = nullptr) {
+    render::Renderer& r = window->renderer();
+    r.LeaveOutHidden(leaveOut);
+    r.CountFills(overdraw != nullptr);
+    r.Draw(host->engine(), kWidth, kHeight);
+    r.CountFills(false);
+    r.LeaveOutHidden(true);
+    if (overdraw) *overdraw = r.filledPixels() / (static_cast<double>(kWidth) * kHeight);
+    Picture p;
+    p.rgba = r.ReadFrame(p.w, p.h);
+    window->window().Swap();
+    return p;
+  }
+  // The two pictures of one frame: the same but for `edgePixels` at most, none by much.
+  void ExpectSame(const Picture& a, const Picture& b, int edgePixels, const char* what) {
+    ASSERT_EQ(a.rgba.size(), b.rgba.size()) << what;
+    int differ = 0, far = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+      int most = 0;
+      for (size_t c = 0; c < 3; ++c)
+        most = std::max(most, std::abs(a.rgba[i + c] - b.rgba[i + c]));
+      differ += most > 0;
+      far += most > 2;
+    }
+    EXPECT_LE(differ, edgePixels) << what << ": pixels that differ";
+    EXPECT_LE(far, edgePixels / 4) << what << ": pixels that differ by more than 2 levels";
+  }
+
+  std::ostringstream out, err;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<sim::Console> console;
+  std::unique_ptr<GameWindow> window;
+};
+
+TEST_F(Overdraw, EveryMenuIsFilledAboutOnceAndLooksTheSameAsDrawnWhole) {
+  SCOPELINE_NEED_DISPLAY();
+  for (const Screen& s : kMenus) {
+    Open(s.script);
+    if (HasFatalFailure()) return;
+    double overdraw = 0.0, whole = 0.0;
+    const Picture shortWay = Draw(true, &overdraw);
+    const Picture longWay = Draw(false, &whole);
+    EXPECT_LE(overdraw, s.overdrawBound) << s.name;
+    EXPECT_LT(overdraw, whole) << s.name << ": nothing left out";
+    // A picture drawn in pieces is sampled through other triangles: a level apart here and
+    // there.
+    ExpectSame(shortWay, longWay, 400, s.name);
+  }
+}
+
+TEST_F(Overdraw, TheWorldIsNotDrawnUnderTheScopesBlackAndLooksTheSame) {
+  SCOPELINE_NEED_DISPLAY();
+  for (const bool zoomed : {false, true}) {
+    Open(std::string("load LevelSelection\ncall LevelSelection.btnSelectLevel 40\n"
+                     "tap playbutton\nrun 2.1\n") +
+         (zoomed ? "zoom on\nstep 2\n" : ""));
+    if (HasFatalFailure()) return;
+    ASSERT_NE(FpsPlayer::instance, nullptr);
+    double overdraw = 0.0, whole = 0.0;
+    const Picture shortWay = Draw(true, &overdraw);
+    const Picture longWay = Draw(false, &whole);
+    const char* what = zoomed ? "through the scope" : "unzoomed";
+    if (zoomed) {
+      EXPECT_LT(overdraw, whole) << what;
+    }
+    ExpectSame(shortWay, longWay, 400, what);
+  }
+}
+
+}  // namespace
+}  // namespace scopeline
