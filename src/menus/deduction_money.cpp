@@ -14,6 +14,7 @@
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"
+#include "state/counts.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -38,14 +39,6 @@ constexpr Rifle kRifles[] = {
     {keys::kAwmr182, &DeductionMoney::price_Awmr182Gun, AchievementIds::achievement_buy_awm_r182},
     {keys::kVss199, &DeductionMoney::price_VSS199Gun, AchievementIds::achievement_buy_vss_199},
 };
-
-// A stored count that a grant would push past the int range stays at the largest value, so a
-// big chest never wraps a rich player's balance round to a debt.
-int32_t SaturatedAdd(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 bool Shown(const GameObject* panel) {
   return panel && panel->activeInHierarchy();
@@ -128,17 +121,17 @@ void DeductionMoney::DeductCoin(std::string Name) {
 
 void DeductionMoney::GiveCoin(int value) {
   SettingsStore& store = engine().store();
-  store.SetInt(keys::kScore, SaturatedAdd(store.GetInt(keys::kScore), value));
+  store.SetInt(keys::kScore, AddToCount(store.GetInt(keys::kScore), value));
 }
 
 void DeductionMoney::TransferHealth(int value) {
   SettingsStore& store = engine().store();
-  store.SetInt(keys::kGiveHealth, SaturatedAdd(store.GetInt(keys::kGiveHealth), value));
+  store.SetInt(keys::kGiveHealth, AddToCount(store.GetInt(keys::kGiveHealth), value));
 }
 
 void DeductionMoney::GiveGrenade(int value2) {
   SettingsStore& store = engine().store();
-  Grenade = SaturatedAdd(store.GetInt(keys::kGrenade), value2);
+  Grenade = AddToCount(store.GetInt(keys::kGrenade), value2);
   store.SetInt(keys::kGrenade, Grenade);
 }
 
