@@ -67,18 +67,29 @@ bool Host::Open() {
     temporaryFolder_ = !saveFolder_.empty();
   }
   // One running game owns a save folder: a second one would write over the first one's coins
-  // and unlocks. A folder that cannot be made or locked at all (read-only, say) is left to the
-  // store, which plays on in memory and says so.
+  // and unlocks. A lock that cannot be taken is never taken as free: the game refuses the
+  // folder rather than share it. A folder that cannot be made at all is left to the store,
+  // which plays on in memory and says so.
   std::string why;
-  if (!saveFolder_.empty() && files::CreatePrivateFolder(saveFolder_, why) &&
-      files::FolderLock::Acquire(saveFolder_, kFolderWaitMs, lock_, why) ==
-          files::FolderLock::Outcome::kInUse) {
-    openError_ = "save folder " + saveFolder_.string() + " is in use by another running game";
-    return false;
+  std::string lockLine;
+  if (!saveFolder_.empty() && files::CreatePrivateFolder(saveFolder_, why)) {
+    switch (files::FolderLock::Acquire(saveFolder_, kFolderWaitMs, lock_, why)) {
+      case files::FolderLock::Outcome::kAcquired:
+        if (!why.empty()) lockLine = "Save folder " + saveFolder_.string() + ": " + why;
+        break;
+      case files::FolderLock::Outcome::kInUse:
+        openError_ = "save folder " + saveFolder_.string() + " is in use by another running game";
+        return false;
+      case files::FolderLock::Outcome::kFailed:
+        openError_ = "save folder " + saveFolder_.string() + " cannot be locked: " + why +
+                     "; not starting, so that no other game shares it";
+        return false;
+    }
   }
   openError_.clear();
   // What the store has to say on opening (a damaged save, say) is told once the log is up.
   std::vector<std::string> storeLines;
+  if (!lockLine.empty()) storeLines.push_back(lockLine);
   EngineConfig config;
   config.fps = options_.fps;
   config.seed = options_.seed;

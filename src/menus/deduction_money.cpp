@@ -14,6 +14,7 @@
 #include "screens/popup.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"
+#include "state/counts.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -28,14 +29,6 @@ constexpr std::pair<std::string_view, int DeductionMoney::*> kPriceFields[] = {
     {"minisniper", &DeductionMoney::price_MiniGun}, {"vss142", &DeductionMoney::price_VSS142Gun},
     {"awmr182", &DeductionMoney::price_Awmr182Gun}, {"vss199", &DeductionMoney::price_VSS199Gun},
 };
-
-// A stored count that a grant would push past the int range stays at the largest value, so a
-// big chest never wraps a rich player's balance round to a debt.
-int32_t SaturatedAdd(int32_t a, int32_t b) {
-  const int64_t sum = static_cast<int64_t>(a) + b;
-  return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 bool Shown(const GameObject* panel) {
   return panel && panel->activeInHierarchy();
@@ -124,17 +117,17 @@ int DeductionMoney::PriceOf(const RifleForSale& rifle) const {
 
 void DeductionMoney::GiveCoin(int value) {
   SettingsStore& store = engine().store();
-  store.SetInt(keys::kScore, SaturatedAdd(store.GetInt(keys::kScore), value));
+  store.SetInt(keys::kScore, AddToCount(store.GetInt(keys::kScore), value));
 }
 
 void DeductionMoney::TransferHealth(int value) {
   SettingsStore& store = engine().store();
-  store.SetInt(keys::kGiveHealth, SaturatedAdd(store.GetInt(keys::kGiveHealth), value));
+  store.SetInt(keys::kGiveHealth, AddToCount(store.GetInt(keys::kGiveHealth), value));
 }
 
 void DeductionMoney::GiveGrenade(int value2) {
   SettingsStore& store = engine().store();
-  Grenade = SaturatedAdd(store.GetInt(keys::kGrenade), value2);
+  Grenade = AddToCount(store.GetInt(keys::kGrenade), value2);
   store.SetInt(keys::kGrenade, Grenade);
 }
 

@@ -83,8 +83,9 @@ void Show(GameObject* o, bool shown) {
 void MainMenuUI::Start() {
   SettingsStore& store = engine().store();
   if (!store.HasKey(keys::kNumberOfTheKilledEnemy)) store.SetInt(keys::kNumberOfTheKilledEnemy, 0);
+  // A count made negative by hand (or by an older version that let it wrap) reports as none.
   engine().Service<GameServicesClient>().ReportScore(
-      static_cast<int64_t>(store.GetInt(keys::kNumberOfTheKilledEnemy)),
+      std::max<int64_t>(0, store.GetInt(keys::kNumberOfTheKilledEnemy)),
       AchievementIds::leaderboard_number_of_the_killed_enemy, [](bool) {});
   instance = this;
   engine().input().SetCursorLocked(false);

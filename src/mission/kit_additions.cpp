@@ -7,6 +7,7 @@
 #include "mission/game_manager.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"
+#include "state/counts.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -30,7 +31,8 @@ void LowerEnemyCount(Engine& engine) {
 
 void CountKilledEnemy(Engine& engine) {
   SettingsStore& store = engine.store();
-  store.SetInt(keys::kNumberOfTheKilledEnemy, store.GetInt(keys::kNumberOfTheKilledEnemy) + 1);
+  store.SetInt(keys::kNumberOfTheKilledEnemy,
+               AddToCount(store.GetInt(keys::kNumberOfTheKilledEnemy), 1));
   engine.Log("Number of Killed Enemy : " +
              std::to_string(store.GetInt(keys::kNumberOfTheKilledEnemy)));
 }

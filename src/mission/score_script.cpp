@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "state/counts.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -61,7 +62,7 @@ void ScoreScript::NewRandomObject() {
 
 void ScoreScript::Coinsadd() {
   const int a = engine().RandomRange(100, 200);
-  score += a;
+  score = AddToCount(score, a);
   ShowScore();
   engine().store().SetInt(keys::kScore, score);
 }
@@ -116,19 +117,19 @@ void Statistics::CoinScore() {
 }
 
 void Statistics::Diamondsadd() {
-  ++Dimaoondscore;
+  Dimaoondscore = AddToCount(Dimaoondscore, 1);
   engine().store().SetInt(keys::kDiamond, Dimaoondscore);
   dimaonds = engine().store().GetInt(keys::kDiamond);
 }
 
 void Statistics::killingEnemies() {
-  ++KillEnemyCount;
+  KillEnemyCount = AddToCount(KillEnemyCount, 1);
   CoinScore();
   ShowAll({KilledEnemies, KilledEnemies1, KilledEnemies2}, KillEnemyCount);
 }
 
 void Statistics::Headshots() {
-  ++headshoottCount;
+  headshoottCount = AddToCount(headshoottCount, 1);
   ShowAll({HeadShoots, HeadShoots1, HeadShoots2}, headshoottCount);
 }
 

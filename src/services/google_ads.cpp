@@ -5,6 +5,7 @@
 #include "services/achievement_ids.h"
 #include "services/google_play_service.h"
 #include "services/toast.h"
+#include "state/counts.h"
 #include "state/keys.h"
 
 namespace scopeline {
@@ -138,7 +139,7 @@ void GoogleAds::HandleRewardedAdFailedToShow(const AdError&) {
 
 void GoogleAds::HandleUserEarnedReward(const AdReward&) {
   if (RewardedType != RewardedVideoType::RewardedVideoPoint) return;
-  ++RewardedVideoPoint;
+  RewardedVideoPoint = AddToCount(RewardedVideoPoint, 1);
   if (RewardedVideoPoint >= 100) {
     ReportAchievement(engine(), AchievementIds::achievement_get_100_rewarded_video_points);
   }

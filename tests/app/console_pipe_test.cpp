@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,44 +109,80 @@ TEST(ConsolePipeTest, EachAnswerArrivesBeforeTheNextCommand) {
 namespace {
 
 // A second game started on a save folder that a running game holds says so and stops: nothing
-// is set aside and the running game's progress is all there afterwards.
+// is set aside and the running game's progress is all there afterwards. So too when the lock
+// file is not one the games can use: the first takes the folder another way, never runs
+// without a lock.
 TEST(ConsolePipeTest, ASecondGameOnTheSameSaveFolderStopsAndLosesNothing) {
-  scopeline::testing::TempFolder folder;
-  const std::string save = (folder / "save").string();
-  {
-    Driven first({"--save", save});
-    ASSERT_TRUE(first.started());
-    first.Send("set int score 2500");
-    first.Send("set int levelUnlock 9");
-    first.Send("print key score");
-    ASSERT_EQ(first.ReadLine(), "store score int 2500");
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path& lock);
+  };
+  const Case cases[] = {
+      {"a lock file", [](const fs::path&) {}},
+      {"a FIFO at the lock", [](const fs::path& lock) { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }},
+      {"a folder at the lock",
+       [](const fs::path& lock) {
+         fs::create_directory(lock);
+         scopeline::testing::WriteFile(lock / "inside", "kept");
+       }},
+      {"a dangling link at the lock",
+       [](const fs::path& lock) { fs::create_symlink("nowhere", lock); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scopeline::testing::TempFolder folder;
+    const std::string save = (folder / "save").string();
+    fs::create_directory(save);
+    c.make(fs::path(save) / ".lock");
+    {
+      Driven first({"--save", save});
+      ASSERT_TRUE(first.started());
+      first.Send("set int score 2500");
+      first.Send("set int levelUnlock 9");
+      first.Send("print key score");
+      std::string line = first.ReadLine();
+      // A lock file that had to be mended is told once, before anything else.
+      if (line.starts_with("log Save folder ")) {
+        EXPECT_NE(line.find("kept it as " + save + "/.lock.unusable-1 and made a new one"),
+                  std::string::npos)
+            << line;
+        line = first.ReadLine();
+      }
+      ASSERT_EQ(line, "store score int 2500");
 
-    // The second one, with a script of its own that would overwrite the coins.
-    const std::string script = (folder / "second.sim").string();
-    std::ofstream(script) << "set int score 1\n";
-    const std::string err = (folder / "second.err").string();
-    const std::string command = std::string(SCOPELINE_BINARY) + " sim --save '" + save + "' '" +
-                                script + "' 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3);
-    EXPECT_EQ(scopeline::testing::ReadFile(err),
-              "scopeline sim: save folder " + save + " is in use by another running game\n");
+      // The second one, with a script of its own that would overwrite the coins.
+      const std::string script = (folder / "second.sim").string();
+      std::ofstream(script) << "set int score 1\n";
+      const std::string err = (folder / "second.err").string();
+      const std::string command = std::string(SCOPELINE_BINARY) + " sim --save '" + save +
+                                  "' '" + script + "' 2>'" + err + "'";
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 3);
+      EXPECT_EQ(scopeline::testing::ReadFile(err),
+                "scopeline sim: save folder " + save + " is in use by another running game\n");
 
-    first.Send("print key score");
-    EXPECT_EQ(first.ReadLine(), "store score int 2500");
-    EXPECT_EQ(first.Finish(), 0);
+      first.Send("print key score");
+      EXPECT_EQ(first.ReadLine(), "store score int 2500");
+      EXPECT_EQ(first.Finish(), 0);
+    }
+    for (const auto& entry : fs::directory_iterator(save)) {
+      EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos)
+          << entry.path();
+    }
+    if (fs::is_directory(fs::path(save) / ".lock.unusable-1")) {
+      EXPECT_EQ(scopeline::testing::ReadFile(fs::path(save) / ".lock.unusable-1" / "inside"),
+                "kept");
+    }
+    // Once the first has ended, the folder is free and holds its progress.
+    Driven again({"--save", save});
+    again.Send("print key score");
+    EXPECT_EQ(again.ReadLine(), "store score int 2500");
+    again.Send("print key levelUnlock");
+    EXPECT_EQ(again.ReadLine(), "store levelUnlock int 9");
+    EXPECT_EQ(again.Finish(), 0);
   }
-  for (const auto& entry : std::filesystem::directory_iterator(save)) {
-    EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
-  }
-  // Once the first has ended, the folder is free and holds its progress.
-  Driven again({"--save", save});
-  again.Send("print key score");
-  EXPECT_EQ(again.ReadLine(), "store score int 2500");
-  again.Send("print key levelUnlock");
-  EXPECT_EQ(again.ReadLine(), "store levelUnlock int 9");
-  EXPECT_EQ(again.Finish(), 0);
 }
 
 }  // namespace

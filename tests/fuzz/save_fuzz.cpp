@@ -1,8 +1,11 @@
 // A bounded, seeded fuzz run of the console in this process: the golden scripts with random
 // mutations (lines dropped, doubled, swapped, cut; words replaced by numbers at the ends of
-// their ranges, garbage or very long text; stray bytes), and saves whose kept files are damaged
-// in random ways (truncated, bytes flipped, garbage, nested too deep, too long, not a regular
-// file). Meant for the sanitizer build, where a memory error or undefined behaviour aborts it.
+// their ranges, garbage or very long text; stray bytes), saves whose kept files are damaged
+// in random ways (truncated, bytes flipped, garbage, nested too deep, too long, larger than
+// any kept file, NULs after the value, not a regular file) or whose lock file is not a file,
+// and picture atlases whose index or pages are damaged, not files, or claim pages larger than
+// any device takes. Meant for the sanitizer build, where a memory error or undefined behaviour
+// aborts it.
 //
 // usage: save_fuzz SCENARIO_DIR [--seed N] [--cases N] [--seconds S]
 //
@@ -14,18 +17,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/render/atlas.h"
 #include "sim_console.h"
+#if SCOPELINE_FUZZ_RENDER
+#include "platform/render/renderer.h"
+#endif
 
 namespace fs = std::filesystem;
 
@@ -280,21 +289,10 @@ std::vector<std::string> WithSave(const std::vector<std::string>& args, const fs
   return out;
 }
 
-// Every file in `folder` and its bytes (folders and other kinds by their kind).
-std::multiset<std::string> Contents(const fs::path& folder) {
-  std::multiset<std::string> contents;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const auto status = fs::symlink_status(entry.path(), ec);
-    contents.insert(fs::is_regular_file(status) ? ReadText(entry.path()) : "<other>");
-  }
-  return contents;
-}
-
 void Damage(Fuzzer& f, const fs::path& file) {
   std::string bytes = ReadText(file);
   std::error_code ec;
-  switch (f.Pick(9)) {
+  switch (f.Pick(12)) {
     case 0:
       bytes.resize(f.Pick(bytes.size() + 1));
       break;
@@ -324,11 +322,125 @@ void Damage(Fuzzer& f, const fs::path& file) {
       fs::remove(file, ec);
       fs::create_symlink(f.Chance(50) ? fs::path("/dev/zero") : file, file, ec);
       return;
+    case 8:
+      bytes.append(1 + f.Pick(4096), '\0');  // a write cut short by a crash leaves NULs
+      break;
+    case 9:
+      bytes.push_back('\0');
+      bytes += bytes.substr(0, bytes.size() - 1);
+      break;
+    case 10:
+      // Larger than any file of its kind; sparse, so it takes no memory of the machine's.
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      if (truncate(file.c_str(), off_t{64} << 20) != 0) bytes.clear();
+      return;
     default:
       bytes.clear();
       break;
   }
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Puts something that is not a lock file in the place of `<save>/.lock`.
+void DamageLock(Fuzzer& f, const fs::path& lock) {
+  std::error_code ec;
+  fs::remove(lock, ec);
+  switch (f.Pick(4)) {
+    case 0:
+      mkfifo(lock.c_str(), 0600);
+      break;
+    case 1:
+      fs::create_directory(lock, ec);
+      std::ofstream(lock / "inside") << "kept";
+      break;
+    case 2:
+      fs::create_symlink("nowhere", lock, ec);
+      break;
+    default:
+      fs::create_symlink("/dev/zero", lock, ec);
+      break;
+  }
+}
+
+// Sets the PNG header's width or height (or both) of `bytes` to `side`.
+void ClaimPngSide(std::string& bytes, uint32_t side, int which) {
+  if (bytes.size() < 24) return;
+  for (size_t at : {size_t{16}, size_t{20}}) {
+    if ((at == 16 && which == 1) || (at == 20 && which == 0)) continue;
+    for (size_t k = 0; k < 4; ++k)
+      bytes[at + k] = static_cast<char>((side >> (24 - 8 * k)) & 0xff);
+  }
+}
+
+// One damaged copy of the atlas in `atlas`, read as the window reads it: it must either load
+// with pages no larger than a device takes, each of the size its index gives, or be refused.
+bool AtlasCase(Fuzzer& f, const fs::path& atlas, const fs::path& work, std::string& what) {
+  const fs::path copy = work / "atlas";
+  fs::copy(atlas, copy, fs::copy_options::recursive);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(copy))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  const fs::path victim = f.Chance(40) ? copy / "ui.json" : files[f.Pick(files.size())];
+  what = "atlas, damaged " + victim.filename().string();
+  std::string bytes = ReadText(victim);
+  const uint32_t sides[] = {2049, 4096, 30000, 65535, 1u << 20, 0x7fffffffu, 0xffffffffu};
+  const uint32_t side = sides[f.Pick(std::size(sides))];
+  if (victim.filename() == "ui.json" && f.Chance(50)) {
+    // A page declared larger than any device takes.
+    size_t at = bytes.find(f.Chance(50) ? "\"width\"" : "\"height\"");
+    at = at == std::string::npos ? at : bytes.find_first_of("0123456789", at);
+    if (at != std::string::npos) {
+      bytes.replace(at, bytes.find_first_not_of("0123456789", at) - at, std::to_string(side));
+    }
+    std::ofstream(victim, std::ios::binary | std::ios::trunc) << bytes;
+    what += " with a page of side " + std::to_string(side);
+  } else if (victim.extension() == ".png" && f.Chance(50)) {
+    ClaimPngSide(bytes, side, static_cast<int>(f.Pick(3)));
+    std::ofstream(victim, std::ios::binary | std::ios::trunc) << bytes;
+    what += " claiming a side of " + std::to_string(side);
+  } else {
+    Damage(f, victim);
+  }
+#if SCOPELINE_FUZZ_RENDER
+  std::string error;
+  const auto loaded = scopeline::render::PictureAtlas::Load(copy, error);
+  if (!loaded) return error.starts_with("pictures: ") || Fail(what + ": no clear line", error);
+  for (size_t page = 0; page < loaded->index.pages.size(); ++page) {
+    const auto& size = loaded->index.pages[page];
+    if (size.width > scopeline::kAtlasPageSide || size.height > scopeline::kAtlasPageSide ||
+        loaded->pages[page].size() != static_cast<size_t>(size.width) * size.height * 4) {
+      return Fail(what + ": a page larger than a device takes was loaded", "");
+    }
+  }
+#else
+  std::string error;
+  std::string text;
+  if (fs::is_regular_file(copy / "ui.json")) text = ReadText(copy / "ui.json");
+  if (const auto index = scopeline::AtlasIndex::Parse(text, error)) {
+    for (const auto& size : index->pages) {
+      if (size.width > scopeline::kAtlasPageSide || size.height > scopeline::kAtlasPageSide)
+        return Fail(what + ": the index took a page larger than a device takes", "");
+    }
+  }
+#endif
+  return true;
+}
+
+bool files_exist(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Every file in `folder` and its bytes (folders and other kinds by their kind).
+std::multiset<std::string> Contents(const fs::path& folder) {
+  std::multiset<std::string> contents;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const auto status = fs::symlink_status(entry.path(), ec);
+    contents.insert(fs::is_regular_file(status) ? ReadText(entry.path()) : "<other>");
+  }
+  return contents;
 }
 
 }  // namespace
@@ -366,6 +478,11 @@ int main(int argc, char** argv) {
   }
   std::sort(kept.begin(), kept.end());
 
+  // The atlas the build made, when there is one to damage.
+  const char* atlasDir = std::getenv("SCOPELINE_FUZZ_ATLAS");
+  const fs::path atlas = atlasDir && *atlasDir ? fs::path(atlasDir) : fs::path(SCOPELINE_FUZZ_ATLAS);
+  const bool haveAtlas = fs::exists(atlas / "ui.json");
+
   int ran = 0;
   bool ok = true;
   double slowest = 0;
@@ -382,6 +499,10 @@ int main(int argc, char** argv) {
     caseStart = now;
     TempDir work;
     const fs::path save = work.path() / "save";
+    if (ran % 6 == 4 && haveAtlas) {
+      ok = AtlasCase(f, atlas, work.path(), lastCase);
+      continue;
+    }
     if (ran % 3 != 2) {
       const Script& s = f.scripts()[f.Pick(f.scripts().size())];
       const std::string script = f.MutatedScript(s);
@@ -394,6 +515,12 @@ int main(int argc, char** argv) {
     const fs::path victim = save / kept[f.Pick(kept.size())];
     Damage(f, victim);
     lastCase = "damaged " + victim.filename().string();
+    // Now and then the lock file is not one either: the game takes the folder another way.
+    const bool lockDamaged = f.Chance(25);
+    if (lockDamaged) {
+      DamageLock(f, save / ".lock");
+      lastCase += " and its lock";
+    }
     const bool regular = fs::is_regular_file(fs::symlink_status(victim));
     const std::string damaged = regular ? ReadText(victim) : std::string();
     const Outcome o = RunConsole({"--save", save.string(), "--clock", "2026-12-24T09:00:00"},
@@ -413,6 +540,12 @@ int main(int argc, char** argv) {
     const auto left = fs::symlink_status(victim);
     if (ok && fs::exists(left) && !fs::is_regular_file(left)) {
       ok = Fail(what + ": what was in the file's place is still there", o.out);
+    }
+    // A lock file that is not one is kept aside and a new one made, never run without.
+    if (ok && lockDamaged &&
+        (!fs::is_regular_file(fs::symlink_status(save / ".lock")) ||
+         !files_exist(save / ".lock.unusable-1"))) {
+      ok = Fail(what + ": the unusable lock file was not replaced", o.out);
     }
   }
   std::printf("save_fuzz: the slowest case took %.2f s: %s\n", slowest,

@@ -5,8 +5,11 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "../services/services_fixture.h"
 #include "platform/i18n/localizer.h"
+#include "services/achievement_ids.h"
 #include "state/keys.h"
 #include "state/preferences.h"
 
@@ -31,6 +34,18 @@ TEST_F(MainMenuTest, AFirstStartCreatesAndReportsTheKillCount) {
   Menu();
   EXPECT_TRUE(engine.store().HasKey(keys::kNumberOfTheKilledEnemy));
   EXPECT_EQ(engine.store().GetInt(keys::kNumberOfTheKilledEnemy), 0);
+}
+
+TEST_F(MainMenuTest, TheLeaderboardNeverHearsANegativeKillCount) {
+  const std::string board(AchievementIds::leaderboard_number_of_the_killed_enemy);
+  for (const int32_t stored : {-7, std::numeric_limits<int32_t>::min(), 12}) {
+    scores.clear();
+    engine.store().SetInt(keys::kNumberOfTheKilledEnemy, stored);
+    Menu();
+    EXPECT_THAT(scores, ::testing::ElementsAre(std::pair<std::string, int64_t>(
+                            board, std::max<int64_t>(0, stored))))
+        << stored;
+  }
 }
 
 TEST_F(MainMenuTest, EachChapterFlagOpensItsChapterAndIsCleared) {

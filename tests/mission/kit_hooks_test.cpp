@@ -3,6 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "mission/motion.h"
 #include "mission/score_script.h"
 #include "mission_fixture.h"
@@ -116,6 +119,24 @@ TEST_F(KitHooksTest, TheStatisticsPanelCountsAndShows) {
   EXPECT_EQ(FindText("HeadShoots"), "1");
   EXPECT_EQ(FindText("TotalEnemiess2"), "9");
   EXPECT_EQ(stats->Scores1(), nullptr);
+}
+
+// A player at the top of the int range who kills once keeps the largest balance and count,
+// never a debt.
+TEST_F(KitHooksTest, AKillAtTheTopOfTheRangeKeepsTheCountsThere) {
+  constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+  Play(1);
+  ASSERT_NE(ScoreScript::instance, nullptr);
+  engine.store().SetInt(keys::kScore, kTop - 50);
+  engine.Frame();
+  ScoreScript::instance->Coinsadd();  // pays 100 to 199
+  EXPECT_EQ(engine.store().GetInt(keys::kScore), kTop);
+  EXPECT_EQ(ScoreScript::instance->score, kTop);
+  engine.store().SetInt(keys::kNumberOfTheKilledEnemy, kTop);
+  CountKilledEnemy(engine);
+  EXPECT_EQ(engine.store().GetInt(keys::kNumberOfTheKilledEnemy), kTop);
+  engine.Frame();
+  EXPECT_EQ(engine.store().GetInt(keys::kScore), kTop) << "the shop's check left it as it was";
 }
 
 TEST_F(KitHooksTest, RotatorsFollowGameTimeAndWheelsTurnEveryFrame) {

@@ -484,8 +484,8 @@ TEST_F(SchedulerTest, ADamagedFileIsKeptAsideAndTheSandboxStartsEmpty) {
            std::string(100000, ']') + R"(,"notifications":[]})",
        "values nest deeper than 64 levels at byte " +
            std::to_string(std::string_view(R"({"version":1,"nextId":1,"channels":)").size() + 63)},
-      {"a value of 8 MB",
-       spoilt([](Json& d) { d["notifications"][0]["fireTicks"] = std::string(8 << 20, 'x'); }),
+      {"a value of 3 MB",
+       spoilt([](Json& d) { d["notifications"][0]["fireTicks"] = std::string(3 << 20, 'x'); }),
        "notifications[0].fireTicks has the value \"" + std::string(40, 'x') + "...\""},
       {"a deep value of the wrong type",
        R"({"version":1,"nextId":1,"channels":)" + std::string(60, '[') + std::string(60, ']') +

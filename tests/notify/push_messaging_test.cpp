@@ -124,6 +124,23 @@ TEST_F(PushTest, TheTokenIsIssuedOncePerInstallationAndKeptSecret) {
   ExpectKeptSecret(second);
 }
 
+// A link put in the token file's place is read like the file, but the mode of whatever it
+// points at is not the game's to change.
+TEST_F(PushTest, TheTokenFilesModeIsNeverChangedThroughALink) {
+  const std::string token = TokenOf(*Open());
+  TempFolder elsewhere;
+  const fs::path target = elsewhere / "shared.json";
+  fs::copy_file(folder / kFile, target);
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
+                              fs::perms::group_read | fs::perms::others_read);
+  fs::remove(folder / kFile);
+  fs::create_symlink(target, folder / kFile);
+  EXPECT_EQ(TokenOf(*Open()), token);
+  EXPECT_EQ(ModeOf(target), 0644u);
+  EXPECT_TRUE(fs::is_symlink(folder / kFile));
+  EXPECT_THAT(log.lines, IsEmpty());
+}
+
 TEST_F(PushTest, EverySubscriberGetsTheTokenOnceInALaterFrame) {
   auto push = Open();
   std::vector<Received> a;

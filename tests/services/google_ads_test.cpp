@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "platform/i18n/localizer.h"
 #include "services/achievement_ids.h"
 #include "services_fixture.h"
@@ -140,6 +142,16 @@ TEST_F(GoogleAdsTest, TheHundredthPointAndEveryLaterOneReportTheAchievement) {
   WatchVideo();
   EXPECT_EQ(achievements.size(), 2u);
   EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, 51);
+}
+
+TEST_F(GoogleAdsTest, PointsAtTheTopOfTheRangeStayThere) {
+  engine.store().SetInt(keys::kRewardedVideoPoints, std::numeric_limits<int32_t>::max());
+  Load("GameTitle");
+  Run(0.6);
+  WatchVideo();
+  EXPECT_EQ(engine.store().GetInt(keys::kRewardedVideoPoints),
+            std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(GoogleAds::instance->RewardedVideoPoint, std::numeric_limits<int32_t>::max());
 }
 
 TEST_F(GoogleAdsTest, AVideoClosedEarlyPaysNothingAndTheNextIsRequested) {

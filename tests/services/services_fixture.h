@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/content.h"
@@ -64,7 +66,9 @@ class ServicesTest : public ::testing::Test,
   void OnAchievementReported(std::string_view id, double) override {
     achievements.emplace_back(id);
   }
-  void OnScoreReported(std::string_view, int64_t) override {}
+  void OnScoreReported(std::string_view id, int64_t score) override {
+    scores.emplace_back(std::string(id), score);
+  }
   void OnToast(Popup::ToastLength, const std::string& shown) override { toasts.push_back(shown); }
   void OnLog(std::string_view line) override { logs.emplace_back(line); }
 
@@ -97,6 +101,7 @@ class ServicesTest : public ::testing::Test,
   SandboxAdNetwork* ads = nullptr;
   std::vector<std::string> adEvents;
   std::vector<std::string> achievements;
+  std::vector<std::pair<std::string, int64_t>> scores;  // leaderboard, score
   std::vector<std::string> toasts;
   std::vector<std::string> logs;
   Engine engine;

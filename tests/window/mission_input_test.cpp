@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -412,6 +413,87 @@ TEST_F(MissionWindow, AGamepadPluggedInPlaysAndPulledOutLetsGo) {
   Step(120);
   EXPECT_EQ(rifle->rounds(), left) << "the pulled-out pad's trigger is still held";
 }
+
+// ---- a window that goes away under a held control ----
+
+// How the window goes away while the mouse holds Fire down: really unmapped through the X
+// server, or told by SDL that it was minimised, lost the focus or went to the background.
+struct AwayCase {
+  const char* name;
+  bool unmap;    // through xdotool
+  Uint32 type;   // otherwise this event is pushed
+  Uint8 window;  // its window event, for SDL_WINDOWEVENT
+};
+
+class WindowAway : public MissionWindow, public ::testing::WithParamInterface<AwayCase> {};
+
+TEST_P(WindowAway, AHeldFireIsLetGoAndTheRifleStops) {
+  if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  StartMission(1);
+  Step(5);
+  // The game's window is the only one on this test program's X server.
+  const std::string id =
+      Shell("xdotool search --sync --onlyvisible --name '^Scopeline$' 2>/dev/null | head -1");
+  ASSERT_FALSE(id.empty()) << "the window is not on the X server";
+  FpsWeapon* rifle = FpsPlayer::instance->CurrentWeapon();
+  ASSERT_TRUE(rifle);
+  // Steps the game until `done` holds, at most about ten seconds of real time.
+  const auto stepUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 1000 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      Step();
+    }
+    return done();
+  };
+
+  GameObject* fire = engine().Find("Fire");
+  ASSERT_TRUE(fire);
+  const Vec3 c = fire->transform.position();
+  const render::Rect at = Fit().ToWindow({c.x, c.y, 0.0f, 0.0f});
+  Shell("xdotool mousemove --sync --window " + id + " " + std::to_string(static_cast<int>(at.x)) +
+        " " + std::to_string(static_cast<int>(at.y)));
+  Shell("xdotool mousedown 1");
+  ASSERT_TRUE(stepUntil([&] { return rifle->rounds() < rifle->magazineSize; }))
+      << "holding Fire with the mouse did not fire";
+
+  const AwayCase& away = GetParam();
+  if (away.unmap) {
+    Shell("xdotool windowunmap --sync " + id);
+    ASSERT_TRUE(stepUntil([&] {
+      return (SDL_GetWindowFlags(window->window().sdl()) & SDL_WINDOW_SHOWN) == 0;
+    })) << "the window never heard it was unmapped";
+    Shell("xdotool mouseup 1");  // the lift goes nowhere: the window is not there
+  } else {
+    SDL_Event e{};
+    e.type = away.type;
+    e.window.event = away.window;
+    e.window.windowID = SDL_GetWindowID(window->window().sdl());
+    SDL_PushEvent(&e);
+  }
+  Step(3);
+  EXPECT_EQ(engine().input().touchCount(), 0) << "the window still holds a finger";
+  const int rounds = rifle->rounds();
+  Step(240);  // four seconds of the game: several of the rifle's fire intervals
+  EXPECT_EQ(rifle->rounds(), rounds) << "the rifle fired on with no finger on Fire";
+
+  if (away.unmap) {
+    Shell("xdotool windowmap --sync " + id);
+  } else {
+    Shell("xdotool mouseup 1");  // its lift, long after the window let go
+  }
+  Step(5);
+  EXPECT_EQ(rifle->rounds(), rounds) << "the late lift fired";
+  EXPECT_EQ(engine().activeScene()->name(), "GamePlay");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayAway, WindowAway,
+    ::testing::Values(AwayCase{"Unmapped", true, 0, 0},
+                      AwayCase{"Minimised", false, SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED},
+                      AwayCase{"Hidden", false, SDL_WINDOWEVENT, SDL_WINDOWEVENT_HIDDEN},
+                      AwayCase{"OutOfFocus", false, SDL_WINDOWEVENT, SDL_WINDOWEVENT_FOCUS_LOST},
+                      AwayCase{"InTheBackground", false, SDL_APP_WILLENTERBACKGROUND, 0}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- the world drawn ----
 

@@ -24,6 +24,10 @@ void Input::TouchUp(int finger, Vec2 at) {
   if (finger == 0) pointer_ = at;
 }
 
+void Input::TouchCancel(int finger) {
+  queue_.push_back({Kind::kCancel, finger, {}});
+}
+
 Touch* Input::FindTouch(int finger) {
   auto it = std::find_if(touches_.begin(), touches_.end(),
                          [finger](const Touch& t) { return t.fingerId == finger; });
@@ -43,7 +47,8 @@ void Input::BeginFrame() {
   while (!queue_.empty()) {
     Event e = queue_.front();
     queue_.pop_front();
-    const bool isTouch = e.kind == Kind::kDown || e.kind == Kind::kMove || e.kind == Kind::kUp;
+    const bool isTouch = e.kind == Kind::kDown || e.kind == Kind::kMove || e.kind == Kind::kUp ||
+                         e.kind == Kind::kCancel;
     if (isTouch && std::find(changed.begin(), changed.end(), e.code) != changed.end()) {
       later.push_back(e);
       continue;
@@ -78,6 +83,9 @@ void Input::BeginFrame() {
           t->phase = TouchPhase::kEnded;
           changed.push_back(e.code);
         }
+        break;
+      case Kind::kCancel:
+        std::erase_if(touches_, [&](const Touch& t) { return t.fingerId == e.code; });
         break;
     }
   }

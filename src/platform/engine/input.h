@@ -58,6 +58,9 @@ class Input {
   void TouchDown(int finger, Vec2 at);
   void TouchMove(int finger, Vec2 at);
   void TouchUp(int finger, Vec2 at);
+  // The finger is gone without a lift (the window went away under it): it leaves the touches
+  // with no Ended phase, so it presses nothing and lets go of whatever it held.
+  void TouchCancel(int finger);
   void SetPointer(Vec2 at) { pointer_ = at; }
 
   // ---- the engine's frame steps ----
@@ -65,7 +68,7 @@ class Input {
   void EndFrame();    // forgets this frame's presses
 
  private:
-  enum class Kind { kKeyDown, kKeyUp, kDown, kMove, kUp };
+  enum class Kind { kKeyDown, kKeyUp, kDown, kMove, kUp, kCancel };
   struct Event {
     Kind kind;
     int code;  // key or finger

@@ -55,6 +55,12 @@ std::string KindName(const struct stat&) {
   return "it is not a regular file";
 }
 
+std::string SizeText(uintmax_t bytes) {
+  if (bytes >= (uintmax_t{1} << 30)) return std::to_string(bytes >> 30) + " GB";
+  if (bytes >= (uintmax_t{1} << 20)) return std::to_string(bytes >> 20) + " MB";
+  return std::to_string(bytes) + " bytes";
+}
+
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -85,12 +91,9 @@ std::optional<std::string> NotARegularFile(const fs::path& path) {
   return KindName(st);
 }
 
-bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
-  if (auto kind = NotARegularFile(file)) {
-    why = std::move(*kind);
-    return false;
-  }
-  // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer.
+bool ReadAll(const fs::path& file, std::string& text, std::string& why, size_t limit) {
+  // O_NONBLOCK: opening a FIFO put in the file's place must not wait for a writer. Whatever
+  // the path names is judged on the opened file, so nothing swapped in between can get past.
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     why = ErrnoMessage(errno);
@@ -107,7 +110,14 @@ bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
     ::close(fd);
     return false;
   }
+  if (static_cast<uintmax_t>(st.st_size) > limit) {
+    why = "it holds " + SizeText(static_cast<uintmax_t>(st.st_size)) +
+          ", more than such a file ever does (" + SizeText(limit) + ")";
+    ::close(fd);
+    return false;
+  }
   text.clear();
+  text.reserve(static_cast<size_t>(st.st_size));
   char buffer[65536];
   while (true) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -118,6 +128,12 @@ bool ReadAll(const fs::path& file, std::string& text, std::string& why) {
       return false;
     }
     if (n == 0) break;
+    // A file that grows while it is read is held to the same limit.
+    if (text.size() + static_cast<size_t>(n) > limit) {
+      why = "it grew past " + SizeText(limit) + " while it was read";
+      ::close(fd);
+      return false;
+    }
     text.append(buffer, static_cast<size_t>(n));
   }
   ::close(fd);
@@ -315,6 +331,12 @@ Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohma
     why = "not valid JSON";
     return Verdict::kDamaged;
   }
+  // The parser stops at a NUL as at the end of the text, so a value followed by the NULs of a
+  // write cut short would pass for whole. JSON text never holds a raw NUL, not even in a string.
+  if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+    why = "a NUL byte at byte " + std::to_string(nul);
+    return Verdict::kDamaged;
+  }
   if (!doc.is_object()) {
     why = "not a JSON object";
     return Verdict::kDamaged;
@@ -335,6 +357,43 @@ Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohma
     return Verdict::kDamaged;
   }
   return Verdict::kGood;
+}
+
+KeptFile OpenKeptFile(const fs::path& file, const KeptFileWords& words,
+                      const std::function<Verdict(const std::string& text, std::string& why)>& parse,
+                      std::string& line) {
+  line.clear();
+  RemoveLeftoverScratch(file);
+  if (!Exists(file)) return KeptFile::kMissing;
+
+  const std::string head = std::string(words.service) + ": " + file.string();
+  std::string text;
+  std::string why;
+  std::string problem;
+  if (!ReadAll(file, text, why, kKeptFileLimit)) {
+    problem = "could not be read (" + why + ")";
+  } else {
+    switch (parse(text, why)) {
+      case Verdict::kGood:
+        return KeptFile::kGood;
+      case Verdict::kNewer:
+        line = head + " was written by a newer version of the game (" + why + "); " +
+               std::string(words.newer);
+        return KeptFile::kNewer;
+      case Verdict::kDamaged:
+        problem = "is damaged (" + why + ")";
+        break;
+    }
+  }
+  std::string error;
+  if (const auto kept = KeepAside(file, error)) {
+    line = head + " " + problem + "; kept it as " + kept->string() + " and " +
+           std::string(words.freshStart);
+    return KeptFile::kSetAside;
+  }
+  line = head + " " + problem + " and could not be kept aside (" + error + "); " +
+         std::string(words.stuck);
+  return KeptFile::kStuck;
 }
 
 std::string Describe(const nlohmann::json& value) {
@@ -359,41 +418,119 @@ std::string Describe(const nlohmann::json& value) {
 
 // ---- the folder's lock ----
 
-FolderLock::Outcome FolderLock::Acquire(const fs::path& folder, int waitMs, FolderLock& lock,
-                                        std::string& error) {
-  const fs::path file = folder / kFileName;
-  // O_NONBLOCK: whatever is in the lock file's place must not hold up the launch. A lock file
-  // that cannot be written (a read-only folder) still takes a lock when opened for reading.
+namespace {
+
+enum class LockTry { kHeld, kBusy, kUnusable };
+
+// One try at `<folder>/.lock`, never waiting: kHeld with `fd` locked, kBusy when another game
+// holds it, kUnusable (with `why`) when whatever is at that name cannot be opened and locked.
+LockTry TryLockFile(const fs::path& file, int& fd, std::string& why) {
+  // O_NONBLOCK: whatever is in the lock file's place must not hold up the launch. O_NOFOLLOW:
+  // a link is not our lock file, wherever it points. A lock file that cannot be written (a
+  // read-only folder) still takes a lock when opened for reading.
   constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) fd = ::open(file.c_str(), O_RDONLY | kFlags);
+  fd = ::open(file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    const int first = errno;
+    fd = ::open(file.c_str(), O_RDONLY | kFlags);
+    if (fd < 0 && errno == ENOENT) errno = first;  // nothing there, and it cannot be made
+  }
   if (fd < 0) {
-    error = "cannot open its lock file " + file.string() + " (" + ErrnoMessage(errno) + ")";
-    return Outcome::kFailed;
+    why = errno == ELOOP ? "it is a link" : errno == EISDIR ? "it is a folder" : ErrnoMessage(errno);
+    return LockTry::kUnusable;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "its lock file " + file.string() + " is not a regular file";
+    why = S_ISDIR(st.st_mode) ? "it is a folder" : S_ISFIFO(st.st_mode) ? "it is a FIFO"
+                                                                         : "it is not a regular file";
     ::close(fd);
-    return Outcome::kFailed;
+    fd = -1;
+    return LockTry::kUnusable;
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
   while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      error = "cannot lock " + file.string() + " (" + ErrnoMessage(errno) + ")";
-      ::close(fd);
-      return Outcome::kFailed;
-    }
-    if (std::chrono::steady_clock::now() >= deadline) {
-      ::close(fd);
-      return Outcome::kInUse;
-    }
+    const bool busy = errno == EWOULDBLOCK;
+    if (!busy) why = "it cannot be locked (" + ErrnoMessage(errno) + ")";
+    ::close(fd);
+    fd = -1;
+    return busy ? LockTry::kBusy : LockTry::kUnusable;
+  }
+  return LockTry::kHeld;
+}
+
+// flock() on `fd`, retried until `deadline`: 0, EWOULDBLOCK when still held by another, or the
+// errno that says it cannot be taken at all.
+int LockUntil(int fd, std::chrono::steady_clock::time_point deadline) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return errno;
+    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  lock = FolderLock();
-  lock.fd_ = fd;
-  return Outcome::kAcquired;
+  return 0;
+}
+
+}  // namespace
+
+FolderLock::Outcome FolderLock::Acquire(const fs::path& folder, int waitMs, FolderLock& lock,
+                                        std::string& error) {
+  error.clear();
+  const fs::path file = folder / kFileName;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  int fd = -1;
+  std::string why;
+  LockTry tried;
+  while ((tried = TryLockFile(file, fd, why)) == LockTry::kBusy) {
+    if (std::chrono::steady_clock::now() >= deadline) return Outcome::kInUse;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  auto take = [&lock](int held) {
+    lock = FolderLock();
+    lock.fd_ = held;
+    return Outcome::kAcquired;
+  };
+  if (tried == LockTry::kHeld) return take(fd);
+
+  // The lock file cannot be used: it is never taken as free. Whoever mends it holds the folder
+  // itself first, so two games that both found it unusable never each make a lock of their own.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (dir < 0) {
+    error = "its lock file " + file.string() + " cannot be used (" + why +
+            ") and the folder itself cannot be locked (" + ErrnoMessage(errno) + ")";
+    return Outcome::kFailed;
+  }
+  if (const int failure = LockUntil(dir, deadline); failure != 0) {
+    ::close(dir);
+    if (failure == EWOULDBLOCK) return Outcome::kInUse;
+    error = "its lock file " + file.string() + " cannot be used (" + why +
+            ") and the folder itself cannot be locked (" + ErrnoMessage(failure) + ")";
+    return Outcome::kFailed;
+  }
+  // Another game may have mended it while this one waited for the folder.
+  tried = TryLockFile(file, fd, why);
+  if (tried != LockTry::kUnusable) {
+    ::close(dir);
+    return tried == LockTry::kHeld ? take(fd) : Outcome::kInUse;
+  }
+  // What is in the way is kept, not removed: a folder, a link or a file of another user's.
+  std::string keptError;
+  if (Exists(file)) {
+    if (const auto kept = KeepAside(file, keptError, "unusable")) {
+      tried = TryLockFile(file, fd, keptError);
+      if (tried != LockTry::kUnusable) {
+        ::close(dir);
+        if (tried == LockTry::kBusy) return Outcome::kInUse;
+        error = "its lock file " + file.string() + " could not be used (" + why + "); kept it as " +
+                kept->string() + " and made a new one";
+        return take(fd);
+      }
+    }
+  }
+  // Nothing can be put in its place (a read-only folder, say): the folder's own lock, held for
+  // the whole run, keeps every other game of this version out.
+  error = "its lock file " + file.string() + " cannot be used (" + why +
+          "); the folder itself is locked instead";
+  return take(dir);
 }
 
 FolderLock::~FolderLock() {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -35,9 +36,21 @@ std::string Excerpt(std::string_view text, size_t limit = 64);
 // read, so callers treat these as damage.
 std::optional<std::string> NotARegularFile(const std::filesystem::path& path);
 
-// Reads the whole of a regular file; false (with `why`) when it cannot be read or is not a
-// regular file (checked on the opened file, so nothing put in its place can block the read).
-bool ReadAll(const std::filesystem::path& file, std::string& text, std::string& why);
+// The most each kind of file the game reads may hold: several times the largest it ever
+// writes or ships, so that a file of another kind (or a huge one) in its place is refused
+// before it takes the device's memory.
+inline constexpr size_t kKeptFileLimit = size_t{4} << 20;     // a stand-in's kept JSON file
+inline constexpr size_t kIndexFileLimit = size_t{4} << 20;    // the picture atlas's index
+inline constexpr size_t kPageFileLimit = size_t{64} << 20;    // one PNG page of the atlas
+inline constexpr size_t kFontFileLimit = size_t{64} << 20;    // one font
+inline constexpr size_t kSaveFileLimit = size_t{1} << 30;     // the store's database and journal
+
+// The one reader of every file the game reads: opens `file` without blocking (a FIFO put in
+// its place never waits for a writer), checks on the opened file that it is a regular file and
+// holds at most `limit` bytes, then reads it whole. False (with `why`, a short phrase such as
+// "it is not a regular file" or "it holds 3 GB, more than such a file ever does") otherwise.
+bool ReadAll(const std::filesystem::path& file, std::string& text, std::string& why,
+             size_t limit);
 
 // The one naming scheme for damaged copies: `<file>.<tag>-N`, the first N from 1 whose name is
 // free together with `<name><companion>` for each of `companions`. Names kept by earlier
@@ -77,11 +90,33 @@ bool ValidUtf8(std::string_view text);
 
 // What a kept file's text turned out to be.
 enum class Verdict { kGood, kDamaged, kNewer };
+
+// Opens a stand-in's kept file (game services, notifications, push): removes the scratch
+// files a killed run left, reads the file, has `parse` judge its text, and keeps a damaged or
+// unreadable one aside. Every outcome but a good or missing file gives one line for the log
+// in `line`, in the words of `words`.
+struct KeptFileWords {
+  std::string_view service;    // "Notifications"
+  std::string_view freshStart;  // after "kept it as NAME and ": "started with no notifications"
+  std::string_view newer;       // the rest of the line for a newer file, after "...game (v); "
+  std::string_view stuck;       // the rest of the line when it could not be kept aside
+};
+enum class KeptFile {
+  kMissing,   // nothing there: start afresh and write it
+  kGood,      // `parse` took it
+  kNewer,     // a later version's file, left as it is: do not write over it
+  kSetAside,  // damaged or unreadable, now kept aside: start afresh and write it
+  kStuck,     // damaged or unreadable and still in place: do not write over it
+};
+KeptFile OpenKeptFile(const std::filesystem::path& file, const KeptFileWords& words,
+                      const std::function<Verdict(const std::string& text, std::string& why)>& parse,
+                      std::string& line);
 // How deep arrays and objects may nest in a kept file; none of ours goes past 4.
 inline constexpr int kMaxJsonDepth = 64;
 // Opens a kept file's text as a JSON object with a "version" from 1 to `newestVersion`: kGood
 // with `doc` filled, kNewer for a file of a later version of the game (left alone), kDamaged
-// otherwise, also for values nested deeper than kMaxJsonDepth; `why` says what is wrong in a
+// otherwise, also for values nested deeper than kMaxJsonDepth and for any byte after the
+// value but white space (the NULs a cut-short write leaves included); `why` says what is wrong in a
 // short line.
 Verdict OpenVersionedJson(const std::string& text, int64_t newestVersion, nlohmann::json& doc,
                           std::string& why);
@@ -102,8 +137,12 @@ class FolderLock {
   enum class Outcome { kAcquired, kInUse, kFailed };
 
   // Takes the lock of `folder` (which must exist), waiting up to `waitMs` for a game that is
-  // closing to let go. kInUse when another running game still holds it; kFailed (with `error`)
-  // when the lock file cannot be used at all.
+  // closing to let go. kInUse when another running game still holds it. A lock file that
+  // cannot be used (a folder, a FIFO or a link in its place, a file this player may not open)
+  // is never taken as free: what is in the way is kept aside under `.lock.unusable-N` and a
+  // new lock file made, or, when nothing can be made there, the folder itself is locked; either
+  // way kAcquired with `error` set to one line saying so for the log. kFailed (with `error`)
+  // when no lock at all can be taken: the caller must not use the folder.
   static Outcome Acquire(const std::filesystem::path& folder, int waitMs, FolderLock& lock,
                          std::string& error);
 

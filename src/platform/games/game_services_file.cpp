@@ -23,8 +23,6 @@ namespace {
 
 using files::Describe;
 using files::Excerpt;
-using files::KeepAside;
-using files::ReadAll;
 
 constexpr size_t kMaxIdLength = 128;
 constexpr std::string_view kKeptInMemory =
@@ -117,39 +115,13 @@ std::string FormatNumber(double value) {
 
 LoadOutcome LoadRecords(const fs::path& file) {
   LoadOutcome out;
-  files::RemoveLeftoverScratch(file);
-  if (!files::Exists(file)) return out;
-
-  std::string text;
-  std::string why;
-  std::string problem;
-  if (!ReadAll(file, text, why)) {
-    problem = "could not be read (" + why + ")";
-  } else {
-    switch (Parse(text, out.records, why)) {
-      case Verdict::kGood:
-        return out;
-      case Verdict::kNewer:
-        out.writable = false;
-        out.message = "GameServices: " + file.string() +
-                      " was written by a newer version of the game (" + why + "); " +
-                      std::string(kKeptInMemory);
-        return out;
-      case Verdict::kDamaged:
-        problem = "is damaged (" + why + ")";
-        break;
-    }
-  }
-
-  std::string error;
-  if (const auto kept = KeepAside(file, error)) {
-    out.message = "GameServices: " + file.string() + " " + problem + "; kept it as " +
-                  kept->string() + " and started with no achievements or scores";
-  } else {
-    out.writable = false;
-    out.message = "GameServices: " + file.string() + " " + problem +
-                  " and could not be kept aside (" + error + "); " + std::string(kKeptInMemory);
-  }
+  const files::KeptFileWords words{"GameServices", "started with no achievements or scores",
+                                   kKeptInMemory, kKeptInMemory};
+  const files::KeptFile opened = files::OpenKeptFile(
+      file, words,
+      [&](const std::string& text, std::string& why) { return Parse(text, out.records, why); },
+      out.message);
+  out.writable = opened != files::KeptFile::kNewer && opened != files::KeptFile::kStuck;
   return out;
 }
 

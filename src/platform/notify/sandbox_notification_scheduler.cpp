@@ -25,8 +25,6 @@ using nlohmann::json;
 namespace {
 
 using files::Describe;
-using files::KeepAside;
-using files::ReadAll;
 using files::ValidUtf8;
 using files::WriteAtomically;
 
@@ -377,38 +375,15 @@ SandboxNotificationScheduler::SandboxNotificationScheduler(Engine& engine, fs::p
   engine_.EveryFrame(posts_, [this] { ShowDue(); });
   if (saveFolder.empty()) return;
   file_ = saveFolder / kFileName;
-  files::RemoveLeftoverScratch(file_);
-  if (!files::Exists(file_)) return;
-
-  std::string text;
-  std::string why;
-  std::string problem;
-  if (!ReadAll(file_, text, why)) {
-    problem = "could not be read (" + why + ")";
-  } else {
-    switch (Parse(text, contents_, why)) {
-      case Verdict::kGood:
-        return;
-      case Verdict::kNewer:
-        writable_ = false;
-        LogProblem("Notifications: " + file_.string() +
-                   " was written by a newer version of the game (" + why + "); " +
-                   std::string(kKeptInMemory));
-        return;
-      case Verdict::kDamaged:
-        problem = "is damaged (" + why + ")";
-        break;
-    }
-  }
-  std::string error;
-  if (const auto kept = KeepAside(file_, error)) {
-    LogProblem("Notifications: " + file_.string() + " " + problem + "; kept it as " +
-               kept->string() + " and started with no notifications");
-  } else {
-    writable_ = false;
-    LogProblem("Notifications: " + file_.string() + " " + problem +
-               " and could not be kept aside (" + error + "); " + std::string(kKeptInMemory));
-  }
+  const files::KeptFileWords words{"Notifications", "started with no notifications",
+                                   kKeptInMemory, kKeptInMemory};
+  std::string line;
+  const files::KeptFile opened = files::OpenKeptFile(
+      file_, words,
+      [&](const std::string& text, std::string& why) { return Parse(text, contents_, why); },
+      line);
+  writable_ = opened != files::KeptFile::kNewer && opened != files::KeptFile::kStuck;
+  if (!line.empty()) LogProblem(line);
 }
 
 SandboxNotificationScheduler::~SandboxNotificationScheduler() = default;

@@ -25,8 +25,6 @@ using nlohmann::json;
 
 namespace {
 
-using files::KeepAside;
-using files::ReadAll;
 using files::ValidUtf8;
 
 constexpr int kFileVersion = 1;
@@ -93,41 +91,36 @@ SandboxPushMessaging::~SandboxPushMessaging() = default;
 void SandboxPushMessaging::Open(const fs::path& saveFolder) {
   if (saveFolder.empty()) return IssueNewToken(TokenLife::kThisRunOnly);
   file_ = saveFolder / kFileName;
-  files::RemoveLeftoverScratch(file_);
-  if (!files::Exists(file_)) return IssueNewToken(TokenLife::kSaved);
-
-  std::string text;
-  std::string why;
-  std::string problem;
-  if (!ReadAll(file_, text, why)) {
-    problem = "could not be read (" + why + ")";
-  } else {
-    switch (Parse(text, token_, why)) {
-      case Verdict::kGood:
-        persistent_ = true;
-        // Kept for the player only, even if its mode was widened by hand.
-        ::chmod(file_.c_str(), kTokenFileMode);
-        return;
-      case Verdict::kNewer:
-        engine_.Log("PushMessaging: " + file_.string() +
-                    " was written by a newer version of the game (" + why +
-                    "); left it as it is and using a new registration token for this run only");
-        return IssueNewToken(TokenLife::kThisRunOnly);
-      case Verdict::kDamaged:
-        problem = "is damaged (" + why + ")";
-        break;
-    }
+  const files::KeptFileWords words{
+      "PushMessaging", "issued a new registration token",
+      "left it as it is and using a new registration token for this run only",
+      "using a new registration token for this run only"};
+  std::string line;
+  int fd = -1;
+  const files::KeptFile opened = files::OpenKeptFile(
+      file_, words,
+      [&](const std::string& text, std::string& why) { return Parse(text, token_, why); }, line);
+  if (!line.empty()) engine_.Log(line);
+  switch (opened) {
+    case files::KeptFile::kGood:
+      persistent_ = true;
+      // Kept for the player only, even if its mode was widened by hand. Through a descriptor
+      // that refuses a link, so a link put in the file's place never has its target's mode
+      // changed.
+      fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+      if (fd >= 0) {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, kTokenFileMode);
+        ::close(fd);
+      }
+      return;
+    case files::KeptFile::kMissing:
+    case files::KeptFile::kSetAside:
+      return IssueNewToken(TokenLife::kSaved);
+    case files::KeptFile::kNewer:
+    case files::KeptFile::kStuck:
+      return IssueNewToken(TokenLife::kThisRunOnly);
   }
-  std::string error;
-  if (const auto kept = KeepAside(file_, error)) {
-    engine_.Log("PushMessaging: " + file_.string() + " " + problem + "; kept it as " +
-                kept->string() + " and issued a new registration token");
-    return IssueNewToken(TokenLife::kSaved);
-  }
-  engine_.Log("PushMessaging: " + file_.string() + " " + problem +
-              " and could not be kept aside (" + error +
-              "); using a new registration token for this run only");
-  IssueNewToken(TokenLife::kThisRunOnly);
 }
 
 void SandboxPushMessaging::IssueNewToken(TokenLife life) {

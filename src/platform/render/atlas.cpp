@@ -32,6 +32,16 @@ bool ReadInt(const json& object, const char* key, const std::string& where, int&
   return true;
 }
 
+// A page no larger than the packer makes, so every device takes it; a larger one is refused
+// here, before its picture is decoded into memory it may not have.
+bool FitsADevice(const AtlasPage& page, const std::string& where, std::string& error) {
+  if (page.width <= kAtlasPageSide && page.height <= kAtlasPageSide) return true;
+  error = where + ": a page of " + std::to_string(page.width) + "x" + std::to_string(page.height) +
+          " is larger than the largest the game makes (" + std::to_string(kAtlasPageSide) +
+          " a side)";
+  return false;
+}
+
 }  // namespace
 
 std::string AtlasIndex::PageFile(size_t page) {
@@ -56,7 +66,8 @@ std::optional<AtlasIndex> AtlasIndex::Parse(std::string_view text, std::string& 
   if (version == 1) {
     AtlasPage page;
     if (!ReadInt(doc, "width", "ui.json", page.width, error) ||
-        !ReadInt(doc, "height", "ui.json", page.height, error))
+        !ReadInt(doc, "height", "ui.json", page.height, error) ||
+        !FitsADevice(page, "ui.json", error))
       return std::nullopt;
     index.pages.push_back(page);
   } else {
@@ -73,7 +84,8 @@ std::optional<AtlasIndex> AtlasIndex::Parse(std::string_view text, std::string& 
         return std::nullopt;
       }
       if (!ReadInt((*pages)[i], "width", where, page.width, error) ||
-          !ReadInt((*pages)[i], "height", where, page.height, error))
+          !ReadInt((*pages)[i], "height", where, page.height, error) ||
+          !FitsADevice(page, where, error))
         return std::nullopt;
       index.pages.push_back(page);
     }

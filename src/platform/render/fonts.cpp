@@ -4,25 +4,14 @@
 
 #include <cstdlib>
 
+#include "platform/files/kept_files.h"
+
 namespace scopeline::render {
 namespace {
 
 constexpr const char* kFiles[4] = {"NotoSans-Regular.ttf", "NotoSans-Bold.ttf",
                                    "NotoSansArabic-Regular.ttf", "NotoSansArabic-Bold.ttf"};
 constexpr int kOpenSize = 32;
-
-bool ReadFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
-  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
-  if (!file) return false;
-  const Sint64 size = SDL_RWsize(file);
-  bool ok = size > 0;
-  if (ok) {
-    out.resize(static_cast<size_t>(size));
-    ok = SDL_RWread(file, out.data(), 1, out.size()) == out.size();
-  }
-  SDL_RWclose(file);
-  return ok;
-}
 
 bool IsNeutral(char32_t c) {
   return c == ' ' || (c >= '0' && c <= '9') ||
@@ -41,7 +30,7 @@ std::vector<std::filesystem::path> FontSet::SearchFolders() {
 }
 
 std::unique_ptr<FontSet> FontSet::Open(const std::vector<std::filesystem::path>& folders,
-                                       std::string& error) {
+                                       std::string& error, const Log& log) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     error = std::string("fonts: SDL_ttf does not start: ") + TTF_GetError();
     return nullptr;
@@ -49,23 +38,26 @@ std::unique_ptr<FontSet> FontSet::Open(const std::vector<std::filesystem::path>&
   std::unique_ptr<FontSet> set(new FontSet());
   for (size_t i = 0; i < 4; ++i) {
     Loaded& slot = set->fonts_[i];
-    bool found = false;
+    bool seen = false;
     for (const auto& folder : folders) {
-      if (ReadFile(folder / kFiles[i], slot.data)) {
-        found = true;
-        break;
+      const std::filesystem::path file = folder / kFiles[i];
+      if (!files::Exists(file)) continue;
+      seen = true;
+      std::string why;
+      if (files::ReadAll(file, slot.data, why, files::kFontFileLimit)) {
+        SDL_RWops* memory =
+            SDL_RWFromConstMem(slot.data.data(), static_cast<int>(slot.data.size()));
+        slot.font = memory ? TTF_OpenFontRW(memory, 1, kOpenSize) : nullptr;
+        if (slot.font) break;
+        why = std::string("it is not a font SDL_ttf can read: ") + TTF_GetError();
       }
+      slot.data.clear();
+      if (log) log("fonts: " + file.string() + " cannot be used (" + why + "); looking further");
     }
-    if (!found) {
-      error = std::string("fonts: ") + kFiles[i] +
-              " not found; install Debian's package fonts-noto-core (or set SCOPELINE_FONTS to "
-              "a folder that holds it)";
-      return nullptr;
-    }
-    SDL_RWops* memory = SDL_RWFromConstMem(slot.data.data(), static_cast<int>(slot.data.size()));
-    slot.font = TTF_OpenFontRW(memory, 1, kOpenSize);
     if (!slot.font) {
-      error = std::string("fonts: ") + kFiles[i] + " cannot be read: " + TTF_GetError();
+      error = std::string("fonts: ") + kFiles[i] +
+              (seen ? " has no copy that can be used" : " not found") + "; install Debian's package fonts-noto-core (or set SCOPELINE_FONTS to "
+              "a folder that holds it)";
       return nullptr;
     }
     slot.size = kOpenSize;

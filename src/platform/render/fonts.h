@@ -1,11 +1,12 @@
 #pragma once
 // The game's typefaces: Noto Sans for Latin and Noto Sans Arabic for Persian, Regular and Bold,
-// read through SDL's file functions so that a phone can hand them over from its own storage.
+// read whole into memory, from the first folder that holds a good copy of each.
 
 #include <SDL_ttf.h>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,14 +20,19 @@ enum class Face { kLatin = 0, kArabic = 1 };
 
 class FontSet {
  public:
+  using Log = std::function<void(std::string_view)>;
   // The folders searched, in order: $SCOPELINE_FONTS, then Debian's places for fonts-noto-core.
   static std::vector<std::filesystem::path> SearchFolders();
-  // Opens the four fonts (initialising SDL_ttf). On failure gives nothing and sets `error` to
-  // one line that names the missing file and the package that provides it.
-  static std::unique_ptr<FontSet> Open(std::string& error) { return Open(SearchFolders(), error); }
+  // Opens the four fonts (initialising SDL_ttf). A font that is there but cannot be used (a
+  // damaged file, a folder or a FIFO in its place, a file far too large) is told to `log` in one
+  // line and looked for in the next folder. On failure gives nothing and sets `error` to one
+  // line that names the missing file and the package that provides it.
+  static std::unique_ptr<FontSet> Open(std::string& error, const Log& log = {}) {
+    return Open(SearchFolders(), error, log);
+  }
   // The same, looking in `folders` only.
   static std::unique_ptr<FontSet> Open(const std::vector<std::filesystem::path>& folders,
-                                       std::string& error);
+                                       std::string& error, const Log& log = {});
   ~FontSet();
   FontSet(const FontSet&) = delete;
   FontSet& operator=(const FontSet&) = delete;
@@ -48,7 +54,7 @@ class FontSet {
 
  private:
   struct Loaded {
-    std::vector<unsigned char> data;  // TTF_Font reads from it for as long as it is open
+    std::string data;  // TTF_Font reads from it for as long as it is open
     TTF_Font* font = nullptr;
     int size = 0;
   };

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/files/kept_files.h"
 #include "platform/render/gl_program.h"
 
 namespace scopeline::render {
@@ -80,14 +81,22 @@ bool Whole(float v) {
   return std::fabs(v - std::round(v)) < 1e-3f;
 }
 
-bool ReadAll(const std::filesystem::path& path, std::string& out) {
-  SDL_RWops* file = SDL_RWFromFile(path.string().c_str(), "rb");
-  if (!file) return false;
-  const Sint64 size = SDL_RWsize(file);
-  out.resize(size > 0 ? static_cast<size_t>(size) : 0);
-  const bool ok = size > 0 && SDL_RWread(file, out.data(), 1, out.size()) == out.size();
-  SDL_RWclose(file);
-  return ok;
+// The size a PNG's header gives, read without decoding anything; nothing for other bytes.
+std::optional<AtlasPage> PngSize(const std::string& bytes) {
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 ||
+      bytes.compare(12, 4, "IHDR") != 0)
+    return std::nullopt;
+  auto word = [&](size_t at) {
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+  };
+  const uint32_t w = word(16);
+  const uint32_t h = word(20);
+  if (w > static_cast<uint32_t>(kAtlasPageSide) || h > static_cast<uint32_t>(kAtlasPageSide))
+    return AtlasPage{kAtlasPageSide + 1, kAtlasPageSide + 1};  // larger than any page: refused
+  return AtlasPage{static_cast<int>(w), static_cast<int>(h)};
 }
 
 // Pictures at least this large (texels and window pixels a side) are drawn in pieces, so that
@@ -103,13 +112,17 @@ constexpr int kPlaceholderCell = 12;  // window pixels per square
 std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& folder,
                                                std::string& error) {
   std::string json;
+  std::string why;
   const auto indexFile = folder / "ui.json";
-  if (!ReadAll(indexFile, json)) {
+  if (!files::Exists(indexFile)) {
     error = "pictures: no atlas index " + indexFile.string();
     return std::nullopt;
   }
+  if (!files::ReadAll(indexFile, json, why, files::kIndexFileLimit)) {
+    error = "pictures: cannot read the atlas index " + indexFile.string() + " (" + why + ")";
+    return std::nullopt;
+  }
   PictureAtlas atlas;
-  std::string why;
   auto index = AtlasIndex::Parse(json, why);
   if (!index) {
     error = "pictures: " + indexFile.string() + ": " + why;
@@ -118,8 +131,22 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
   atlas.index = std::move(*index);
   for (size_t page = 0; page < atlas.index.pages.size(); ++page) {
     const auto imageFile = folder / AtlasIndex::PageFile(page);
-    SDL_RWops* file = SDL_RWFromFile(imageFile.string().c_str(), "rb");
-    SDL_Surface* loaded = file ? IMG_Load_RW(file, 1) : nullptr;
+    std::string bytes;
+    if (!files::ReadAll(imageFile, bytes, why, files::kPageFileLimit)) {
+      error = "pictures: cannot read " + imageFile.string() + " (" + why + ")";
+      return std::nullopt;
+    }
+    // The size is checked before any decoding: a page that claims to be huge never gets the
+    // memory it asks for.
+    const AtlasPage& size = atlas.index.pages[page];
+    const auto declared = PngSize(bytes);
+    if (!declared || declared->width != size.width || declared->height != size.height) {
+      error = "pictures: " + imageFile.string() +
+              (declared ? " is not the size its index gives" : " is not a PNG picture");
+      return std::nullopt;
+    }
+    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_Surface* loaded = file ? IMG_LoadTyped_RW(file, 1, "PNG") : nullptr;
     SDL_Surface* image =
         loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (loaded) SDL_FreeSurface(loaded);
@@ -127,7 +154,6 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
       error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
       return std::nullopt;
     }
-    const AtlasPage& size = atlas.index.pages[page];
     if (image->w != size.width || image->h != size.height) {
       error = "pictures: " + imageFile.string() + " is not the size its index gives";
       SDL_FreeSurface(image);
@@ -155,7 +181,7 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
             (version ? version : "none");
     return nullptr;
   }
-  r->fonts_ = FontSet::Open(error);
+  r->fonts_ = FontSet::Open(error, r->log_);
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);
 

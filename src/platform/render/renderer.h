@@ -30,8 +30,10 @@ struct PictureAtlas {
   AtlasIndex index;
   std::vector<std::vector<uint8_t>> pages;  // each its page's width * height * 4, rows from the top
 
-  // Reads ui.json and its pages (ui.png, ui-1.png, ...) from `folder`, through SDL's file
-  // functions. On failure gives nothing and sets `error` to what is wrong and where.
+  // Reads ui.json and its pages (ui.png, ui-1.png, ...) from `folder`: each must be a regular
+  // file of a size fit for what it holds, and each page is the size its index gives by its
+  // header before it is decoded. On failure gives nothing and sets `error` to what is wrong
+  // and where.
   static std::optional<PictureAtlas> Load(const std::filesystem::path& folder, std::string& error);
 };
 

@@ -94,7 +94,7 @@ std::optional<LogDamage> CheckLog(const fs::path& wal) {
   constexpr size_t kFrameHeader = 24;
   std::string text;
   std::string why;
-  if (!files::ReadAll(wal, text, why) || text.size() < kHeader) return std::nullopt;
+  if (!files::ReadAll(wal, text, why, files::kSaveFileLimit) || text.size() < kHeader) return std::nullopt;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const uint32_t magic = BigEndian32(bytes);
   const uint32_t pageSize = BigEndian32(bytes + 8);
@@ -141,7 +141,7 @@ std::optional<LogDamage> CheckLog(const fs::path& wal) {
 
 bool CopyFilePrefix(const fs::path& from, const fs::path& to, uintmax_t bytes, std::string& error) {
   std::string text;
-  if (!files::ReadAll(from, text, error)) return false;
+  if (!files::ReadAll(from, text, error, files::kSaveFileLimit)) return false;
   if (bytes < text.size()) text.resize(static_cast<size_t>(bytes));
   return files::WriteAtomically(to, text, error, 0600);
 }

@@ -102,11 +102,37 @@ PumpResult WindowInput::Pump(Engine& engine) {
   return result;
 }
 
+namespace {
+bool WentAway(const SDL_Event& e) {
+  if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+  return e.type == SDL_WINDOWEVENT &&
+         (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+          e.window.event == SDL_WINDOWEVENT_MINIMIZED);
+}
+}  // namespace
+
+void WindowInput::LetGo(const SDL_Event& away, Engine& engine) {
+  if (mouseDown_) engine.input().TouchCancel(0);
+  mouseDown_ = false;
+  for (const auto& [sdlId, finger] : fingers_)
+    engine.input().TouchCancel(finger);
+  fingers_.clear();
+  // The keys and pads let go as they do when the focus is lost, whichever way the window went.
+  if (away.type != SDL_WINDOWEVENT || away.window.event != SDL_WINDOWEVENT_FOCUS_LOST) {
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(window_->sdl());
+    desktop_.Handle(lost, engine, [](int, int) { return false; });
+  }
+}
+
 void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result) {
   const auto onElement = [&](int x, int y) {
     return engine.events().ElementAt(FromWindow(static_cast<float>(x), static_cast<float>(y))) !=
            nullptr;
   };
+  if (WentAway(e)) LetGo(e, engine);
   if (desktop_.Handle(e, engine, onElement)) return;
   switch (e.type) {
     case SDL_QUIT:

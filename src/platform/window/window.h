@@ -82,6 +82,9 @@ class WindowInput {
 
  private:
   render::CanvasFit Fit() const;
+  // The window went away (hidden, minimised, out of focus, sent to the background): every
+  // finger and the mouse button it holds are cancelled, since their lifts will never come.
+  void LetGo(const SDL_Event& away, Engine& engine);
   Vec2 FromWindow(float x, float y) const;
 
   Window* window_;

@@ -122,7 +122,7 @@ TEST_F(PersistenceTest, DamagedFileIsKeptAsideAndTheSandboxStartsEmpty) {
       // is named by a short excerpt.
       {"nested 100000 deep", head + std::string(100000, '[') + std::string(100000, ']') + "}}",
        "values nest deeper than 64 levels at byte " + std::to_string(head.size() + 62)},
-      {"a value of 50 MB", head + "\"" + std::string(50 << 20, 'x') + "\"}}",
+      {"a value of 3 MB", head + "\"" + std::string(3 << 20, 'x') + "\"}}",
        "achievements 'a' has the value \"" + std::string(40, 'x') + "...\""},
       {"a long id", R"({"version":1,"achievements":{")" + std::string(300, 'y') + R"(":1}})",
        "achievements id '" + std::string(64, 'y') + "...': an id is at most 128 characters long"},
