@@ -18,8 +18,8 @@ class RegisteredWhileEnabled : public Component {
   // Every `T` of `engine` enabled and active now, in the order they became so.
   static const std::vector<T*>& EnabledIn(Engine& engine) { return engine.State<Enabled>().all; }
 
-  void OnEnable() override { engine().State<Enabled>().all.push_back(static_cast<T*>(this)); }
-  void OnDisable() override { std::erase(engine().State<Enabled>().all, static_cast<T*>(this)); }
+  void OnEnable() override { engine().template State<Enabled>().all.push_back(static_cast<T*>(this)); }
+  void OnDisable() override { std::erase(engine().template State<Enabled>().all, static_cast<T*>(this)); }
 
  private:
   struct Enabled {
