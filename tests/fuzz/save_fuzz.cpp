@@ -142,6 +142,10 @@ class Fuzzer {
                                             "-1e15",
                                             "3e38",
                                             "-3e38",
+                                            "2e38",
+                                            "-2e38",
+                                            "3.4e38",
+                                            "-3.4e38",
                                             "1e-45",
                                             "nan",
                                             "inf",
@@ -287,6 +291,22 @@ std::vector<std::string> WithSave(const std::vector<std::string>& args, const fs
   for (const std::string& a : args)
     out.push_back(a == "@SAVE@" ? save.string() : a);
   return out;
+}
+
+// Now and then a script runs at a frame rate so low that one frame's step is longer than the
+// kit's physics takes in one go (1 to 4 frames a second), where the player once fell through
+// the ground.
+std::vector<std::string> WithLongFrames(Fuzzer& f, std::vector<std::string> args) {
+  if (!f.Chance(25)) return args;
+  const std::string fps = std::to_string(1 + f.Pick(4));
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--fps") {
+      args[i + 1] = fps;
+      return args;
+    }
+  }
+  args.insert(args.begin(), {"--fps", fps});
+  return args;
 }
 
 void Damage(Fuzzer& f, const fs::path& file) {
@@ -506,9 +526,13 @@ int main(int argc, char** argv) {
     if (ran % 3 != 2) {
       const Script& s = f.scripts()[f.Pick(f.scripts().size())];
       const std::string script = f.MutatedScript(s);
-      lastCase = s.name + " mutated:\n" + script;
-      const Outcome o = RunConsole(WithSave(s.args, save), script);
-      ok = CheckOutcome(o, "case " + std::to_string(ran) + ", " + s.name + " mutated:\n" + script);
+      const std::vector<std::string> args = WithLongFrames(f, s.args);
+      std::string options;
+      for (const std::string& a : args)
+        options += " " + a;
+      lastCase = s.name + " mutated, with" + options + ":\n" + script;
+      const Outcome o = RunConsole(WithSave(args, save), script);
+      ok = CheckOutcome(o, "case " + std::to_string(ran) + ", " + lastCase);
       continue;
     }
     fs::copy(good, save, fs::copy_options::recursive);
