@@ -2,6 +2,7 @@
 
 #include "screens/front_screens.h"
 #include "screens/localized_text.h"
+#include "screens/mission_ui.h"
 #include "screens/popup.h"
 #include "screens/pressable_look.h"
 #include "screens/stored_count.h"
