@@ -7,6 +7,7 @@
 #include "content/scenes/rifles.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
+#include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
 #include "mission/kit_additions.h"

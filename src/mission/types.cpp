@@ -1,5 +1,6 @@
 #include "mission/types.h"
 
+#include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
