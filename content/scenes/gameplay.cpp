@@ -15,7 +15,7 @@
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
-#include "screens/front_screens.h"
+#include "screens/key_press_paused.h"
 #include "state/chapters.h"
 #include "state/level_manager.h"
 #include "state/preferences.h"
