@@ -8,8 +8,8 @@
 
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
-#include "mission/kit_additions.h"
 #include "mission/mission_controls.h"
+#include "mission/mission_kit_components.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"

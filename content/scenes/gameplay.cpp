@@ -10,7 +10,7 @@
 #include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/game_manager.h"
-#include "mission/kit_additions.h"
+#include "mission/mission_kit_components.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"

@@ -1,4 +1,4 @@
-#include "mission/kit_additions.h"
+#include "mission/mission_kit_components.h"
 
 #include <string>
 
