@@ -15,6 +15,7 @@
 #include "mission/score_script.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
+#include "platform/kit/minimap.h"
 #include "screens/key_press_paused.h"
 #include "state/chapters.h"
 #include "state/level_manager.h"

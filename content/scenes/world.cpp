@@ -15,7 +15,9 @@
 #include "mission/motion.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 
 namespace scopeline::content {
 namespace {

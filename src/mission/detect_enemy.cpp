@@ -1,7 +1,8 @@
 #include "mission/detect_enemy.h"
 
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
 
 namespace scopeline {
 

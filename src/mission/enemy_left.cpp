@@ -4,7 +4,7 @@
 
 #include "mission/game_manager.h"
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
 
 namespace scopeline {
 

@@ -6,6 +6,8 @@
 #include "mission/game_manager.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"
+#include "platform/kit/minimap.h"
+#include "platform/kit/slow_motion.h"
 #include "state/keys.h"
 
 namespace scopeline {

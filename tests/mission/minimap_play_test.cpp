@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "mission_fixture.h"
+#include "platform/kit/minimap.h"
 
 namespace scopeline {
 namespace {

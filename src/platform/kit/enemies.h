@@ -1,5 +1,7 @@
 #pragma once
-// The shooter kit's two kinds of enemy soldier: the ragdoll kind and the simple kind.
+// The shooter kit's two kinds of enemy soldier: the ragdoll kind and the simple kind. The kit
+// knows nothing of the game: the game adds its own steps by subclassing at the points marked
+// "the game's step".
 
 #include <functional>
 #include <optional>

@@ -1,5 +1,6 @@
 #pragma once
-// The shooter kit's player.
+// The shooter kit's player. The kit knows nothing of the game: the game adds its own steps by
+// subclassing at the points marked "the game's step".
 
 #include <optional>
 #include <string>

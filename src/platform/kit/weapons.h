@@ -1,5 +1,7 @@
 #pragma once
-// The shooter kit's weapons: the rifles, the grenade and a rifle lying on the ground.
+// The shooter kit's weapons: the rifles, the grenade and a rifle lying on the ground. The kit
+// knows nothing of the game: the game adds its own steps by subclassing at the points marked
+// "the game's step".
 
 #include <functional>
 #include <string>
