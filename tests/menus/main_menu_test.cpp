@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "../services/services_fixture.h"
+#include "support/services_fixture.h"
 #include "platform/i18n/localizer.h"
 #include "state/keys.h"
 #include "state/preferences.h"
