@@ -4,7 +4,9 @@
 #include <optional>
 
 #include "platform/engine/ui.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 #include "platform/render/overlay.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"

@@ -1,6 +1,8 @@
 #include "scene_names.h"
 
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 #include "state/level_manager.h"
 
 namespace scopeline::sim {

@@ -9,7 +9,9 @@
 
 #include "content/content.h"
 #include "platform/engine/ui.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
 

@@ -17,7 +17,8 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
 #include "platform/render/world_view.h"
 #include "state/level_manager.h"
 #include "window_front.h"

@@ -1,4 +1,9 @@
-#include "screens/front_screens.h"
+#include "screens/game_title.h"
+#include "screens/loading_scene.h"
+#include "screens/persist_across_scenes.h"
+#include "screens/privacy_policy.h"
+#include "screens/splash.h"
+#include "screens/splash_scene.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,12 +11,14 @@
 #include "content/ui_builder.h"
 #include "controls/control_layout.h"
 #include "mission/final_shot_camera.h"
-#include "mission/kit_additions.h"
 #include "mission/mission_controls.h"
+#include "mission/mission_kit_components.h"
 #include "mission/motion.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 
 namespace scopeline::content {
 namespace {

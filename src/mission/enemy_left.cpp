@@ -4,7 +4,7 @@
 
 #include "mission/game_manager.h"
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
 
 namespace scopeline {
 
@@ -61,29 +61,6 @@ void EnemyLeft::Update() {
 Task EnemyLeft::levelcom() {
   co_await Wait(1.5f);
   if (GameManager::instance) GameManager::instance->LevelComplete();
-}
-
-const TypeInfo& DetectEnemy::Type() {
-  static const TypeInfo type("DetectEnemy");
-  return type;
-}
-
-void DetectEnemy::OnTriggerEnter(Collider& other) {
-  GameObject& hit = other.gameObject();
-  if (hit.tag == "Flesh") {
-    engine().Log("EnemyDetected");
-    if (auto* receiver = hit.GetComponentInParent<DamageReceiver>()) {
-      const GameObject* camera = FpsPlayer::instance ? FpsPlayer::instance->cameraObject : nullptr;
-      const Vec3 from = camera ? camera->transform.position() : Vec3(0.0f);
-      receiver->ApplyDamage(1000.0f, mypos, from, &gameObject(), true, false, nullptr, 0.0f);
-    }
-    if (Bullets) engine().Destroy(*Bullets, 0.2f);
-  }
-  if (hit.tag == "Enemy") {
-    engine().Log("EnemyDetected");
-    if (auto* soldier = hit.GetComponent<SimpleEnemy>()) soldier->TakeHit(1000);
-    if (Bullets) engine().Destroy(*Bullets, 0.2f);
-  }
 }
 
 }  // namespace scopeline

@@ -1,5 +1,5 @@
 #pragma once
-// The enemy count that ends a mission, and the final shot's hit volume.
+// The enemy count that ends a mission.
 
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
@@ -24,17 +24,6 @@ class EnemyLeft : public Component {
 
  private:
   Task levelcom();
-};
-
-// The hit volume of the final shot's bullet: it kills the enemy it touches.
-class DetectEnemy : public Component {
- public:
-  SCOPELINE_COMPONENT(DetectEnemy)
-
-  Vec3 mypos{0.0f};               // the attack direction handed to the kill
-  GameObject* Bullets = nullptr;  // removed 0.2 s after a kill
-
-  void OnTriggerEnter(Collider& other) override;
 };
 
 }  // namespace scopeline

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "mission/kit_additions.h"
+#include "mission/mission_kit_components.h"
 #include "platform/engine/world.h"
 
 namespace scopeline {

@@ -2,7 +2,7 @@
 
 #include "platform/ads/ad_network.h"
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/weapons.h"
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"

@@ -23,7 +23,8 @@
 #include "platform/engine/input.h"
 #include "platform/engine/player_actions.h"
 #include "platform/engine/world.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 
 namespace scopeline {
 

@@ -3,7 +3,7 @@
 // player is inside its field of view and the first thing on the line towards it, within range.
 
 #include "platform/engine/object.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
 
 namespace scopeline {
 

@@ -1,10 +1,11 @@
 #include "mission/types.h"
 
+#include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
-#include "mission/kit_additions.h"
 #include "mission/mission_controls.h"
+#include "mission/mission_kit_components.h"
 #include "mission/motion.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"

@@ -155,26 +155,4 @@ void offcanvas::CanvasSettingOff() {
   if (Canvas1) Canvas1->SetActive(true);
 }
 
-// ---- MissionUI ----
-
-const TypeInfo& MissionUI::Type() {
-  static const TypeInfo type = [] {
-    TypeInfo t("MissionUI");
-    t.Op("btnOpenBriefing", &MissionUI::btnOpenBriefing)
-        .Op("btnCloseBriefing", &MissionUI::btnCloseBriefing);
-    return t;
-  }();
-  return type;
-}
-
-void MissionUI::btnOpenBriefing() {
-  engine().SetTimeScale(0.0f);
-  if (panelMission) panelMission->SetActive(true);
-}
-
-void MissionUI::btnCloseBriefing() {
-  engine().SetTimeScale(1.0f);
-  if (panelMission) panelMission->SetActive(false);
-}
-
 }  // namespace scopeline

@@ -80,17 +80,4 @@ class offcanvas : public Component {
   void CanvasSettingOff();
 };
 
-// The mission briefing panel; the game stands still while it is open.
-class MissionUI : public Component {
- public:
-  SCOPELINE_COMPONENT(MissionUI)
-
-  Text* txtMission = nullptr;
-  GameObject* panelMission = nullptr;
-  std::vector<std::string> missions;
-
-  void btnOpenBriefing();
-  void btnCloseBriefing();
-};
-
 }  // namespace scopeline

@@ -1,9 +1,16 @@
 #include "screens/types.h"
 
-#include "screens/front_screens.h"
+#include "screens/game_title.h"
+#include "screens/key_press_paused.h"
+#include "screens/loading_scene.h"
 #include "screens/localized_text.h"
+#include "screens/mission_ui.h"
+#include "screens/persist_across_scenes.h"
 #include "screens/popup.h"
 #include "screens/pressable_look.h"
+#include "screens/privacy_policy.h"
+#include "screens/splash.h"
+#include "screens/splash_scene.h"
 #include "screens/stored_count.h"
 
 namespace scopeline {

@@ -10,7 +10,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../mission/mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "content/data_files.h"
 #include "content/style.h"
 #include "menus/main_menu_ui.h"

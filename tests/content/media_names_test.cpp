@@ -12,7 +12,7 @@
 #include <set>
 #include <sstream>
 
-#include "../services/services_fixture.h"
+#include "support/services_fixture.h"
 #include "content/data_files.h"
 #include "content/rifles.h"
 #include "platform/audio/synth.h"

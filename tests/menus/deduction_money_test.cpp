@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../services/services_fixture.h"
+#include "support/services_fixture.h"
 #include "content/scenes/shop.h"
 #include "menus/main_menu_ui.h"
 #include "platform/i18n/localizer.h"

@@ -7,7 +7,7 @@
 
 #include <limits>
 
-#include "../services/services_fixture.h"
+#include "support/services_fixture.h"
 #include "platform/i18n/localizer.h"
 #include "services/achievement_ids.h"
 #include "state/keys.h"

@@ -5,7 +5,7 @@
 
 #include <gmock/gmock.h>
 
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "services/achievement_ids.h"
 
 namespace scopeline {

@@ -8,7 +8,8 @@
 
 #include "mission/motion.h"
 #include "mission/score_script.h"
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
+#include "platform/kit/slow_motion.h"
 
 namespace scopeline {
 namespace {

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
+#include "platform/kit/minimap.h"
 
 namespace scopeline {
 namespace {

@@ -10,7 +10,7 @@
 #include <map>
 #include <sstream>
 
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
 
 namespace scopeline {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "mission/final_shot_camera.h"
 #include "mission/score_script.h"
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "platform/engine/world.h"
 
 namespace scopeline {

@@ -10,7 +10,7 @@
 
 #include "menus/daily_reward.h"
 #include "mission/mission_controls.h"
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
 #include "screens/popup.h"
 
 namespace scopeline {

@@ -9,7 +9,7 @@
 
 #include "content/models.h"
 #include "mission/motion.h"
-#include "mission_fixture.h"
+#include "support/mission_fixture.h"
 
 namespace scopeline {
 namespace {

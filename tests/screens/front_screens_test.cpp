@@ -2,7 +2,13 @@
 // its consent panel, the hold before the main menu, the loading screen, and the development
 // aids for the game speed and the object kept across scenes.
 
-#include "screens/front_screens.h"
+#include "screens/game_title.h"
+#include "screens/key_press_paused.h"
+#include "screens/loading_scene.h"
+#include "screens/persist_across_scenes.h"
+#include "screens/privacy_policy.h"
+#include "screens/splash.h"
+#include "screens/splash_scene.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

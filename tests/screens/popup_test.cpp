@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "screens/mission_ui.h"
 
 namespace scopeline {
 namespace {

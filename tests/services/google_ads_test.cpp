@@ -9,7 +9,7 @@
 
 #include "platform/i18n/localizer.h"
 #include "services/achievement_ids.h"
-#include "services_fixture.h"
+#include "support/services_fixture.h"
 #include "state/keys.h"
 
 namespace scopeline {

@@ -6,7 +6,7 @@
 
 #include "platform/games/sandbox_game_services.h"
 #include "services/achievement_ids.h"
-#include "services_fixture.h"
+#include "support/services_fixture.h"
 
 namespace scopeline {
 namespace {

@@ -15,7 +15,10 @@
 #include <thread>
 
 #include "mission/mission_controls.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/minimap.h"
+#include "platform/kit/weapons.h"
 #include "state/level_manager.h"
 #include "platform/render/overlay.h"
 #include "platform/render/world_view.h"

@@ -11,7 +11,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 #include "window_front.h"
 #include "xvfb.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/fps_player.h"
 
 namespace scopeline {
 namespace {

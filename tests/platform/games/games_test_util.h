@@ -17,24 +17,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/games/sandbox_game_services.h"
+#include "support/engine_log.h"
 #include "support/temp_folder.h"
 
 namespace scopeline::testing {
-
-// Keeps every line the engine logs.
-class LogCapture : public EngineObserver {
- public:
-  void OnLog(std::string_view line) override { lines.emplace_back(line); }
-  // The lines that contain `part`.
-  std::vector<std::string> With(std::string_view part) const {
-    std::vector<std::string> found;
-    for (const std::string& l : lines) {
-      if (l.find(part) != std::string::npos) found.push_back(l);
-    }
-    return found;
-  }
-  std::vector<std::string> lines;
-};
 
 // Writes down each call of the callbacks it makes: the outcome, the frame and the thread.
 class Answers {
@@ -55,11 +41,6 @@ class Answers {
  private:
   const Engine& engine_;
 };
-
-inline void RunFrames(Engine& engine, int frames) {
-  for (int i = 0; i < frames; ++i)
-    engine.Frame();
-}
 
 // Enough frames for any answer of the sandbox to arrive (one second of game).
 inline void Settle(Engine& engine) {

@@ -9,7 +9,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/physics.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 
 namespace scopeline {
 namespace {

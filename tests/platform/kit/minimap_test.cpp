@@ -9,7 +9,8 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
-#include "platform/kit/kit.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/minimap.h"
 
 namespace scopeline {
 namespace {

@@ -12,7 +12,7 @@
 #include "mission/enemy_left.h"
 #include "mission/game_layers.h"
 #include "mission/game_manager.h"
-#include "mission/kit_additions.h"
+#include "mission/mission_kit_components.h"
 #include "platform/ads/sandbox_ads.h"
 #include "platform/engine/engine.h"
 #include "platform/games/sandbox_game_services.h"

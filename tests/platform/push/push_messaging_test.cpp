@@ -8,8 +8,8 @@
 #include <memory>
 #include <thread>
 
-#include "notify_test_util.h"
 #include "platform/push/sandbox_push_messaging.h"
+#include "support/notify_test_util.h"
 
 namespace scopeline {
 namespace {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "notify_test_util.h"
 #include "platform/notify/sandbox_notification_scheduler.h"
+#include "support/notify_test_util.h"
 
 namespace scopeline {
 namespace {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "content/scenes/notifications.h"
-#include "notify_test_util.h"
 #include "platform/notify/sandbox_notification_scheduler.h"
 #include "platform/push/sandbox_push_messaging.h"
 #include "services/mobile_notification.h"
+#include "support/notify_test_util.h"
 
 namespace scopeline::testing {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "support/engine_log.h"
 #include "support/temp_folder.h"
 
 namespace scopeline::testing {
@@ -32,26 +33,6 @@ inline EngineConfig ConfigAtStart() {
 }
 
 inline constexpr int64_t kTicksPerHour = 3600 * LocalDateTime::kTicksPerSecond;
-
-// Keeps every line the engine logs.
-class LogCapture : public EngineObserver {
- public:
-  void OnLog(std::string_view line) override { lines.emplace_back(line); }
-  // The lines that contain `part`.
-  std::vector<std::string> With(std::string_view part) const {
-    std::vector<std::string> found;
-    for (const std::string& l : lines) {
-      if (l.find(part) != std::string::npos) found.push_back(l);
-    }
-    return found;
-  }
-  std::vector<std::string> lines;
-};
-
-inline void RunFrames(Engine& engine, int frames) {
-  for (int i = 0; i < frames; ++i)
-    engine.Frame();
-}
 
 // The permission bits of `path`.
 inline unsigned ModeOf(const std::filesystem::path& path) {

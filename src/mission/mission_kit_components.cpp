@@ -1,4 +1,4 @@
-#include "mission/kit_additions.h"
+#include "mission/mission_kit_components.h"
 
 #include <string>
 
@@ -7,6 +7,8 @@
 #include "mission/game_manager.h"
 #include "mission/score_script.h"
 #include "platform/engine/engine.h"
+#include "platform/kit/minimap.h"
+#include "platform/kit/slow_motion.h"
 #include "state/counts.h"
 #include "state/keys.h"
 

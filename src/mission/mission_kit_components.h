@@ -2,7 +2,9 @@
 // The game's own steps inside the shooter kit: the scope overlay, the lost mission, the health
 // item, the final shot on the last enemy, the kill and head-shot hooks, and enemy fire.
 
-#include "platform/kit/kit.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/kit/weapons.h"
 
 namespace scopeline {
 
