@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exec_game.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -31,14 +32,7 @@ class Driven {
       dup2(fromChild[1], STDOUT_FILENO);
       close(toChild[1]);
       close(fromChild[0]);
-      std::vector<std::string> all = {SCOPELINE_BINARY, "sim"};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : all)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(SCOPELINE_BINARY, argv.data());
-      _exit(127);
+      scopeline::testing::ExecGame(SCOPELINE_BINARY, "sim", args);
     }
     close(toChild[0]);
     close(fromChild[1]);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/exec_game.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -42,14 +43,7 @@ class HeadlessPlay {
       // the game's (the window's tests leave it out for the same reason).
       setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (!driver.empty()) setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-      std::vector<std::string> all = {SCOPELINE_BINARY, "play"};
-      all.insert(all.end(), args.begin(), args.end());
-      std::vector<char*> argv;
-      for (std::string& a : all)
-        argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(SCOPELINE_BINARY, argv.data());
-      _exit(127);
+      scopeline::testing::ExecGame(SCOPELINE_BINARY, "play", args);
     }
     close(outPipe[1]);
     close(errPipe[1]);
