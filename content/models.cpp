@@ -176,14 +176,6 @@ GameObject* AddModelView(GameObject& parent, const std::string& name, const std:
   return o;
 }
 
-GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
-                         Vec2 at, float pixelsPerMetre, bool turning) {
-  GameObject* o =
-      AddModelView(parent, name, rifle, {.pixelsPerMetre = pixelsPerMetre, .turning = turning});
-  if (o) o->transform.SetPosition(Vec3(at, 0.0f));
-  return o;
-}
-
 BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& palette) {
   Scene& scene = *parent.scene();
   BuiltModel built;

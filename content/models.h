@@ -72,10 +72,6 @@ struct ModelView {
 };
 GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
                          ModelView view);
-// To remove: `at` a point of the canvas, and the look as positional arguments. Only
-// content/scenes/main_menu.cpp still calls it; remove it once that builder uses the one above.
-GameObject* AddModelView(GameObject& parent, const std::string& name, const std::string& rifle,
-                         Vec2 at, float pixelsPerMetre, bool turning);
 
 // "#RRGGBB" as a colour; nothing when it is not one.
 std::optional<Color> ParseColor(const std::string& text);

@@ -117,31 +117,4 @@ void FollowPressable(Button* button, GameObject* frame, Text* label, PressableSh
 // existing label) filling the rest, right of the icon.
 void CounterPill(Scene& scene, GameObject* frame, Text* counter, Sprite icon, Color accent);
 
-// ---- to remove: absolute places and positional looks ----
-// The entry points below place an element at a point of the canvas whatever its parent, and take
-// a look as positional arguments. Only content/scenes/gameplay.cpp, content/scenes/main_menu.cpp
-// and tests/menus/daily_reward_test.cpp still call them; remove them once those use the ones
-// above.
-
-GameObject* Element(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
-GameObject* Panel(Scene& scene, GameObject* parent, std::string name, bool active);
-Text* Label(Scene& scene, GameObject* parent, std::string name, std::string text, Vec2 at);
-Button* MakeButton(Scene& scene, GameObject* parent, std::string name, Vec2 at,
-                   Vec2 size = {240.0f, 90.0f}, Sprite picture = {});
-Button* OpButton(Scene& scene, GameObject* parent, const Component& target, std::string op, Vec2 at,
-                 OpArg arg = {});
-GameObject* Card(Scene& scene, GameObject* parent, std::string name, Vec2 at, Vec2 size);
-GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite picture, Vec2 at,
-                    Vec2 size);
-Text* Style(Text* text, float fontSize, Color color = style::kText, bool bold = false,
-            TextAlign alignment = TextAlign::kCenter);
-Text* TermLabel(Scene& scene, GameObject* parent, std::string name, std::string term, Vec2 at,
-                Vec2 size, float fontSize = style::kBody, Color color = style::kText,
-                bool bold = false, TextAlign alignment = TextAlign::kCenter);
-Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
-                     Vec2 at, Vec2 size, Look look, std::string term, OpArg arg = {});
-Button* IconButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
-                   Vec2 at, float side, Sprite picture, OpArg arg = {});
-void FollowPressable(Button* button, GameObject* frame, Text* label, bool glow, bool dim);
-
 }  // namespace scopeline::content

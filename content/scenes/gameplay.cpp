@@ -135,12 +135,15 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
 }
 
 // A HUD number on its own dark pill (the pill is the text's own element, so the HUD gains no
-// objects).
-Text* HudText(Text* text, Vec2 size, float fontSize, Color color) {
-  text->gameObject().GetComponent<RectTransform>()->size = size;
-  Fill(&text->gameObject(), style::kPanel, size.y / 2, style::kPanelBorder, style::kBorder)
+// objects), at a point of the screen.
+Text* HudText(Scene& scene, GameObject* hud, std::string name, std::string text, Vec2 at, Vec2 size,
+              float fontSize, Color color) {
+  Text* label =
+      Label(scene, hud, std::move(name), std::move(text), {.at = OnScreen(at), .size = size},
+            {.size = fontSize, .color = color, .bold = true});
+  Fill(&label->gameObject(), style::kPanel, size.y / 2, style::kPanelBorder, style::kBorder)
       ->raycastTarget = false;
-  return Style(text, fontSize, color, true);
+  return label;
 }
 
 // A round, translucent HUD button with a white picture.
@@ -150,10 +153,11 @@ void HudRound(Button* button, float side, Sprite picture) {
   Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
 }
 
-// A centred card of the mission's pop-ups, over the scrim that dims the controls under it.
+// A card of the mission's pop-ups a little above the screen's centre, over the scrim that dims
+// the controls under it. What is on it is placed from its centre.
 GameObject* MissionCard(Scene& scene, GameObject* panel, std::string titleTerm) {
   Scrim(panel);
-  GameObject* card = Card(scene, panel, "Frame", {960, 660}, {840, 580});
+  GameObject* card = Card(scene, panel, "Frame", {.at = OnScreen({960, 660}), .size = {840, 580}});
   TitleBar(scene, card, std::move(titleTerm));
   return card;
 }
@@ -250,7 +254,7 @@ LevelManager& AddMissions(Scene& scene, GameObject* player) {
 
 // The scope overlay on the canvas, shown while the player zooms.
 void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
-  GameObject* scope = Panel(scene, canvas, "ZoomScope", false);
+  GameObject* scope = Panel(scene, canvas, "ZoomScope", {.hidden = true});
   scope->GetComponent<Image>()->sprite = "scope";
   // The scope is a look, not a control: fingers and clicks go through it.
   scope->GetComponent<Image>()->raycastTarget = false;
@@ -260,8 +264,7 @@ void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
     const float half = kCanvasSize.y / 2.0f;
     GameObject* bar =
         Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
-                {kCanvasCentre.x + side * (half + kCanvasSize.x / 2.0f), kCanvasCentre.y},
-                {kCanvasSize.x, kCanvasSize.y});
+                {.at = {side * (half + kCanvasSize.x / 2.0f), 0.0f}, .size = kCanvasSize});
     auto* black = bar->AddComponent<Image>();
     black->color = Color::Hex(0x000000);
     black->raycastTarget = false;
@@ -289,21 +292,23 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
 }
 
 // The HUD: pause and health top left with the video offers under them, the enemies left top
-// centre, the mission's coins and the minimap top right. Its texts carry their own pills.
+// centre, the mission's coins and the minimap top right. Its texts carry their own pills. The bar
+// covers the screen: what is on it stands at a point of the screen.
 GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManager& manager,
                    MissionPlayer& kitPlayer) {
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
   gm.pnGamePlay = bar;
-  manager.MissionNo1 = HudText(Label(scene, bar, "MissionNo1", "", {960, 935}), {120, 50},
+  manager.MissionNo1 = HudText(scene, bar, "MissionNo1", "", {960, 935}, {120, 50},
                                style::kSmallest, style::kTextSecondary);
-  Text* counter = HudText(Label(scene, bar, "finalEnemyShowText", "", {960, 1010}), {240, 84},
+  Text* counter = HudText(scene, bar, "finalEnemyShowText", "", {960, 1010}, {240, 84},
                           style::kButtonText, style::kWarning);
   for (GameObject* mission : manager.Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  ActionButton(scene, bar, gm, "btn_pause", {100, 1010}, {170, 84}, Look::kSecondary, "UI.Pause");
-  Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {250, 1010});
+  ActionButton(scene, bar, gm, "btn_pause", {.at = OnScreen({100, 1010}), .size = {170, 84}},
+               Look::kSecondary, "UI.Pause");
+  Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {.at = OnScreen({250, 1010})});
   HudRound(useHealth, 96, "health");
-  kitPlayer.healthLabel = HudText(Label(scene, bar, "healthLabel", "0", {350, 1010}), {90, 70},
+  kitPlayer.healthLabel = HudText(scene, bar, "healthLabel", "0", {350, 1010}, {90, 70},
                                   style::kButtonText, style::kHealth);
   const struct {
     const char* op;
@@ -313,21 +318,24 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
                 {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
                 {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
   for (const auto& offer : offers) {
-    Button* b = ActionButton(scene, bar, gm, offer.op, {offer.x, 900}, {250, 80}, Look::kSecondary,
-                             offer.term);
+    Button* b =
+        ActionButton(scene, bar, gm, offer.op, {.at = OnScreen({offer.x, 900}), .size = {250, 80}},
+                     Look::kSecondary, offer.term);
     b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
   }
   GameObject* scoreHolder = scene.CreateObject("ScoreScript");
   auto* score = scoreHolder->AddComponent<ScoreScript>();
   score->textScore =
-      HudText(Label(scene, bar, "textScore", "0", {1490, 1010}), {220, 76}, 36.0f, style::kCoins);
+      HudText(scene, bar, "textScore", "0", {1490, 1010}, {220, 76}, 36.0f, style::kCoins);
   for (int i = 1; i <= 3; ++i) {
-    GameObject* popup = Picture(scene, bar, "Reward" + std::to_string(i),
-                                "reward" + std::to_string(i), {960, 700}, {360, 140});
+    GameObject* popup =
+        Picture(scene, bar, "Reward" + std::to_string(i), "reward" + std::to_string(i),
+                {.at = OnScreen({960, 700}), .size = {360, 140}});
     popup->SetActive(false);
     score->scoreobjects.push_back(popup);
   }
-  score->HeadShot = Picture(scene, bar, "HeadShot", "headshot", {960, 820}, {560, 150});
+  score->HeadShot =
+      Picture(scene, bar, "HeadShot", "headshot", {.at = OnScreen({960, 820}), .size = {560, 150}});
   score->HeadShot->SetActive(false);
   return bar;
 }
@@ -335,88 +343,92 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
 // The pop-ups of a mission under way: no advert to show, the pause, its settings and the
 // customisation of the controls.
 void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
-  GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", false);
+  GameObject* adsNotice = Panel(scene, nullptr, "AdsNotAvailable", {.hidden = true});
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
-  TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body", {960, 650}, {760, 200});
-  ActionButton(scene, adsCard, gm, "AdsNotAvai", {960, 460}, {320, 100}, Look::kPrimary, "UI.OK");
+  TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body",
+            {.at = {0, -10}, .size = {760, 200}});
+  ActionButton(scene, adsCard, gm, "AdsNotAvai", {.at = {0, -200}, .size = {320, 100}},
+               Look::kPrimary, "UI.OK");
   gm.AdsNotAvailable = adsNotice;
 
-  GameObject* pause = Panel(scene, nullptr, "pnPause", false);
+  GameObject* pause = Panel(scene, nullptr, "pnPause", {.hidden = true});
   gm.pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
-  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {810, 785}, {300, 60}, style::kBody,
-            style::kTextSecondary, false, TextAlign::kRight);
-  manager.MissionNo2 = Style(Label(scene, pauseCard, "MissionNo2", "", {1060, 785}),
-                             style::kHeading, style::kText, true, TextAlign::kLeft);
-  manager.MissionNo2->gameObject().GetComponent<RectTransform>()->size = {200, 60};
-  ActionButton(scene, pauseCard, gm, "btn_resume", {960, 675}, {440, 96}, Look::kPrimary,
-               "UI.Resume");
-  ActionButton(scene, pauseCard, gm, "SettingOn", {960, 570}, {440, 86}, Look::kSecondary,
-               "UI.Settings");
-  ActionButton(scene, pauseCard, gm, "btn_Replay", {760, 460}, {360, 86}, Look::kSecondary,
-               "UI.Replay");
-  ActionButton(scene, pauseCard, gm, "btn_MainMenu", {1160, 460}, {360, 86}, Look::kSecondary,
-               "UI.MainMenu");
+  // "Mission" and its number meet at the card's middle.
+  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission",
+            {.at = {-150, 125}, .size = {300, 60}},
+            {.color = style::kTextSecondary, .align = TextAlign::kRight});
+  manager.MissionNo2 =
+      Label(scene, pauseCard, "MissionNo2", "", {.at = {100, 125}, .size = {200, 60}},
+            {.size = style::kHeading, .bold = true, .align = TextAlign::kLeft});
+  ActionButton(scene, pauseCard, gm, "btn_resume", {.at = {0, 15}, .size = {440, 96}},
+               Look::kPrimary, "UI.Resume");
+  ActionButton(scene, pauseCard, gm, "SettingOn", {.at = {0, -90}, .size = {440, 86}},
+               Look::kSecondary, "UI.Settings");
+  ActionButton(scene, pauseCard, gm, "btn_Replay", {.at = {-200, -200}, .size = {360, 86}},
+               Look::kSecondary, "UI.Replay");
+  ActionButton(scene, pauseCard, gm, "btn_MainMenu", {.at = {200, -200}, .size = {360, 86}},
+               Look::kSecondary, "UI.MainMenu");
 
-  GameObject* settings = Panel(scene, nullptr, "settingPanel", false);
+  GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {700, 740}, {300, 60}, style::kBody,
-            style::kText, true, TextAlign::kLeft);
-  ActionButton(scene, settingsCard, gm, "SoundOn", {1010, 740}, {200, 90}, Look::kSecondary,
-               "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {1230, 740}, {200, 90}, Look::kSecondary,
-               "UI.Off");
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {960, 610}, {560, 96}, Look::kSecondary,
-               "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {960, 480}, {360, 96}, Look::kPrimary,
-               "UI.Done");
-  // The player drags the controls into place on this panel.
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 80}, .size = {300, 60}},
+            {.bold = true, .align = TextAlign::kLeft});
+  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 80}, .size = {200, 90}},
+               Look::kSecondary, "UI.On");
+  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 80}, .size = {200, 90}},
+               Look::kSecondary, "UI.Off");
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -50}, .size = {560, 96}},
+               Look::kSecondary, "UI.Controls");
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -180}, .size = {360, 96}},
+               Look::kPrimary, "UI.Done");
+  // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm.customizationPanel = customization;
-  TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint", {960, 880}, {1100, 70},
-            style::kBody, style::kTextSecondary);
-  ActionButton(scene, customization, gm, "CustomizationSave", {960, 1010}, {320, 96},
-               Look::kPrimary, "UI.Save");
+  TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint",
+            {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
+  ActionButton(scene, customization, gm, "CustomizationSave",
+               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Save");
 }
 
 // The end of a mission: won (the next mission, or all of them complete) or lost. Gives the
 // won panel, which the final shot's camera shows.
 GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
-  GameObject* won = Panel(scene, nullptr, "pnLevelComplete", false);
+  GameObject* won = Panel(scene, nullptr, "pnLevelComplete", {.hidden = true});
   gm.pnLevelComplete = won;
   GameObject* wonCard = MissionCard(scene, won, "UI.Won");
-  gm.levelComp = Element(scene, wonCard, "levelComp", {960, 720}, {760, 180});
-  TermLabel(scene, gm.levelComp, "MissionCaption", "UI.Mission", {960, 770}, {400, 44},
-            style::kBody, style::kTextSecondary);
-  manager.MissionNo3 = Style(Label(scene, gm.levelComp, "MissionNo3", "", {960, 700}),
-                             style::kTitle, style::kSuccess, true);
-  gm.GameComp = Element(scene, wonCard, "GameComp", {960, 720}, {760, 180});
-  Localise(
-      Style(Label(scene, gm.GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE", {960, 720}),
-            style::kHeading, style::kSuccess, true),
-      "UI.AllMissionsComplete")
-      ->gameObject()
-      .GetComponent<RectTransform>()
-      ->size = {760, 140};
+  // The mission's number, or that every mission is complete, in the same place.
+  constexpr Place kWonMessage{.at = {0, 60}, .size = {760, 180}};
+  gm.levelComp = Element(scene, wonCard, "levelComp", kWonMessage);
+  TermLabel(scene, gm.levelComp, "MissionCaption", "UI.Mission", {.at = {0, 50}, .size = {400, 44}},
+            {.color = style::kTextSecondary});
+  manager.MissionNo3 =
+      Label(scene, gm.levelComp, "MissionNo3", "", {.at = {0, -20}, .size = {300, 60}},
+            {.size = style::kTitle, .color = style::kSuccess, .bold = true});
+  gm.GameComp = Element(scene, wonCard, "GameComp", kWonMessage);
+  Localise(Label(scene, gm.GameComp, "AllMissionsComplete", "ALL MISSIONS COMPLETE",
+                 {.size = {760, 140}},
+                 {.size = style::kHeading, .color = style::kSuccess, .bold = true}),
+           "UI.AllMissionsComplete");
   gm.GameComp->SetActive(false);
-  gm.nextButton = &ActionButton(scene, wonCard, gm, "btn_Next", {1220, 470}, {230, 100},
-                                Look::kPrimary, "UI.Next")
+  gm.nextButton = &ActionButton(scene, wonCard, gm, "btn_Next",
+                                {.at = {260, -190}, .size = {230, 100}}, Look::kPrimary, "UI.Next")
                        ->gameObject();
-  ActionButton(scene, wonCard, gm, "btn_Replay", {960, 470}, {230, 100}, Look::kSecondary,
-               "UI.Replay");
-  ActionButton(scene, wonCard, gm, "btn_MainMenu", {700, 470}, {230, 100}, Look::kSecondary,
-               "UI.Menu");
+  ActionButton(scene, wonCard, gm, "btn_Replay", {.at = {0, -190}, .size = {230, 100}},
+               Look::kSecondary, "UI.Replay");
+  ActionButton(scene, wonCard, gm, "btn_MainMenu", {.at = {-260, -190}, .size = {230, 100}},
+               Look::kSecondary, "UI.Menu");
 
-  GameObject* lost = Panel(scene, nullptr, "pnGameOver", false);
+  GameObject* lost = Panel(scene, nullptr, "pnGameOver", {.hidden = true});
   gm.pnGameOver = lost;
   GameObject* lostCard = MissionCard(scene, lost, "UI.Lost");
   lostCard->FindChild("TitleBar")->GetComponent<Text>()->color = style::kWarning;
-  TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {960, 700}, {760, 120});
-  ActionButton(scene, lostCard, gm, "btn_Replay", {830, 470}, {240, 100}, Look::kPrimary,
-               "UI.Replay");
-  ActionButton(scene, lostCard, gm, "btn_MainMenu", {1090, 470}, {240, 100}, Look::kSecondary,
-               "UI.Menu");
+  TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {.at = {0, 40}, .size = {760, 120}});
+  ActionButton(scene, lostCard, gm, "btn_Replay", {.at = {-130, -190}, .size = {240, 100}},
+               Look::kPrimary, "UI.Replay");
+  ActionButton(scene, lostCard, gm, "btn_MainMenu", {.at = {130, -190}, .size = {240, 100}},
+               Look::kSecondary, "UI.Menu");
   return won;
 }
 
@@ -432,7 +444,7 @@ void AddMusic(Scene& scene, GameManager& gm) {
 // The minimap's frame, top right: its picture is the player's arrow at the centre with the view
 // ahead, and the kit places the enemies' dots over it.
 GameObject* AddMinimapFrame(Scene& scene) {
-  GameObject* minimap = Element(scene, nullptr, "Minimap", {1770, 930}, {260, 260});
+  GameObject* minimap = Element(scene, nullptr, "Minimap", {.at = {1770, 930}, .size = {260, 260}});
   Image* mapFrame = Fill(minimap, style::kPanel, style::kRadius, style::kPanelBorder, 2.0f);
   mapFrame->sprite = "minimap";
   mapFrame->raycastTarget = false;
@@ -448,7 +460,8 @@ void BuildGamePlay(Scene& scene) {
   LevelManager& manager = AddMissions(scene, &player.gameObject());
 
   // Clear: the mission's world (its chapter's sky, ground and soldiers) shows behind the HUD.
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   AddScope(scene, canvas, player);
   GameManager& gm = AddGameManager(scene, manager, weapons);
   GameObject* hud = AddHud(scene, canvas, gm, manager, player);

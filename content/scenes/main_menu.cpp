@@ -26,15 +26,16 @@ Button* RailButton(Scene& scene, GameObject* parent, const Component& target, co
                    float y, Sprite icon, std::string term) {
   constexpr float kX = 215.0f;
   constexpr Vec2 kSize{350.0f, 100.0f};
-  Button* b = ActionButton(scene, parent, target, op, {kX, y}, kSize, Look::kSecondary, {});
-  const float left = kX - kSize.x / 2;
+  Button* b = ActionButton(scene, parent, target, op, {.at = OnScreen({kX, y}), .size = kSize},
+                           Look::kSecondary, {});
+  const float left = -kSize.x / 2;
   // In Persian the icon stands at the right end and the label reads from beside it.
-  MirrorInRightToLeft(
-      Picture(scene, &b->gameObject(), "Icon", std::move(icon), {left + 54.0f, y}, {68.0f, 68.0f}),
-      kX);
+  MirrorInRightToLeft(Picture(scene, &b->gameObject(), "Icon", std::move(icon),
+                              {.at = {left + 54.0f, 0.0f}, .size = {68.0f, 68.0f}}),
+                      kX);
   MirrorInRightToLeft(&TermLabel(scene, &b->gameObject(), "Label", std::move(term),
-                                 {left + 100.0f + 120.0f, y}, {240.0f, 80.0f}, 32.0f, style::kText,
-                                 true, TextAlign::kLeft)
+                                 {.at = {left + 100.0f + 120.0f, 0.0f}, .size = {240.0f, 80.0f}},
+                                 {.size = 32.0f, .bold = true, .align = TextAlign::kLeft})
                            ->gameObject(),
                       kX);
   return b;
@@ -44,8 +45,9 @@ Button* RailButton(Scene& scene, GameObject* parent, const Component& target, co
 void MessagePopup(Scene& scene, GameObject* panel, const Component& target, const char* op,
                   const std::string& term) {
   GameObject* card = DialogCard(scene, panel, {1000, 560}, term + ".Title");
-  TermLabel(scene, card, "Message", term + ".Body", {960, 560}, {860, 200});
-  ActionButton(scene, card, target, op, {960, 350}, {360, 110}, Look::kPrimary, "UI.OK");
+  TermLabel(scene, card, "Message", term + ".Body", {.at = {0, 20}, .size = {860, 200}});
+  ActionButton(scene, card, target, op, {.at = {0, -190}, .size = {360, 110}}, Look::kPrimary,
+               "UI.OK");
 }
 
 // The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
@@ -56,16 +58,18 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
   for (size_t i = 0; i < showroom.size(); ++i) {
     const Rifle& rifle = *showroom[i];
     const NamedRifle* named = NamedFieldsOf(rifle.name);
-    GameObject* panel = Panel(scene, rifles, rifle.name + "InfoPanel", i == 0);
+    GameObject* panel = Panel(scene, rifles, rifle.name + "InfoPanel", {.hidden = i != 0});
     AddRifleInfo(scene, panel, rifle);
-    // The first seven have operations of their own; a rifle added since shows by its name.
-    const Vec2 at = ShowroomPickAt(i, showroom.size());
+    // The first seven have operations of their own; a rifle added since shows by its name. The
+    // picks stand on the page, which covers the screen; ShowroomPick gives them their size.
+    const Place at{.at = OnScreen(ShowroomPickAt(i, showroom.size()))};
     Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), at)
                          : MakeButton(scene, rifles, rifle.name + "Pick", at);
     if (!named) pick->Bind(menu, "RiflePan", rifle.name);
     ShowroomPick(scene, pick, rifle, showroom.size());
     // The rifle itself turning slowly on its plinth, where its picture is.
-    AddModelView(*panel, "Plinth", rifle.name, {420, 655}, 500.0f, true);
+    AddModelView(*panel, "Plinth", rifle.name,
+                 {.at = {0, 90}, .pixelsPerMetre = 500.0f, .turning = true});
     if (named) menu.*named->infoPanel = panel;
     MainMenuUI::ShowroomRifle entry;
     entry.name = rifle.name;
@@ -85,13 +89,16 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
     entry->key = rifle.sale->key;
     entry->buyButton = rifles ? rifles->FindChild(name + "Buybt") : nullptr;
     // The buy element is the coin beside the price; the marker takes the buy button's place.
+    // Both stand on the page, which covers the screen.
     const RifleCard card = RifleCardAt(place, forSale.size());
-    entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin", card.coinAt, {36, 36}),
+    entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin",
+                                             {.at = OnScreen(card.coinAt), .size = {36, 36}}),
                                      card.buttonAt.x);
-    entry->equipped = Element(scene, rifles, name + "Equiped", card.buttonAt, card.buttonSize);
+    entry->equipped = Element(scene, rifles, name + "Equiped",
+                              {.at = OnScreen(card.buttonAt), .size = card.buttonSize});
     Fill(entry->equipped, style::kSuccess, style::kRadius)->raycastTarget = false;
-    Localise(Style(entry->equipped->AddComponent<Text>(), style::kButtonText, style::kPrimaryText,
-                   true),
+    Localise(Style(entry->equipped->AddComponent<Text>(),
+                   {.size = style::kButtonText, .color = style::kPrimaryText, .bold = true}),
              "UI.Shop.Equipped");
     entry->equipped->SetActive(false);
     if (const NamedRifle* named = NamedFieldsOf(name); named && named->buyButton) {
@@ -104,34 +111,45 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
 
 // The top bar with the counters, drawn before the pages so their buttons lie over it.
 void AddTopBar(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  GameObject* upper = Element(scene, canvas, "upperPanel", {960, kBarY}, {1920, kBarHeight});
+  GameObject* upper = Element(scene, canvas, "upperPanel",
+                              {.at = OnScreen({960, kBarY}), .size = {1920, kBarHeight}});
   Fill(upper, style::kHeader)->raycastTarget = false;
   menu.upperPanel = upper;
-  GameObject* coinsFrame = Element(scene, upper, "CoinsFrame", {1225, kBarY}, {300, 76});
-  menu.TotalCoins = Label(scene, coinsFrame, "TotalCoins", "0", {1225, kBarY});
-  CounterPill(scene, coinsFrame, menu.TotalCoins, "coin", style::kCoins);
-  GameObject* healthFrame = Element(scene, upper, "HealthFrame", {1515, kBarY}, {240, 76});
-  menu.TotalHealth = Label(scene, healthFrame, "TotalHealth", "0", {1515, kBarY});
-  CounterPill(scene, healthFrame, menu.TotalHealth, "health", style::kHealth);
-  GameObject* pointsFrame = Element(scene, upper, "PointsFrame", {1785, kBarY}, {240, 76});
-  menu.TotalRWP = Label(scene, pointsFrame, "TotalRWP", "0", {1785, kBarY});
-  CounterPill(scene, pointsFrame, menu.TotalRWP, "points", style::kPoints);
+  // The counters' pills right of the bar's middle; each pill puts its number in place.
+  const struct {
+    const char* frame;
+    const char* counter;
+    Text* MainMenuUI::*field;
+    float x;
+    float width;
+    Sprite icon;
+    Color accent;
+  } pills[] = {
+      {"CoinsFrame", "TotalCoins", &MainMenuUI::TotalCoins, 265, 300, "coin", style::kCoins},
+      {"HealthFrame", "TotalHealth", &MainMenuUI::TotalHealth, 555, 240, "health", style::kHealth},
+      {"PointsFrame", "TotalRWP", &MainMenuUI::TotalRWP, 825, 240, "points", style::kPoints}};
+  for (const auto& pill : pills) {
+    GameObject* frame =
+        Element(scene, upper, pill.frame, {.at = {pill.x, 0}, .size = {pill.width, 76}});
+    menu.*pill.field = Label(scene, frame, pill.counter, "0", {});
+    CounterPill(scene, frame, menu.*pill.field, pill.icon, pill.accent);
+  }
 }
 
 // The main panel with the play button and the carousel's stage, and the daily bonus panels.
 GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, GameObject* watch) {
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu.MainmenuPanel = mainPanel;
-  ActionButton(scene, mainPanel, menu, "btn_Play", {1690, 200}, {380, 190}, Look::kPrimary,
-               "UI.Play")
+  ActionButton(scene, mainPanel, menu, "btn_Play",
+               {.at = OnScreen({1690, 200}), .size = {380, 190}}, Look::kPrimary, "UI.Play")
       ->gameObject()
       .GetComponent<Text>()
       ->fontSize = style::kTitle;
   // The carousel's stage: the chosen character over its glowing ring.
-  menu.Play = Element(scene, mainPanel, "Play", {920, 520}, {600, 760});
+  menu.Play = Element(scene, mainPanel, "Play", {.at = OnScreen({920, 520}), .size = {600, 760}});
   menu.Watch3DoBjectsCamera = watch;
   watch->SetActive(false);
-  menu.DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", false);
+  menu.DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", {.hidden = true});
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
       DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
@@ -143,9 +161,10 @@ GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, Gam
 }
 
 // The shop frame with its pages: rifles (the showroom's purchase side), coin and health packs.
-// It fills the screen under the top bar, whose counters stay in view.
+// It fills the screen under the top bar, whose counters stay in view; its tabs and its way back
+// are placed from its centre.
 void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  GameObject* shopFrame = Panel(scene, canvas, "ShopPanel", false);
+  GameObject* shopFrame = Panel(scene, canvas, "ShopPanel", {.hidden = true});
   shopFrame->transform.SetPosition({960, 480, 0});
   shopFrame->GetComponent<RectTransform>()->size = {1920, 960};
   Fill(shopFrame, style::kGround);
@@ -153,30 +172,35 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddShop(scene, shopFrame);
   menu.CoinPanel = shopFrame->FindChild("CoinPanel");
   menu.HealthPanel = shopFrame->FindChild("HealthPanel");
-  ActionButton(scene, shopFrame, menu, "CoinPan", {760, 890}, {340, 96}, Look::kTab,
-               "UI.Shop.Coins");
-  ActionButton(scene, shopFrame, menu, "HealthPan", {1160, 890}, {340, 96}, Look::kTab,
-               "UI.Shop.Health");
-  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {90, 890}, 96, "back");
+  ActionButton(scene, shopFrame, menu, "CoinPan", {.at = {-200, 410}, .size = {340, 96}},
+               Look::kTab, "UI.Shop.Coins");
+  ActionButton(scene, shopFrame, menu, "HealthPan", {.at = {200, 410}, .size = {340, 96}},
+               Look::kTab, "UI.Shop.Health");
+  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {.at = {-870, 410}, .size = {96, 96}},
+             "back");
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
   AddShowroom(scene, menu, rifles);
 }
 
-// The characters of the 3D view, one shown at a time, and the arrows that step through them.
+// The characters of the 3D view, one shown at a time, and the arrows that step through them. The
+// view stands at the screen's corner.
 void AddCharacters(Scene& scene, MainMenuUI& menu, GameObject* watch, GameObject* mainPanel) {
   GameObject** characters[] = {&menu.Character1, &menu.Character2, &menu.Character3};
   GameObject** holes[] = {&menu.GreenHole1, &menu.GreenHole2, &menu.GreenHole3};
   for (int i = 0; i < 3; ++i) {
     const std::string n = std::to_string(i + 1);
-    *holes[i] = Element(scene, watch, "GreenHole" + n, {920, 175}, {420, 70});
+    *holes[i] = Element(scene, watch, "GreenHole" + n, {.at = {920, 175}, .size = {420, 70}});
     Fill(*holes[i], Color::Hex(0x3DDC84, 0.35f), 35, style::kSuccess, 2)->raycastTarget = false;
-    *characters[i] = Picture(scene, watch, "Character" + n, "character" + n, {920, 530}, {440, 700});
+    *characters[i] = Picture(scene, watch, "Character" + n, "character" + n,
+                             {.at = {920, 530}, .size = {440, 700}});
     (*characters[i])->SetActive(i == 0);
     (*holes[i])->SetActive(i == 0);
   }
-  IconButton(scene, mainPanel, menu, "ForwareCharacterCheck", {1280, 530}, 110, "arrow_right", 1);
-  IconButton(scene, mainPanel, menu, "BackwardCharacterCheck", {560, 530}, 110, "arrow_left", 1);
+  IconButton(scene, mainPanel, menu, "ForwareCharacterCheck",
+             {.at = OnScreen({1280, 530}), .size = {110, 110}}, "arrow_right", 1);
+  IconButton(scene, mainPanel, menu, "BackwardCharacterCheck",
+             {.at = OnScreen({560, 530}), .size = {110, 110}}, "arrow_left", 1);
 }
 
 // The left rail of pages, the chapters on the right, the small buttons in the top bar.
@@ -196,24 +220,33 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
   for (size_t i = 0; i < std::size(rail); ++i)
     RailButton(scene, mainPanel, menu, rail[i].op, 850.0f - 120.0f * static_cast<float>(i),
                rail[i].icon, rail[i].term);
-  IconButton(scene, mainPanel, menu, "SettingOn", {70, kBarY}, 92, "settings");
-  IconButton(scene, mainPanel, menu, "OnLanguageChange", {180, kBarY}, 92, "language");
-  IconButton(scene, mainPanel, menu, "btn_rate_Now", {290, kBarY}, 92, "rate");
-  IconButton(scene, mainPanel, menu, "btn_More_Fun", {400, kBarY}, 92, "more_games");
-  IconButton(scene, mainPanel, menu, "btn_RemoveAds", {510, kBarY}, 92, "ad_badge");
-  ActionButton(scene, mainPanel, menu, "iInfoPanOn", {700, kBarY}, {230, 92}, Look::kSecondary,
-               "UI.About");
+  // The small buttons lie in the top bar, left of its counters.
+  const struct {
+    const char* op;
+    float x;
+    Sprite icon;
+  } small[] = {{"SettingOn", 70, "settings"},
+               {"OnLanguageChange", 180, "language"},
+               {"btn_rate_Now", 290, "rate"},
+               {"btn_More_Fun", 400, "more_games"},
+               {"btn_RemoveAds", 510, "ad_badge"}};
+  for (const auto& b : small)
+    IconButton(scene, mainPanel, menu, b.op, {.at = OnScreen({b.x, kBarY}), .size = {92, 92}},
+               b.icon);
+  ActionButton(scene, mainPanel, menu, "iInfoPanOn",
+               {.at = OnScreen({700, kBarY}), .size = {230, 92}}, Look::kSecondary, "UI.About");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
                                     "RoyaleBattlePan", "CombatFieldPan"};
   for (size_t i = 0; i < 5; ++i)
-    ActionButton(scene, mainPanel, menu, chapterOps[i],
-                 {1690, 860.0f - 105.0f * static_cast<float>(i)}, {380, 90}, Look::kSecondary,
-                 "UI.Chapter." + std::to_string(i + 1));
+    ActionButton(
+        scene, mainPanel, menu, chapterOps[i],
+        {.at = OnScreen({1690, 860.0f - 105.0f * static_cast<float>(i)}), .size = {380, 90}},
+        Look::kSecondary, "UI.Chapter." + std::to_string(i + 1));
 }
 
 // The inventory: what the player carries, each as a tile with its count as the store keeps it.
 void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", false);
+  menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", {.hidden = true});
   GameObject* inventory = DialogCard(scene, menu.InventoryPanel, {1100, 640}, "UI.Inventory");
   CloseButton(scene, inventory, menu, "BacktoMainMenuPan");
   const struct {
@@ -224,32 +257,34 @@ void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     Color accent;
   } carried[] = {{"InventoryHealth", "health", keys::kGiveHealth, "UI.Inventory.Health", style::kHealth},
                  {"InventoryGrenades", "grenade", keys::kGrenade, "UI.Inventory.Grenades", style::kText}};
+  // The tiles side by side a little above the card's middle, the hint under them.
   for (size_t i = 0; i < std::size(carried); ++i) {
-    const float x = 760.0f + 400.0f * static_cast<float>(i);
-    GameObject* tile = Card(scene, inventory, carried[i].name, {x, 550}, {340, 300});
-    Picture(scene, tile, "Icon", carried[i].icon, {x, 630}, {110, 110});
+    const float x = -200.0f + 400.0f * static_cast<float>(i);
+    GameObject* tile = Card(scene, inventory, carried[i].name, {.at = {x, 10}, .size = {340, 300}});
+    Picture(scene, tile, "Icon", carried[i].icon, {.at = {0, 80}, .size = {110, 110}});
     auto* count = tile->AddComponent<StoredCount>();
     count->key = std::string(carried[i].key);
-    count->text = Style(Label(scene, tile, "Count", "0", {x, 520}), style::kHeading,
-                        carried[i].accent, true);
-    TermLabel(scene, tile, "Name", carried[i].term, {x, 450}, {320, 50}, style::kBody,
-              style::kTextSecondary);
+    count->text = Label(scene, tile, "Count", "0", {.at = {0, -30}, .size = {300, 60}},
+                        {.size = style::kHeading, .color = carried[i].accent, .bold = true});
+    TermLabel(scene, tile, "Name", carried[i].term, {.at = {0, -100}, .size = {320, 50}},
+              {.color = style::kTextSecondary});
   }
-  TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body", {960, 310}, {1000, 90});
+  TermLabel(scene, inventory, "InventoryHint", "UI.Inventory.Body",
+            {.at = {0, -230}, .size = {1000, 90}});
 }
 
 // The about panel and the message pop-ups.
 void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", false);
+  menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", {.hidden = true});
   GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
   CloseButton(scene, about, menu, "iInfoPanOff");
-  TermLabel(scene, about, "AboutText", "UI.About.Body", {960, 500}, {960, 240});
+  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, -40}, .size = {960, 240}});
   GameObject** popups[] = {&menu.ADSNotAvailable, &menu.InternetNotConnected,
                            &menu.ThousandCoinsGets, &menu.OneHealthGets, &menu.OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
                                     "OneHealthGets", "OneGrenadeGets"};
   for (size_t i = 0; i < 5; ++i) {
-    *popups[i] = Panel(scene, canvas, popupNames[i], false);
+    *popups[i] = Panel(scene, canvas, popupNames[i], {.hidden = true});
     MessagePopup(scene, *popups[i], menu, "backOffromPanel",
                  std::string("UI.Popup.") + popupNames[i]);
   }
@@ -263,15 +298,16 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   const char* const names[] = {"EliteMissionPanel", "EliteMissionPanel1", "EliteMissionPanel2",
                                "RoyaleBattlePanel", "CombatFieldPanel"};
   for (size_t i = 0; i < std::size(slots); ++i) {
-    GameObject* list = Panel(scene, canvas, names[i], false);
+    GameObject* list = Panel(scene, canvas, names[i], {.hidden = true});
     *slots[i] = list;
     const std::string n = std::to_string(i + 1);
     GameObject* card = DialogCard(scene, list, {1100, 620}, "UI.ChapterTitle." + n, "ChapterTitle");
-    TermLabel(scene, card, "ChapterPlace", "UI.Chapter." + n + ".Place", {960, 580}, {960, 80},
-              style::kHeading, style::kText, true);
-    TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions", {960, 490}, {960, 70},
-              style::kBody, style::kTextSecondary);
-    ActionButton(scene, card, menu, "btn_Play", {960, 340}, {420, 130}, Look::kPrimary, "UI.Play");
+    TermLabel(scene, card, "ChapterPlace", "UI.Chapter." + n + ".Place",
+              {.at = {0, 40}, .size = {960, 80}}, {.size = style::kHeading, .bold = true});
+    TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions",
+              {.at = {0, -50}, .size = {960, 70}}, {.color = style::kTextSecondary});
+    ActionButton(scene, card, menu, "btn_Play", {.at = {0, -200}, .size = {420, 130}},
+                 Look::kPrimary, "UI.Play");
     CloseButton(scene, card, menu, "BacktoMainMenuPan");
   }
 }
@@ -279,47 +315,52 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
 // The settings canvas: the language and the control layout's customisation panel, as in a
 // mission.
 void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  GameObject* settings = Element(scene, nullptr, "Canvas2", kCanvasCentre, kCanvasSize);
+  GameObject* settings =
+      Element(scene, nullptr, "Canvas2", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(settings, style::kGround)->raycastTarget = false;
   menu.Canvas2 = settings;
-  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {960, 540}, {1100, 700});
+  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 700}});
   TitleBar(scene, settingsCard, "UI.Settings");
-  TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language", {760, 640}, {440, 80},
-            style::kBody, style::kTextSecondary, false, TextAlign::kLeft);
-  ActionButton(scene, settingsCard, menu, "OnLanguageChange", {1220, 640}, {320, 100},
-               Look::kSecondary, "Language.Name");
-  TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint", {960, 420},
-            {960, 160});
+  TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
+            {.at = {-200, 100}, .size = {440, 80}},
+            {.color = style::kTextSecondary, .align = TextAlign::kLeft});
+  ActionButton(scene, settingsCard, menu, "OnLanguageChange",
+               {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
+            {.at = {0, -120}, .size = {960, 160}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
-  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint", {960, 880},
-            {1100, 70}, style::kBody, style::kTextSecondary);
-  ActionButton(scene, menu.customizationPanel, menu, "SetingBack", {960, 1010}, {320, 96},
-               Look::kPrimary, "UI.Done");
+  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
+            {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
+  ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
+               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Done");
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
-  IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff", {90, 990},
-             96, "back");
+  IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff",
+             {.at = OnScreen({90, 990}), .size = {96, 96}}, "back");
   settings->SetActive(false);
 }
 
 // The rewarded-video points panel: the sentence with the points in it, the counter, and the
 // button that asks for a video.
 void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
-  GameObject* points = Panel(scene, canvas, "Rewarded Video Point Panel", false);
+  GameObject* points = Panel(scene, canvas, "Rewarded Video Point Panel", {.hidden = true});
   menu.RewardedVideoPointPanel = points;
   auto* manager = points->AddComponent<RewardedVideoPointManager>();
   GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
-  // Scripts name the counter and the close button by the panel: they stay its children.
-  IconButton(scene, points, menu, "ShopBacktoMainMenuPan", {1495, 835}, 88, "close");
-  Picture(scene, pointsCard, "VideoIcon", "video", {960, 630}, {140, 140});
-  manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "", {960, 480});
-  manager->txt_RewardedVideoPoint->gameObject().GetComponent<RectTransform>()->size = {1080, 110};
-  GameObject* pointsPill = Element(scene, pointsCard, "PointsPill", {1420, 630}, {220, 76});
-  manager->TotalRWP = Label(scene, points, "TotalRWP", "0", {1420, 630});
+  // Scripts name the counter and the close button by the panel: they stay its children, and
+  // the close button stands where the card's would.
+  IconButton(scene, points, menu, "ShopBacktoMainMenuPan",
+             {.at = OnScreen({1495, 835}), .size = {88, 88}}, "close");
+  Picture(scene, pointsCard, "VideoIcon", "video", {.at = {0, 90}, .size = {140, 140}});
+  manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "",
+                                          {.at = {0, -60}, .size = {1080, 110}}, {.size = 32.0f});
+  GameObject* pointsPill =
+      Element(scene, pointsCard, "PointsPill", {.at = {460, 90}, .size = {220, 76}});
+  manager->TotalRWP = Label(scene, points, "TotalRWP", "0", {});
   CounterPill(scene, pointsPill, manager->TotalRWP, "points", style::kPoints);
-  ActionButton(scene, pointsCard, *manager, "OnPressRewardedAdsPoints", {960, 310}, {460, 120},
-               Look::kPrimary, "UI.WatchVideo");
+  ActionButton(scene, pointsCard, *manager, "OnPressRewardedAdsPoints",
+               {.at = {0, -230}, .size = {460, 120}}, Look::kPrimary, "UI.WatchVideo");
 }
 
 }  // namespace
@@ -327,10 +368,12 @@ void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
 void BuildMainMenu(Scene& scene) {
   AddToast(scene);
   // The ground, then the 3D view's characters, behind the menu's panels: made first, drawn first.
-  Fill(Element(scene, nullptr, "Backdrop", kCanvasCentre, kCanvasSize), style::kGround)
+  Fill(Element(scene, nullptr, "Backdrop", {.at = kCanvasCentre, .size = kCanvasSize}),
+       style::kGround)
       ->raycastTarget = false;
   GameObject* watch = scene.CreateObject("Watch3DoBjectsCamera");
-  GameObject* canvas = Element(scene, nullptr, "Canvas", kCanvasCentre, kCanvasSize);
+  GameObject* canvas =
+      Element(scene, nullptr, "Canvas", {.at = kCanvasCentre, .size = kCanvasSize});
   auto* menu = canvas->AddComponent<MainMenuUI>();
   menu->BtnClickClip = {"BtnClickClip"};
   AddTopBar(scene, canvas, *menu);

@@ -43,12 +43,13 @@ class ChestsTest : public ::testing::Test, public EngineObserver {
     engine.AddObserver(this);
     content::ConfigureServices(engine);
     engine.RegisterScene("MainMenu", [this](Scene& s) {
-      GameObject* canvas = content::Element(s, nullptr, "Canvas", {960, 540}, {1920, 1080});
+      GameObject* canvas = content::Element(
+          s, nullptr, "Canvas", {.at = content::kCanvasCentre, .size = content::kCanvasSize});
       menu = canvas->AddComponent<MainMenuUI>();
       menu->MainmenuPanel = content::Panel(s, canvas, "MainmenuPanel");
       s.CreateObject("Shop")->AddComponent<DeductionMoney>();
       content::AddDailyChest(s, canvas);
-      sevenDayPanel = content::Panel(s, canvas, "DaiyBonusMultiplePanel", false);
+      sevenDayPanel = content::Panel(s, canvas, "DaiyBonusMultiplePanel", {.hidden = true});
       menu->DaiyBonusMultiplePanel = sevenDayPanel;
       content::AddSevenDayChests(s, sevenDayPanel);
       dailyPanel = nullptr;

@@ -28,9 +28,11 @@ class ShopTest : public testing::ServicesTest {
   ShopTest() {
     // A small main menu: the canvas with its points counter, and the shop on it.
     engine.RegisterScene("Shop", [](Scene& s) {
-      GameObject* canvas = content::Element(s, nullptr, "Canvas", {960, 540}, {1920, 1080});
+      GameObject* canvas = content::Element(
+          s, nullptr, "Canvas", {.at = content::kCanvasCentre, .size = content::kCanvasSize});
       auto* menu = canvas->AddComponent<MainMenuUI>();
-      menu->TotalRWP = content::Label(s, canvas, "TotalRWP", "", {1780, 1020});
+      menu->TotalRWP = content::Label(s, canvas, "TotalRWP", "",
+                                      {.at = content::OnScreen({1780, 1020}), .size = {300, 60}});
       content::AddShop(s, canvas);
     });
   }
