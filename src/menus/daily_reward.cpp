@@ -117,7 +117,7 @@ void RewardChest::Update() {
 const TypeInfo& DailyReward::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("DailyReward");
-    t.Op("ChestClick", &DailyReward::ChestClick);
+    t.Op("ChestClick", &DailyReward::ChestClick).Clip(&RewardChest::openSound);
     return t;
   }();
   return type;
@@ -154,7 +154,8 @@ void DailyReward::ChestClick() {
 
 TypeInfo SevenDayChest::MakeType(std::string name) {
   TypeInfo t(std::move(name));
-  t.Op("ChestClick", &SevenDayChest::ChestClick).Op("PopupOff", &SevenDayChest::PopupOff);
+  t.Op("ChestClick", &SevenDayChest::ChestClick).Op("PopupOff", &SevenDayChest::PopupOff)
+      .Clip(&RewardChest::openSound);
   return t;
 }
 

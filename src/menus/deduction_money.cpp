@@ -51,7 +51,10 @@ void FillPrices(Engine& engine, const std::vector<Text*>& labels, const std::vec
 const TypeInfo& DeductionMoney::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("DeductionMoney");
-    t.Op("DeductCoin", &DeductionMoney::DeductCoin)
+    t.Clip(&DeductionMoney::buyCoin)
+        .Clip(&DeductionMoney::buyHealth)
+        .Clip(&DeductionMoney::buyFail)
+        .Op("DeductCoin", &DeductionMoney::DeductCoin)
         .Op("GiveCoin", &DeductionMoney::GiveCoin)
         .Op("TransferHealth", &DeductionMoney::TransferHealth)
         .Op("GiveGrenade", &DeductionMoney::GiveGrenade)

@@ -22,7 +22,8 @@ int MainMenuUI::numbers = 1;
 const TypeInfo& MainMenuUI::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("MainMenuUI");
-    t.Op("PlaySound", &MainMenuUI::PlaySound)
+    t.Clip(&MainMenuUI::BtnClickClip)
+        .Op("PlaySound", &MainMenuUI::PlaySound)
         .Op("btn_Play", &MainMenuUI::btn_Play)
         .Op("OnLanguageChange", &MainMenuUI::OnLanguageChange)
         .Op("EliteMissionPan", &MainMenuUI::EliteMissionPan)

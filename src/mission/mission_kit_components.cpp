@@ -44,7 +44,10 @@ void CountKilledEnemy(Engine& engine) {
 const TypeInfo& MissionPlayer::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("MissionPlayer");
-    t.Op("UseHealth", &MissionPlayer::UseHealth).Instance([] {
+    t.Op("UseHealth", &MissionPlayer::UseHealth)
+        .Clip(&FpsPlayer::zoomSound)
+        .Clip(&FpsPlayer::footstepSound)
+        .Instance([] {
       return static_cast<Component*>(FpsPlayer::instance);
     });
     return t;
@@ -88,7 +91,9 @@ void MissionPlayer::UseHealth() {
 const TypeInfo& MissionWeapon::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("MissionWeapon");
-    t.Op("Fire", &MissionWeapon::Fire);
+    t.Op("Fire", &MissionWeapon::Fire)
+        .Clip(&FpsWeapon::fireSound)
+        .Clip(&FpsWeapon::reloadSound);
     return t;
   }();
   return type;
@@ -180,7 +185,11 @@ void MissionRagdoll::OnKilled(bool) {
 }
 
 const TypeInfo& MissionHitZone::Type() {
-  static const TypeInfo type("MissionHitZone");
+  static const TypeInfo type = [] {
+    TypeInfo t("MissionHitZone");
+    t.Clip(&MissionHitZone::hitSound).Clip(&HitZone::headShotSound);
+    return t;
+  }();
   return type;
 }
 
@@ -202,7 +211,11 @@ void MissionHitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition
 // ---- MissionSoldier ----
 
 const TypeInfo& MissionSoldier::Type() {
-  static const TypeInfo type("MissionSoldier");
+  static const TypeInfo type = [] {
+    TypeInfo t("MissionSoldier");
+    t.Clip(&MissionSoldier::hitSound);
+    return t;
+  }();
   return type;
 }
 

@@ -12,7 +12,7 @@ Popup* Popup::instance = nullptr;
 const TypeInfo& Popup::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("Popup");
-    t.Instance([] { return instance; });
+    t.Clip(&Popup::toastSound).Instance([] { return instance; });
     return t;
   }();
   return type;

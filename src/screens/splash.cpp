@@ -9,7 +9,12 @@ namespace scopeline {
 const TypeInfo& Splash::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("Splash");
-    t.Op("Games", &Splash::Games)
+    t.Clip(&Splash::KeySound)
+        .Clip(&Splash::KeySoundEnd)
+        .Clip(&Splash::BackSpace)
+        .Clip(&Splash::BackGroundSFX)
+        .Clip(&Splash::Title)
+        .Op("Games", &Splash::Games)
         .Op("Backspace", &Splash::Backspace)
         .Op("PlayBackGroundMusic", &Splash::PlayBackGroundMusic)
         .Op("ScreenOrienationCheck", &Splash::ScreenOrienationCheck)

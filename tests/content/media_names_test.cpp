@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,44 +42,6 @@ std::vector<fs::path> Files(const fs::path& folder, const std::string& extension
   return found;
 }
 
-bool IsWord(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// The names declared as `AudioClip NAME` in `text`.
-std::set<std::string> ClipFields(const std::string& text) {
-  std::set<std::string> names;
-  const std::string type = "AudioClip";
-  for (size_t at = text.find(type); at != std::string::npos; at = text.find(type, at + 1)) {
-    if ((at > 0 && IsWord(text[at - 1])) || !std::isspace(static_cast<unsigned char>(text[at + type.size()])))
-      continue;
-    size_t i = at + type.size();
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    const size_t begin = i;
-    while (i < text.size() && IsWord(text[i])) ++i;
-    while (i < text.size() && text[i] == ' ') ++i;
-    if (i > begin && i < text.size() && (text[i] == ';' || text[i] == '=' || text[i] == '{'))
-      names.insert(text.substr(begin, i - begin));
-  }
-  return names;
-}
-
-// Every `FIELD = {"VALUE"}` in `text`, as FIELD and VALUE.
-std::vector<std::pair<std::string, std::string>> BracedStrings(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> found;
-  for (size_t at = text.find("{\""); at != std::string::npos; at = text.find("{\"", at + 1)) {
-    const size_t close = text.find('"', at + 2);
-    if (close == std::string::npos || text.compare(close, 2, "\"}") != 0) continue;
-    size_t i = at;
-    while (i > 0 && text[i - 1] == ' ') --i;
-    if (i == 0 || text[i - 1] != '=') continue;
-    --i;
-    while (i > 0 && text[i - 1] == ' ') --i;
-    const size_t end = i;
-    while (i > 0 && IsWord(text[i - 1])) --i;
-    if (i < end) found.emplace_back(text.substr(i, end - i), text.substr(at + 2, close - at - 2));
-  }
-  return found;
-}
-
 audio::SoundBook Book() {
   std::string error;
   // The clips of recipes.json and the rifles' shots, as the game plays them.
@@ -112,26 +73,33 @@ class EveryScene : public testing::ServicesTest {
 TEST_F(EveryScene, EveryClipTheGameNamesHasARecipe) {
   std::set<std::string> clips;
   // What the scenes' audio sources hold.
+  // What the scenes' audio sources hold, and what the builders put into the clip fields the
+  // components' types name (a weapon's shot, a chest's opening, a splash's keys).
+  std::set<std::string> typesWithClips;
   Walk([&](GameObject& o) {
-    for (const auto& c : o.components())
+    for (const auto& c : o.components()) {
       if (auto* source = dynamic_cast<AudioSource*>(c.get()); source && source->clip)
         clips.insert(source->clip.name);
+      if (const TypeInfo* type = c->typeInfo()) {
+        for (std::string& name : type->ClipNames(*c)) {
+          typesWithClips.insert(type->name());
+          if (!name.empty()) clips.insert(std::move(name));
+        }
+      }
+    }
   });
-  // What the builders put into the components' clip fields (declared as AudioClip anywhere).
-  std::set<std::string> fields;
-  for (const fs::path& header : Files(kSource / "src", ".h"))
-    fields.merge(ClipFields(ReadText(header)));
-  ASSERT_TRUE(fields.count("clip") && fields.count("headShotSound"));
-  for (const fs::path& source : Files(kSource / "content", ".cpp"))
-    for (const auto& [field, value] : BracedStrings(ReadText(source)))
-      if (fields.count(field)) clips.insert(value);
+  // Each kind of holder is reached, or the walk above would pass on nothing.
+  for (const char* type : {"MissionWeapon", "MissionHitZone", "DailyReward", "Splash", "Popup",
+                           "DeductionMoney", "MainMenuUI", "MissionPlayer"})
+    EXPECT_TRUE(typesWithClips.count(type)) << type << "'s clips were not read";
   // What the golden scenarios heard.
   for (const fs::path& golden : Files(kSource / "tests/scenarios", ".out")) {
     std::istringstream lines(ReadText(golden));
     for (std::string line; std::getline(lines, line);)
       if (line.rfind("sound ", 0) == 0) clips.insert(line.substr(6));
   }
-  ASSERT_TRUE(clips.count("KeySound") && clips.count("GameMusic") && clips.count("buyFail"));
+  ASSERT_TRUE(clips.count("KeySound") && clips.count("GameMusic") && clips.count("buyFail") &&
+              clips.count("HeadShotSound") && clips.count("Bolt"));
   const audio::SoundBook book = Book();
   for (const std::string& clip : clips) EXPECT_TRUE(book.Find(clip)) << clip << " has no recipe";
 }

@@ -9,6 +9,13 @@ const Operation* TypeInfo::FindOperation(std::string_view op) const {
   return nullptr;
 }
 
+std::vector<std::string> TypeInfo::ClipNames(const Component& component) const {
+  std::vector<std::string> names;
+  names.reserve(clips_.size());
+  for (const auto& read : clips_) names.push_back(read(component));
+  return names;
+}
+
 namespace {
 std::map<std::string, const TypeInfo*, std::less<>>& Types() {
   static std::map<std::string, const TypeInfo*, std::less<>> types;

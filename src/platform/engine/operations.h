@@ -49,10 +49,23 @@ class TypeInfo {
   }
   Component* RegisteredInstance() const { return instance_ ? instance_() : nullptr; }
 
+  // Names a field of the type (or of a base it derives from) that holds a sound clip, anything
+  // with a `name`: what the builders put there is read off the scenes' components, so a clip the
+  // game names without a recipe is found without playing it.
+  template <class T, class C>
+  TypeInfo& Clip(C T::*field) {
+    clips_.push_back(
+        [field](const Component& c) { return (static_cast<const T&>(c).*field).name; });
+    return *this;
+  }
+  // The names in `component`'s clip fields, empty ones included; `component` is of this type.
+  std::vector<std::string> ClipNames(const Component& component) const;
+
  private:
   std::string name_;
   std::vector<Operation> operations_;
   std::function<Component*()> instance_;
+  std::vector<std::function<std::string(const Component&)>> clips_;
 };
 
 // Every registered TypeInfo, by type name, for the console. One for the whole process, like the
