@@ -98,6 +98,7 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   }
   soldier->patrol = layout.patrol;
   soldier->hitSound = {"Hit"};
+  soldier->fireSound = {"EnemyShot"};
   root->AddComponent<AudioSource>();
   auto* walk = root->AddComponent<NavAgent>();
   auto* sight = root->AddComponent<NPCVision>();
