@@ -375,13 +375,13 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   gm.settingPanel = settings;
   // Taller than the other pop-ups: the sound switch, the two volumes, the controls and Done.
   GameObject* settingsCard = DialogCard(scene, settings, {840, 800}, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 225}, .size = {300, 60}},
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-245, 225}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
   ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 225}, .size = {200, 90}},
                Look::kSecondary, "UI.On");
   ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 225}, .size = {200, 90}},
                Look::kSecondary, "UI.Off");
-  AddVolumeRows(scene, settingsCard, 130);
+  AddVolumeRows(scene, settingsCard, 120);
   ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -110}, .size = {560, 96}},
                Look::kSecondary, "UI.Controls");
   ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -280}, .size = {360, 96}},

@@ -24,7 +24,7 @@ void AddVolumeRows(Scene& scene, GameObject* card, float top) {
   float y = 50;
   for (const Row& row : kRows) {
     TermLabel(scene, rows, std::string(row.name) + "Caption", row.term,
-              {.at = {-230, y}, .size = {300, 60}}, {.bold = true, .align = TextAlign::kLeft});
+              {.at = {-245, y}, .size = {300, 60}}, {.bold = true, .align = TextAlign::kLeft});
     ActionButton(scene, rows, *volumes, row.quieter, {.at = {40, y}, .size = {110, 86}},
                  Look::kSecondary, "UI.Settings.Quieter");
     volumes->*row.level = Label(scene, rows, std::string(row.name) + "Level", "",
