@@ -45,7 +45,8 @@ TEST(MixPlan, EveryClipHasAClass) {
 }
 
 TEST(MixPlan, AFarSoundIsFainterAndDullerTheFartherItIs) {
-  const LoudnessClass& far = Plan().ClassOf("Enemy");
+  const MixPlan plan = Plan();
+  const LoudnessClass& far = plan.ClassOf("Enemy");
   const Placement close = far.At(5, 0.3f);
   EXPECT_NEAR(Db(close.gain), -6.0f, 1e-3f) << "within `near`, at its peak";
   EXPECT_NEAR(close.lowpass, 16000.0f, 1.0f);
@@ -63,8 +64,8 @@ TEST(MixPlan, AFarSoundIsFainterAndDullerTheFartherItIs) {
     last = far.At(d, 0).lowpass;
   }
   // A class without a fade plays at its level wherever it is.
-  EXPECT_NEAR(Db(Plan().ClassOf("Shot_m24").At(300, 0).gain), -2.0f, 1e-4f);
-  EXPECT_EQ(Plan().ClassOf("Shot_m24").At(300, 0).lowpass, 0.0f);
+  EXPECT_NEAR(Db(plan.ClassOf("Shot_m24").At(300, 0).gain), -2.0f, 1e-4f);
+  EXPECT_EQ(plan.ClassOf("Shot_m24").At(300, 0).lowpass, 0.0f);
 }
 
 TEST(MixPlan, BadPlansSayWhatAndWhere) {
