@@ -16,6 +16,7 @@
 #include "content/content.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
+#include "content/data_files.h"
 #include "platform/audio/audio_player.h"
 #endif
 
@@ -142,10 +143,11 @@ class PlayReports : public EngineObserver {
 };
 
 #ifdef SCOPELINE_AUDIO
-// The game's sound: the synthesised clips played through SDL2_mixer.
+// The game's sound: the synthesised clips, mixed by the game, on the sound card.
 class MixerAudio : public AudioOutput {
  public:
-  MixerAudio(Engine& engine, audio::SoundBook book) : player_(engine, std::move(book)) {}
+  MixerAudio(Engine& engine, audio::SoundBook book, audio::MixPlan plan)
+      : player_(engine, std::move(book), std::move(plan)) {}
   void SetPaused(bool paused) override { player_.SetPaused(paused); }
   void Update() override { player_.Update(); }
 
@@ -165,9 +167,17 @@ std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
     engine.Log("sound: " + error + "; the game is silent");
     return nullptr;
   }
-  return std::make_unique<MixerAudio>(engine, std::move(*book));
+  // How loud each clip plays.
+  const auto mix = content::SoundFile("mix.json");
+  auto plan = mix ? audio::MixPlan::Parse(*mix, error) : std::nullopt;
+  if (!plan) {
+    engine.Log("sound: " + (mix ? error : std::string("mix.json: no such content file")) +
+               "; the game is silent");
+    return nullptr;
+  }
+  return std::make_unique<MixerAudio>(engine, std::move(*book), std::move(*plan));
 #else
-  engine.Log("sound: this build has no SDL2_mixer; the game is silent");
+  engine.Log("sound: this build has no SDL2 audio; the game is silent");
   return nullptr;
 #endif
 }

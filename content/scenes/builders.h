@@ -17,6 +17,9 @@ void BuildGamePlay(Scene& scene);
 GameObject* AddProgressRecord(Scene& scene);
 // The toast of the run; scenes after the first that has one bring their own, which gives way.
 GameObject* AddToast(Scene& scene);
+// The settings' music and effects volume rows on `card`, two rows of 100 reference pixels
+// from `top` down.
+void AddVolumeRows(Scene& scene, GameObject* card, float top);
 // The ads manager with its configured ad units and tap count.
 GameObject* AddAdsManager(Scene& scene);
 

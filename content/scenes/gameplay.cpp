@@ -98,6 +98,7 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   }
   soldier->patrol = layout.patrol;
   soldier->hitSound = {"Hit"};
+  soldier->fireSound = {"EnemyShot"};
   root->AddComponent<AudioSource>();
   auto* walk = root->AddComponent<NavAgent>();
   auto* sight = root->AddComponent<NPCVision>();
@@ -372,16 +373,18 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
 
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
-  GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 80}, .size = {300, 60}},
+  // Taller than the other pop-ups: the sound switch, the two volumes, the controls and Done.
+  GameObject* settingsCard = DialogCard(scene, settings, {840, 800}, "UI.Settings");
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-245, 225}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 80}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 225}, .size = {200, 90}},
                Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 80}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 225}, .size = {200, 90}},
                Look::kSecondary, "UI.Off");
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -50}, .size = {560, 96}},
+  AddVolumeRows(scene, settingsCard, 120);
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -110}, .size = {560, 96}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -180}, .size = {360, 96}},
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -280}, .size = {360, 96}},
                Look::kPrimary, "UI.Done");
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);

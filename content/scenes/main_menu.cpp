@@ -322,12 +322,13 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 700}});
   TitleBar(scene, settingsCard, "UI.Settings");
   TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 100}, .size = {440, 80}},
+            {.at = {-200, 160}, .size = {440, 80}},
             {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   ActionButton(scene, settingsCard, menu, "OnLanguageChange",
-               {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+               {.at = {260, 160}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  AddVolumeRows(scene, settingsCard, 60);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -120}, .size = {960, 160}});
+            {.at = {0, -210}, .size = {960, 130}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});

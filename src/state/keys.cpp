@@ -58,6 +58,9 @@ const std::vector<KeyInfo>& AllKeys() {
       add(n, KeyType::kInt);
     for (auto n : kValueOnceSet)
       add(n, KeyType::kInt);
+    // The player's sound.
+    add(kMusicVolume, KeyType::kInt);
+    add(kEffectsVolume, KeyType::kInt);
     add(kLastChestOpen, KeyType::kString);
     for (auto n : kLastChestOpenDay)
       add(n, KeyType::kString);

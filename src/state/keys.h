@@ -84,6 +84,11 @@ inline constexpr std::array<std::string_view, 11> kCustomized = {
 // "FireX" and the like: the control's name followed by the axis letter.
 std::string ControlPositionKey(std::string_view control, char axis);
 
+// ---- the player's sound (written only through state/sound_settings.h) ----
+// Percent, 0 to 100.
+inline constexpr std::string_view kMusicVolume = "musicVolume";
+inline constexpr std::string_view kEffectsVolume = "effectsVolume";
+
 enum class KeyType { kInt, kFloat, kString };
 struct KeyInfo {
   std::string name;

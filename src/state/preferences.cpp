@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
 #include "state/keys.h"
+#include "state/sound_settings.h"
 
 namespace scopeline {
 
@@ -49,6 +50,9 @@ void Preferences::Load() {
   _swordSelected = s.GetInt(keys::kSwordSelected, 1);
   _sword1Unlock = s.GetInt(keys::kSword1Unlock, 0);
   _sword2Unlock = s.GetInt(keys::kSword2Unlock, 0);
+  // The player's volumes live beside the record: heard from the first scene on, and back to
+  // full after a reset.
+  ApplyStoredVolumes(engine());
 }
 
 void Preferences::Save() {

@@ -14,6 +14,7 @@
 #include "support/services_fixture.h"
 #include "content/data_files.h"
 #include "content/rifles.h"
+#include "platform/audio/mix_plan.h"
 #include "platform/audio/synth.h"
 #ifdef SCOPELINE_AUDIO
 #include "platform/audio/audio_player.h"
@@ -50,6 +51,15 @@ audio::SoundBook Book() {
   auto book = audio::SoundBook::Parse(text.value_or(""), error);
   EXPECT_TRUE(book) << error;
   return book ? *book : audio::SoundBook{};
+}
+
+audio::MixPlan Plan() {
+  std::string error;
+  const auto text = content::SoundFile("mix.json");
+  EXPECT_TRUE(text) << "no mix.json";
+  auto plan = audio::MixPlan::Parse(text.value_or(""), error);
+  EXPECT_TRUE(plan) << error;
+  return plan ? *plan : audio::MixPlan{};
 }
 
 // Every scene as its builder makes it, walked for what it names.
@@ -134,6 +144,35 @@ TEST(SoundRecipes, EveryRecipeRendersWell) {
   }
 }
 
+// The loudness plan names clips that are there, and puts each kind of clip where it belongs: the
+// rifles' shots loudest, every music on the music bus, the clicks quieter than the effects.
+TEST(SoundRecipes, TheLoudnessPlanFitsTheClips) {
+  const audio::SoundBook book = Book();
+  const audio::MixPlan plan = Plan();
+  const std::string text(*content::SoundFile("mix.json"));
+  for (const auto& [name, recipe] : book.recipes()) {
+    SCOPED_TRACE(name);
+    const audio::LoudnessClass& c = plan.ClassOf(name);
+    EXPECT_EQ(c.bus == audio::Bus::kMusic, recipe.loop || name == "BackGroundSFX");
+    if (name.rfind("Shot_", 0) == 0) {
+      for (const auto& [other, oc] : plan.classes())
+        if (other != plan.ClassNameOf(name)) {
+          EXPECT_GT(c.peak, oc.peak) << other;
+        }
+    }
+  }
+  EXPECT_LT(plan.ClassOf("BtnClickClip").peak, plan.ClassOf("Zoom").peak);
+  EXPECT_LT(plan.ClassOf("GameMusic").peak, plan.ClassOf("Zoom").peak);
+  EXPECT_EQ(plan.ClassNameOf("ANewClipNobodyNamed"), "effect");
+  // Every clip the plan names by its whole name has a recipe.
+  auto doc = nlohmann::json::parse(text);
+  for (const auto& [clip, cls] : doc["clips"].items()) {
+    if (clip.back() != '*') {
+      EXPECT_TRUE(book.Find(clip)) << clip << " is not a clip";
+    }
+  }
+}
+
 #ifdef SCOPELINE_AUDIO
 TEST(SoundRecipes, ThePlayerTakesEveryClip) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -144,7 +183,7 @@ TEST(SoundRecipes, ThePlayerTakesEveryClip) {
   } logs;
   engine.AddObserver(&logs);
   {
-    audio::AudioPlayer player(engine, Book());
+    audio::AudioPlayer player(engine, Book(), Plan());
     ASSERT_TRUE(player.hasDevice());
     engine.ReportSound("Shot_vss199");
     // The sounds of the scope, the chests, the toast, a wounding hit and the feet are their own.

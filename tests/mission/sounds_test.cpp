@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ class SoundsTest : public MissionTest {
   void OnSound(std::string_view clip) override {
     sounds.emplace_back(clip);
     soundFrames.push_back(frame);
+  }
+  void OnSoundAt(std::string_view clip, Vec3 from) override {
+    heardAt.push_back({std::string(clip), from});
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i, ++frame)
@@ -88,7 +92,12 @@ class SoundsTest : public MissionTest {
     Hold(rifle);
   }
 
+  struct Placed {
+    std::string clip;
+    Vec3 from;
+  };
   std::vector<std::string> sounds;
+  std::vector<Placed> heardAt;
   std::vector<int> soundFrames;
   int frame = 0;
 };
@@ -192,6 +201,40 @@ const SoundCase kSoundCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Events, EverySound, ::testing::ValuesIn(kSoundCases),
                          [](const auto& p) { return std::string(p.param.event); });
+
+// Every shot a soldier fires is heard, once, from where it stands: as many reports of its rifle
+// from its own place as times its muzzle flash came on.
+TEST_F(SoundsTest, EveryEnemyShotIsHeardFromItsRifle) {
+  Play(1);
+  std::map<const GameObject*, int> flashes, heard;
+  std::map<const GameObject*, bool> lit;
+  int shots = 0;
+  for (int tick = 0; tick < 60 * 90 && shots < 6; ++tick) {
+    heardAt.clear();
+    Frames(1);
+    for (GameObject* e : Enemies()) {
+      const auto* soldier = e->GetComponent<SimpleEnemy>();
+      if (!soldier || !soldier->muzzleFlash) continue;
+      const bool on = soldier->muzzleFlash->activeSelf();
+      if (on && !lit[e]) ++flashes[e];
+      lit[e] = on;
+    }
+    for (const Placed& p : heardAt) {
+      EXPECT_EQ(p.clip, "EnemyShot");
+      const GameObject* from = nullptr;
+      for (GameObject* e : Enemies()) {
+        if (glm::length(e->transform.position() + Vec3(0, 1.6f, 0) - p.from) < 1e-3f) from = e;
+      }
+      ASSERT_NE(from, nullptr) << "a shot heard from where no soldier stands";
+      ++heard[from];
+      ++shots;
+    }
+  }
+  ASSERT_GE(shots, 6) << "the soldiers of mission 1 never fired";
+  for (const auto& [soldier, n] : heard) EXPECT_EQ(n, flashes[soldier]) << soldier->name;
+  // The player's own sounds stay where they were: centred, as the console prints them.
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "EnemyShot"), 0);
+}
 
 // ---- footsteps ----
 

@@ -605,6 +605,16 @@ void Engine::ReportSound(std::string_view clip) {
     o->OnSound(clip);
 }
 
+void Engine::ReportSoundAt(std::string_view clip, Vec3 from) {
+  for (EngineObserver* o : observers_)
+    o->OnSoundAt(clip, from);
+}
+
+void Engine::SetVolumes(float music, float effects) {
+  musicVolume_ = std::clamp(music, 0.0f, 1.0f);
+  effectsVolume_ = std::clamp(effects, 0.0f, 1.0f);
+}
+
 void Engine::ReportTrigger(const GameObject& object, std::string_view trigger) {
   for (EngineObserver* o : observers_)
     o->OnAnimatorTrigger(object, trigger);

@@ -61,6 +61,9 @@ class EngineObserver {
   virtual void OnLog(std::string_view /*line*/) {}
   virtual void OnSceneLoaded(std::string_view /*name*/) {}
   virtual void OnSound(std::string_view /*clip*/) {}
+  // A sound heard from a place in the world (an enemy's shot): the window's player fades, dulls
+  // and pans it from where the camera is; the console prints nothing of it.
+  virtual void OnSoundAt(std::string_view /*clip*/, Vec3 /*from*/) {}
   virtual void OnAnimatorTrigger(const GameObject& /*object*/, std::string_view /*trigger*/) {}
   virtual void OnOpenUrl(std::string_view /*url*/) {}
 };
@@ -171,6 +174,10 @@ class Engine {
   void OpenURL(std::string_view url);
   bool audioPaused() const { return audioPaused_; }
   void SetAudioPaused(bool paused) { audioPaused_ = paused; }
+  // The player's music and effects volumes, 0 to 1, heard at once.
+  float musicVolume() const { return musicVolume_; }
+  float effectsVolume() const { return effectsVolume_; }
+  void SetVolumes(float music, float effects);
   void SetBusyIndicatorStyle(BusyIndicatorStyle style) { busyStyle_ = style; }
   void StartBusyIndicator() { busy_ = true; }
   void StopBusyIndicator() { busy_ = false; }
@@ -184,6 +191,7 @@ class Engine {
   // ---- the log and reports ----
   void Log(std::string_view line);
   void ReportSound(std::string_view clip);
+  void ReportSoundAt(std::string_view clip, Vec3 from);
   void ReportTrigger(const GameObject& object, std::string_view trigger);
   void AddObserver(EngineObserver* observer);
   void RemoveObserver(EngineObserver* observer);
@@ -300,6 +308,8 @@ class Engine {
   int screenHeight_;
   NetworkReachability reachability_ = NetworkReachability::kViaLocalAreaNetwork;
   bool audioPaused_ = false;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
   bool busy_ = false;
   BusyIndicatorStyle busyStyle_ = BusyIndicatorStyle::kLarge;
   std::mt19937 random_;

@@ -244,6 +244,7 @@ void SimpleEnemy::Shoot(Vec3 target, bool warningShot) {
     flashEnds_ = engine().time() + 0.08;
   }
   const Vec3 eye = transform().position() + Vec3(0.0f, 1.6f, 0.0f);
+  if (fireSound) engine().ReportSoundAt(fireSound.name, eye);
   Vec3 aim = target + Vec3(0.0f, 1.0f, 0.0f) - eye;
   // A shot that does not fly true passes a metre or two wide of the player.
   const bool flewTrue = engine().RandomValue() <= accuracy;

@@ -112,6 +112,8 @@ class SimpleEnemy : public Component {
   float accuracy = 0.6f;      // chance that a shot flies true
   float warning = 0.0f;       // seconds it aims at a player it has just seen before it fires
   GameObject* muzzleFlash = nullptr;  // shown for a moment at every shot
+  // Its rifle's report, heard at every shot from where it stands (fainter the farther it is).
+  AudioClip fireSound;
   // Places behind the walls beside its route; wounded, it runs to the nearest, stays there
   // `coverSeconds`, and steps back to where it was hit.
   std::vector<Vec3> coverPoints;

@@ -1,0 +1,134 @@
+#include "platform/audio/sound_stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/media.h"
+#include "platform/engine/world.h"
+
+namespace scopeline::audio {
+
+namespace {
+
+// A sound straight to one side keeps a little of itself in the far ear, as a real one does.
+constexpr float kWidestPan = 0.8f;
+
+}  // namespace
+
+SoundStage::SoundStage(Engine& engine, SoundBook book, MixPlan plan, int sampleRate)
+    : engine_(engine), book_(std::move(book)), plan_(std::move(plan)), rate_(sampleRate),
+      mixer_(sampleRate) {
+  engine_.AddObserver(this);
+  // Every clip now, before the first frame: a render on first play would stall that frame.
+  for (const auto& [name, recipe] : book_.recipes()) Load(name);
+}
+
+SoundStage::~SoundStage() { engine_.RemoveObserver(this); }
+
+Samples SoundStage::Load(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const std::vector<int16_t> pcm = audio::Render(*book_.Find(name), rate_);
+  // Each clip at its own full peak: its class alone sets how loud it plays.
+  int peak = 1;
+  for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  auto samples = std::make_shared<std::vector<float>>(pcm.size());
+  for (size_t i = 0; i < pcm.size(); ++i)
+    (*samples)[i] = static_cast<float>(pcm[i]) / static_cast<float>(peak);
+  return clips_.emplace(name, std::move(samples)).first->second;
+}
+
+const std::string& SoundStage::Resolve(std::string_view clip) {
+  if (book_.Find(clip)) return book_.recipes().find(clip)->first;
+  if (unknown_.emplace(std::string(clip), true).second)
+    engine_.Log("Audio: no recipe for the clip \"" + std::string(clip) + "\"; playing " +
+                book_.fallback());
+  return book_.fallback();
+}
+
+void SoundStage::Play(std::string_view clip, float metres, float pan) {
+  const std::string& name = Resolve(clip);
+  lastPlayed_ = name;
+  if (book_.Find(name)->loop) {
+    // A looping clip is music, never a one-shot: it goes round as the music.
+    requestedMusic_ = name;
+    return;
+  }
+  // The class of the clip asked for: a missing clip's stand-in plays at the level it was meant
+  // to have.
+  lastPlacement_ = plan_.ClassOf(clip).At(metres, pan);
+  if (paused_ || gamePaused_) return;
+  Samples samples = Load(name);
+  std::lock_guard hold(lock_);
+  mixer_.Play(std::move(samples), lastPlacement_);
+}
+
+void SoundStage::OnSound(std::string_view clip) { Play(clip, 0.0f, 0.0f); }
+
+void SoundStage::OnSoundAt(std::string_view clip, Vec3 from) {
+  const Camera* camera = nullptr;
+  engine_.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    camera = o.GetComponent<Camera>();
+    return !(camera && camera->enabled());
+  });
+  if (!camera || !camera->enabled()) {
+    Play(clip, 0.0f, 0.0f);
+    return;
+  }
+  const Transform& ear = camera->transform();
+  const Vec3 towards = from - ear.position();
+  const float metres = glm::length(towards);
+  const float side = metres > 1e-4f ? glm::dot(towards / metres, ear.right()) : 0.0f;
+  Play(clip, metres, std::clamp(side, -1.0f, 1.0f) * kWidestPan);
+}
+
+void SoundStage::OnSceneLoaded(std::string_view) { requestedMusic_.clear(); }
+
+void SoundStage::Update() {
+  std::string wanted;
+  engine_.ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components()) {
+      const auto* source = dynamic_cast<const AudioSource*>(c.get());
+      if (source && source->loop && source->clip && source->isActiveAndEnabled()) {
+        wanted = source->clip.name;
+        return false;
+      }
+    }
+    return true;
+  });
+  // A looping source whose clip is no loop still plays round: the source asked for it.
+  wanted = wanted.empty() ? requestedMusic_ : Resolve(wanted);
+  gamePaused_ = engine_.audioPaused();
+  std::lock_guard hold(lock_);
+  if (wanted != music_) {
+    music_ = wanted;
+    mixer_.SetMusic(wanted.empty() ? nullptr : Load(wanted), plan_.ClassOf(wanted).At(0, 0).gain);
+  }
+  mixer_.SetVolume(Bus::kMusic, engine_.musicVolume());
+  mixer_.SetVolume(Bus::kEffects, engine_.effectsVolume());
+  mixer_.SetPaused(paused_ || gamePaused_);
+}
+
+void SoundStage::SetPaused(bool paused) {
+  paused_ = paused;
+  std::lock_guard hold(lock_);
+  mixer_.SetPaused(paused_ || gamePaused_);
+}
+
+void SoundStage::Render(float* stereo, size_t frames) {
+  std::lock_guard hold(lock_);
+  mixer_.Render(stereo, frames);
+}
+
+float SoundStage::limiterGain() {
+  std::lock_guard hold(lock_);
+  return mixer_.limiterGain();
+}
+
+size_t SoundStage::playing() {
+  std::lock_guard hold(lock_);
+  return mixer_.playing();
+}
+
+}  // namespace scopeline::audio
