@@ -218,8 +218,9 @@ void AddShop(Scene& scene, GameObject* canvas) {
       Card(scene, shop->GrenadesPanel, "GrenadeCard", {.at = {0, 10}, .size = {700, 600}});
   Picture(scene, grenades, "Icon", "grenade", {.at = {0, 190}, .size = {170, 170}});
   TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint", {.size = {620, 140}});
-  ActionButton(scene, grenades, *shop, "WatchAddforGrendae", {.at = {0, -195}, .size = {460, 110}},
-               Look::kPrimary, "UI.WatchVideo");
+  // The grenade comes after the video, watched to the end (WatchAddforGrendae pays it).
+  ActionButton(scene, grenades, *shop, "WatchVideoForGrenade",
+               {.at = {0, -195}, .size = {460, 110}}, Look::kPrimary, "UI.WatchVideo");
 }
 
 RifleCard RifleCardAt(size_t place, size_t count) {
