@@ -83,11 +83,11 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
       CloseButton(scene, card, *menu, "BacktoMainMenuPan");
   // What the chest paid, over the main menu it returns to.
   chest->PaidPopup = Panel(scene, parent, "DailyRewardPaid", {.hidden = true});
-  GameObject* paid = DialogCard(scene, chest->PaidPopup, {900, 560}, "UI.Reward");
-  Picture(scene, paid, "OpenChest", "chest_open", {.at = {0, 95}, .size = {170, 170}});
-  chest->PaidText = Label(scene, paid, "PaidText", "", {.at = {0, -45}, .size = {820, 90}},
+  GameObject* paid = DialogCard(scene, chest->PaidPopup, {900, 620}, "UI.Reward");
+  Picture(scene, paid, "OpenChest", "chest_open", {.at = {0, 95}, .size = {150, 150}});
+  chest->PaidText = Label(scene, paid, "PaidText", "", {.at = {0, -40}, .size = {820, 90}},
                           {.size = style::kHeading, .color = style::kCoins, .bold = true});
-  ActionButton(scene, paid, *chest, "PaidPopupOff", {.at = {0, -180}, .size = {360, 110}},
+  ActionButton(scene, paid, *chest, "PaidPopupOff", {.at = {0, -200}, .size = {360, 110}},
                Look::kPrimary, "UI.OK");
 }
 

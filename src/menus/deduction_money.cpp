@@ -255,6 +255,8 @@ void WeaponPrice::LoadWeaponPrice() {
   Localizer& words = engine().Service<Localizer>();
   owned_ = engine().store().GetInt(rifle->key) == 1;
   if (owned_) {
+    // Centred on its card: the coin beside the price is gone with it.
+    txt_WeaponPrice->alignment = TextAlign::kCenter;
     txt_WeaponPrice->text = words.Translate("UI.Shop.Owned");
     return;
   }
