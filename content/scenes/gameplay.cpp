@@ -351,11 +351,12 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
     const char* term;
     float x;
   } offers[] = {{"LevelSkip", "UI.Hud.Skip", 150},
-                {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
-                {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
+                {"WatchAdsCoins", "UI.Hud.FreeCoins", 425},
+                {"WatchAdsHealth", "UI.Hud.FreeHealth", 700}};
+  // Wide enough for the longest label of either language, with its margins.
   for (const auto& offer : offers) {
     Button* b =
-        ActionButton(scene, bar, gm, offer.op, {.at = OnScreen({offer.x, 900}), .size = {250, 80}},
+        ActionButton(scene, bar, gm, offer.op, {.at = OnScreen({offer.x, 900}), .size = {260, 80}},
                      Look::kSecondary, offer.term);
     b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
   }

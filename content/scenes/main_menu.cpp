@@ -198,8 +198,10 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   for (size_t i = 0; i < std::size(tabs); ++i) {
     const float x = -570.0f + 380.0f * static_cast<float>(i);
     Button* tab = ActionButton(scene, shopFrame, menu, tabs[i].op,
-                               {.at = {x, 410}, .size = {340, 96}}, Look::kTab, tabs[i].term);
+                               {.at = {x, 410}, .size = {356, 96}}, Look::kTab, tabs[i].term);
     ShopTabLook(tab, tabs[i].page);
+    // In Persian the tabs read from the right, the rifles first.
+    MirrorInRightToLeft(&tab->gameObject(), 960);
   }
   IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {.at = {-870, 410}, .size = {96, 96}},
              "back");

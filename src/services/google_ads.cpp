@@ -157,8 +157,12 @@ void GoogleAds::HandleRewardedAdFailedToLoad(const AdError&) {
 void GoogleAds::HandleRewardedAdOpening() {}
 
 void GoogleAds::HandleRewardedAdFailedToShow(const AdError&) {
-  ToastCheckInternet();
-  Finish(RewardOutcome::kNotAvailable);
+  // A caller waiting for a reward tells the player itself, once.
+  if (rewardDone_) {
+    Finish(RewardOutcome::kNotAvailable);
+  } else {
+    ToastCheckInternet();
+  }
   RequestRewardedVideo();
 }
 
