@@ -81,6 +81,14 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
   if (parent)
     if (auto* menu = parent->GetComponent<MainMenuUI>())
       CloseButton(scene, card, *menu, "BacktoMainMenuPan");
+  // What the chest paid, over the main menu it returns to.
+  chest->PaidPopup = Panel(scene, parent, "DailyRewardPaid", {.hidden = true});
+  GameObject* paid = DialogCard(scene, chest->PaidPopup, {900, 620}, "UI.Reward");
+  Picture(scene, paid, "OpenChest", "chest_open", {.at = {0, 95}, .size = {150, 150}});
+  chest->PaidText = Label(scene, paid, "PaidText", "", {.at = {0, -40}, .size = {820, 90}},
+                          {.size = style::kHeading, .color = style::kCoins, .bold = true});
+  ActionButton(scene, paid, *chest, "PaidPopupOff", {.at = {0, -200}, .size = {360, 110}},
+               Look::kPrimary, "UI.OK");
 }
 
 void AddSevenDayChests(Scene& scene, GameObject* panel) {
@@ -119,6 +127,12 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
         Label(scene, &button->gameObject(), "ChestTimer", "", {.at = {0, -260}, .size = {220, 120}},
               {.size = style::kSmallest, .color = style::kTextSecondary});
     if (i == 0) Localise(chest->ChestTimer, std::string(kChestReadyTerm));
+    // A claimed card: its chest open, a tick at the chest's upper right (on the panel, so the
+    // closed chest's dimming leaves it bright).
+    chest->chestPicture = button->gameObject().GetComponent<Image>();
+    chest->claimedTick = Picture(scene, panel, "ClaimedTick" + day, "tick",
+                                 {.at = OnScreen({x + 70, 620}), .size = {72, 72}});
+    chest->claimedTick->SetActive(false);
 
     GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, {.hidden = true});
     chest->DailyBonusPopup = popup;

@@ -10,7 +10,9 @@
 #include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/game_layers.h"
+#include "menus/deduction_money.h"
 #include "mission/game_manager.h"
+#include "mission/grenade_supply.h"
 #include "mission/mission_kit_components.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
@@ -273,6 +275,39 @@ void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
   player.ZoomScope = scope;
 }
 
+// What the mission's video offers pay: free coins as the shop's data says, through the shop's
+// grants (the shop itself is not in the mission).
+void AddVideoOffers(Scene& scene, GameManager& gm) {
+  gm.grantCoins = &DeductionMoney::AddCoins;
+  gm.grantHealth = &DeductionMoney::AddHealth;
+  std::string error;
+  const auto shop = LoadJson("shop.json", error);
+  const auto it = shop && shop->is_object() ? shop->find("videoCoins") : nlohmann::json::const_iterator{};
+  if (!shop || it == shop->end() || !it->is_number_integer() || it->get<int64_t>() < 0 ||
+      it->get<int64_t>() > 1'000'000) {
+    scene.engine().Log("content: shop.json has no whole \"videoCoins\" from 0 to 1000000" +
+                       (error.empty() ? std::string() : " (" + error + ")") +
+                       "; the free coins video pays none");
+    return;
+  }
+  gm.freeCoins = static_cast<int>(it->get<int64_t>());
+}
+
+// The grenades the player carries, on the grenade control: a badge inside its lower right with
+// the count, the control dimmed while there are none.
+void AddGrenadeBadge(Scene& scene, GameObject* controlCanvas) {
+  GameObject* control = controlCanvas->FindChild("Gernade");
+  if (!control) return;
+  auto* supply = control->AddComponent<GrenadeSupply>();
+  supply->control = control->GetComponent<Button>();
+  const float side = control->GetComponent<RectTransform>()->size.x;
+  supply->count = Label(scene, control, "GrenadeCount", "0",
+                        {.at = {side * 0.25f, -side * 0.3f}, .size = {56, 40}},
+                        {.size = style::kSmallest, .color = style::kText, .bold = true});
+  Fill(&supply->count->gameObject(), style::kPanel, 20.0f, style::kPanelBorder, style::kBorder)
+      ->raycastTarget = false;
+}
+
 // The mission's controller, with the rifles it hands over when they have been bought.
 GameManager& AddGameManager(Scene& scene, LevelManager& manager,
                             const std::vector<MissionWeapon*>& weapons) {
@@ -289,6 +324,7 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
     }
     gm->shopRifles.push_back({rifle->sale->key, object});
   }
+  AddVideoOffers(scene, *gm);
   return *gm;
 }
 
@@ -316,11 +352,12 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
     const char* term;
     float x;
   } offers[] = {{"LevelSkip", "UI.Hud.Skip", 150},
-                {"WatchAdsCoins", "UI.Hud.FreeCoins", 420},
-                {"WatchAdsHealth", "UI.Hud.FreeHealth", 690}};
+                {"WatchAdsCoins", "UI.Hud.FreeCoins", 425},
+                {"WatchAdsHealth", "UI.Hud.FreeHealth", 700}};
+  // Wide enough for the longest label of either language, with its margins.
   for (const auto& offer : offers) {
     Button* b =
-        ActionButton(scene, bar, gm, offer.op, {.at = OnScreen({offer.x, 900}), .size = {250, 80}},
+        ActionButton(scene, bar, gm, offer.op, {.at = OnScreen({offer.x, 900}), .size = {260, 80}},
                      Look::kSecondary, offer.term);
     b->gameObject().GetComponent<Text>()->fontSize = style::kBody;
   }
@@ -472,6 +509,7 @@ void BuildGamePlay(Scene& scene) {
   // The controls in play. The pop-ups and the customisation panel come after them, at the root,
   // so they are drawn over the controls and take the fingers meant for them.
   GameObject* controlCanvas = AddControlCanvas(scene);
+  AddGrenadeBadge(scene, controlCanvas);
   AddPausePanels(scene, gm, manager);
   GameObject* won = AddEndPanels(scene, gm, manager);
   AddMusic(scene, gm);

@@ -12,6 +12,7 @@
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
 #include "menus/rewarded_video_point_manager.h"
+#include "menus/shop_tab.h"
 
 namespace scopeline::content {
 
@@ -160,6 +161,17 @@ GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, Gam
   return mainPanel;
 }
 
+// A shop tab stands out in amber while its page is shown.
+void ShopTabLook(Button* tab, GameObject* page) {
+  auto* look = tab->gameObject().AddComponent<ShopTab>();
+  look->page = page;
+  look->image = tab->gameObject().GetComponent<Image>();
+  look->label = tab->gameObject().GetComponent<Text>();
+  look->other = {look->image->color, look->image->borderColor, look->image->borderWidth,
+                 look->label->color};
+  look->current = {style::kPrimary, style::kPrimary, look->image->borderWidth, style::kPrimaryText};
+}
+
 // The shop frame with its pages: rifles (the showroom's purchase side), coin and health packs.
 // It fills the screen under the top bar, whose counters stay in view; its tabs and its way back
 // are placed from its centre.
@@ -172,10 +184,25 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddShop(scene, shopFrame);
   menu.CoinPanel = shopFrame->FindChild("CoinPanel");
   menu.HealthPanel = shopFrame->FindChild("HealthPanel");
-  ActionButton(scene, shopFrame, menu, "CoinPan", {.at = {-200, 410}, .size = {340, 96}},
-               Look::kTab, "UI.Shop.Coins");
-  ActionButton(scene, shopFrame, menu, "HealthPan", {.at = {200, 410}, .size = {340, 96}},
-               Look::kTab, "UI.Shop.Health");
+  menu.GunPanel = shopFrame->FindChild("GunPanel");
+  menu.GrenadesPanel = shopFrame->FindChild("GrenadesPanel");
+  // Four tabs across the top of the frame, the one of the page shown in amber.
+  const struct {
+    const char* op;
+    const char* term;
+    GameObject* page;
+  } tabs[] = {{"RiflesPan", "UI.Shop.Rifles", menu.GunPanel},
+              {"CoinPan", "UI.Shop.Coins", menu.CoinPanel},
+              {"HealthPan", "UI.Shop.Health", menu.HealthPanel},
+              {"GrenadesPan", "UI.Shop.Grenades", menu.GrenadesPanel}};
+  for (size_t i = 0; i < std::size(tabs); ++i) {
+    const float x = -570.0f + 380.0f * static_cast<float>(i);
+    Button* tab = ActionButton(scene, shopFrame, menu, tabs[i].op,
+                               {.at = {x, 410}, .size = {356, 96}}, Look::kTab, tabs[i].term);
+    ShopTabLook(tab, tabs[i].page);
+    // In Persian the tabs read from the right, the rifles first.
+    MirrorInRightToLeft(&tab->gameObject(), 960);
+  }
   IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {.at = {-870, 410}, .size = {96, 96}},
              "back");
   GameObject* rifles = shopFrame->FindChild("GunPanel");

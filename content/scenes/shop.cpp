@@ -13,6 +13,7 @@
 #include "content/rifles.h"
 #include "content/ui_builder.h"
 #include "menus/deduction_money.h"
+#include "screens/stored_count.h"
 #include "state/keys.h"
 
 namespace scopeline::content {
@@ -217,9 +218,16 @@ void AddShop(Scene& scene, GameObject* canvas) {
   GameObject* grenades =
       Card(scene, shop->GrenadesPanel, "GrenadeCard", {.at = {0, 10}, .size = {700, 600}});
   Picture(scene, grenades, "Icon", "grenade", {.at = {0, 190}, .size = {170, 170}});
-  TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint", {.size = {620, 140}});
-  ActionButton(scene, grenades, *shop, "WatchAddforGrendae", {.at = {0, -195}, .size = {460, 110}},
-               Look::kPrimary, "UI.WatchVideo");
+  // The grenades the player carries, as the store keeps them, under the picture.
+  auto* carried = grenades->AddComponent<StoredCount>();
+  carried->key = std::string(keys::kGrenade);
+  carried->text = Label(scene, grenades, "GrenadesCarried", "0", {.at = {0, 50}, .size = {300, 70}},
+                        {.size = style::kTitle, .color = style::kText, .bold = true});
+  TermLabel(scene, grenades, "GrenadeHint", "UI.Shop.GrenadeHint",
+            {.at = {0, -60}, .size = {620, 100}});
+  // The grenade comes after the video, watched to the end (WatchAddforGrendae pays it).
+  ActionButton(scene, grenades, *shop, "WatchVideoForGrenade",
+               {.at = {0, -195}, .size = {460, 110}}, Look::kPrimary, "UI.WatchVideo");
 }
 
 RifleCard RifleCardAt(size_t place, size_t count) {

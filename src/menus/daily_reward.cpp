@@ -117,7 +117,9 @@ void RewardChest::Update() {
 const TypeInfo& DailyReward::Type() {
   static const TypeInfo type = [] {
     TypeInfo t("DailyReward");
-    t.Op("ChestClick", &DailyReward::ChestClick).Clip(&RewardChest::openSound);
+    t.Op("ChestClick", &DailyReward::ChestClick)
+        .Op("PaidPopupOff", &DailyReward::PaidPopupOff)
+        .Clip(&RewardChest::openSound);
     return t;
   }();
   return type;
@@ -148,6 +150,15 @@ void DailyReward::ChestClick() {
   // Heard before the panel closes over the chest.
   PlayOneShotOn(gameObject(), openSound);
   if (MainMenuUI::instance) MainMenuUI::instance->BacktoMainMenuPan();
+  if (PaidText) {
+    PaidText->text = FillPlaceholders(engine().Service<Localizer>().Translate(kYouGetCoinsTerm),
+                                      {std::to_string(kCoins)});
+  }
+  if (PaidPopup) PaidPopup->SetActive(true);
+}
+
+void DailyReward::PaidPopupOff() {
+  if (PaidPopup) PaidPopup->SetActive(false);
 }
 
 // ---- the seven-day chests ----
@@ -184,6 +195,22 @@ void SevenDayChest::Start() {
     if (!LoadStamp(TimeKey())) return;
   }
   if (!isChestReady()) CloseButton();
+}
+
+bool SevenDayChest::claimed() const {
+  if (!ChestButton || ChestButton->interactable) return false;
+  const SettingsStore& store = engine().store();
+  return day_ == 1 ? store.GetInt(keys::kNewValueDay1) == 1 : store.GetInt(ArmedKey()) == 1;
+}
+
+void SevenDayChest::Update() {
+  RewardChest::Update();
+  const bool paid = claimed();
+  if (claimedTick && claimedTick->activeSelf() != paid) claimedTick->SetActive(paid);
+  if (chestPicture) {
+    const Sprite& shown = paid ? openChest : closedChest;
+    if (chestPicture->sprite != shown) chestPicture->sprite = shown;
+  }
 }
 
 bool SevenDayChest::isChestReady() {

@@ -51,16 +51,22 @@ class RewardChest : public Component {
   void CloseButton();
 };
 
-// The daily chest: pays 2000 coins and goes back to the main menu.
+// The daily chest: pays 2000 coins and goes back to the main menu, where a pop-up says what it
+// paid.
 class DailyReward : public RewardChest {
  public:
   SCOPELINE_COMPONENT(DailyReward)
 
   static constexpr int kCoins = 2000;
 
+  GameObject* PaidPopup = nullptr;  // shown over the main menu after a paying opening
+  Text* PaidText = nullptr;         // its message: the coins paid
+
   void Start() override;
   bool isChestReady() override;
   void ChestClick() override;
+  // The pop-up's OK button.
+  void PaidPopupOff();
 
  protected:
   std::string_view StampKey() const override;
@@ -76,10 +82,18 @@ class SevenDayChest : public RewardChest {
   int CoinsGive = 0;
   GameObject* DailyBonusPopup = nullptr;
   Text* DailyValue = nullptr;
+  // The card's look once claimed: the tick shown, the chest's picture open.
+  GameObject* claimedTick = nullptr;
+  Image* chestPicture = nullptr;
+  Sprite closedChest = "chest";
+  Sprite openChest = "chest_open";
 
   int day() const { return day_; }
+  // Paid and waiting for its next opening (Day 1 weekly, days 2 to 7 once armed).
+  bool claimed() const;
 
   void Start() override;
+  void Update() override;
   bool isChestReady() override;
   void ChestClick() override;
   void PopupOff();

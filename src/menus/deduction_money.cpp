@@ -59,6 +59,7 @@ const TypeInfo& DeductionMoney::Type() {
         .Op("TransferHealth", &DeductionMoney::TransferHealth)
         .Op("GiveGrenade", &DeductionMoney::GiveGrenade)
         .Op("WatchAddforGrendae", &DeductionMoney::WatchAddforGrendae)
+        .Op("WatchVideoForGrenade", &DeductionMoney::WatchVideoForGrenade)
         .Op("GetCoinByRewardedVideoPoints", &DeductionMoney::GetCoinByRewardedVideoPoints)
         .Op("GetHealthByRewardedVideoPoints", &DeductionMoney::GetHealthByRewardedVideoPoints)
         .Instance([] { return instance; });
@@ -118,15 +119,17 @@ int DeductionMoney::PriceOf(const RifleForSale& rifle) const {
   return rifle.price;
 }
 
-void DeductionMoney::GiveCoin(int value) {
-  SettingsStore& store = engine().store();
+void DeductionMoney::AddCoins(SettingsStore& store, int value) {
   store.SetInt(keys::kScore, AddToCount(store.GetInt(keys::kScore), value));
 }
 
-void DeductionMoney::TransferHealth(int value) {
-  SettingsStore& store = engine().store();
+void DeductionMoney::AddHealth(SettingsStore& store, int value) {
   store.SetInt(keys::kGiveHealth, AddToCount(store.GetInt(keys::kGiveHealth), value));
 }
+
+void DeductionMoney::GiveCoin(int value) { AddCoins(engine().store(), value); }
+
+void DeductionMoney::TransferHealth(int value) { AddHealth(engine().store(), value); }
 
 void DeductionMoney::GiveGrenade(int value2) {
   SettingsStore& store = engine().store();
@@ -136,6 +139,35 @@ void DeductionMoney::GiveGrenade(int value2) {
 
 void DeductionMoney::WatchAddforGrendae() {
   GiveGrenade(1);
+}
+
+void DeductionMoney::WatchVideoForGrenade() {
+  GoogleAds* ads = GoogleAds::instance;
+  if (watching_) return;
+  if (!ads) {
+    if (MainMenuUI::instance) MainMenuUI::instance->adnotavailable();
+    return;
+  }
+  watching_ = true;
+  Engine& e = engine();
+  const ComponentRef self(this);
+  ads->ShowRewardedVideoFor(RewardedVideoType::Grenade, [&e, self](RewardOutcome how) {
+    auto* shop = static_cast<DeductionMoney*>(self.Get(e));
+    if (!shop) return;
+    shop->watching_ = false;
+    switch (how) {
+      case RewardOutcome::kEarned:
+        shop->WatchAddforGrendae();
+        if (MainMenuUI::instance) MainMenuUI::instance->OneGrenade();
+        return;
+      case RewardOutcome::kClosedEarly:
+        shop->Tell("Game.Notice.VideoNotFinished");
+        return;
+      case RewardOutcome::kNotAvailable:
+        if (MainMenuUI::instance) MainMenuUI::instance->adnotavailable();
+        return;
+    }
+  });
 }
 
 void DeductionMoney::GetCoinByRewardedVideoPoints(int CoinList) {
@@ -177,11 +209,15 @@ void DeductionMoney::Exchange(int pack, const std::vector<int>& prices,
   Play(done);
 }
 
-void DeductionMoney::Refuse(std::string_view term, Animator* counter) {
+void DeductionMoney::Tell(std::string_view term) {
   if (Popup::instance) {
     Popup::instance->ShowToastMessage(engine().Service<Localizer>().Translate(term),
                                       Popup::ToastLength::Long);
   }
+}
+
+void DeductionMoney::Refuse(std::string_view term, Animator* counter) {
+  Tell(term);
   Play(buyFail);
   if (counter) counter->SetTrigger("Set Warning");
 }
@@ -203,16 +239,40 @@ void WeaponPrice::OnEnable() {
   Delay(0.02f, [this] { LoadWeaponPrice(); });
 }
 
-void WeaponPrice::LoadWeaponPrice() {
+const DeductionMoney::RifleForSale* WeaponPrice::Rifle(DeductionMoney** shop) {
   const int number = static_cast<int>(weaponName);
-  GameObject* holder = engine().Find("DeductionMoney");
-  DeductionMoney* shop = holder ? holder->GetComponent<DeductionMoney>() : nullptr;
-  if (!shop || !txt_WeaponPrice) return;
-  if (number < 0 || number >= static_cast<int>(shop->rifles.size())) return;
-  const int price = shop->PriceOf(shop->rifles[static_cast<size_t>(number)]);
-  txt_WeaponPrice->text =
-      FillPlaceholders(engine().Service<Localizer>().Translate("MainMenu.GunSelection.Price"),
-                       {std::to_string(price)});
+  *shop = static_cast<DeductionMoney*>(shop_.Get(engine()));
+  if (!*shop) {
+    GameObject* holder = engine().Find("DeductionMoney");
+    *shop = holder ? holder->GetComponent<DeductionMoney>() : nullptr;
+    shop_ = *shop;
+  }
+  if (!*shop || number < 0 || number >= static_cast<int>((*shop)->rifles.size())) return nullptr;
+  return &(*shop)->rifles[static_cast<size_t>(number)];
+}
+
+void WeaponPrice::LoadWeaponPrice() {
+  DeductionMoney* shop = nullptr;
+  const DeductionMoney::RifleForSale* rifle = Rifle(&shop);
+  if (!rifle || !txt_WeaponPrice) return;
+  Localizer& words = engine().Service<Localizer>();
+  owned_ = engine().store().GetInt(rifle->key) == 1;
+  if (owned_) {
+    // Centred on its card: the coin beside the price is gone with it.
+    txt_WeaponPrice->alignment = TextAlign::kCenter;
+    txt_WeaponPrice->text = words.Translate("UI.Shop.Owned");
+    return;
+  }
+  txt_WeaponPrice->text = FillPlaceholders(words.Translate("MainMenu.GunSelection.Price"),
+                                           {std::to_string(shop->PriceOf(*rifle))});
+}
+
+void WeaponPrice::Update() {
+  // A rifle bought while its label is shown: "Owned" at once. Ownership is never taken back.
+  if (owned_) return;
+  DeductionMoney* shop = nullptr;
+  const DeductionMoney::RifleForSale* rifle = Rifle(&shop);
+  if (rifle && engine().store().GetInt(rifle->key) == 1) LoadWeaponPrice();
 }
 
 }  // namespace scopeline

@@ -9,6 +9,7 @@
 #include "platform/engine/media.h"
 #include "platform/engine/object.h"
 #include "platform/engine/ui.h"
+#include "platform/store/settings_store.h"
 
 namespace scopeline {
 
@@ -61,8 +62,14 @@ class DeductionMoney : public Component {
   void DeductCoin(std::string Name);
   void GiveCoin(int value);
   void TransferHealth(int value);
+  // The grants themselves, for a scene with no shop in it (the mission's video offers).
+  static void AddCoins(SettingsStore& store, int value);
+  static void AddHealth(SettingsStore& store, int value);
   void GiveGrenade(int value2);
+  // Adds one grenade: the reward of the grenade offer's video.
   void WatchAddforGrendae();
+  // The grenade offer's button: a rewarded video, paid with a grenade when watched to the end.
+  void WatchVideoForGrenade();
   void GetCoinByRewardedVideoPoints(int CoinList);
   void GetHealthByRewardedVideoPoints(int HealthList);
   // The price of rifle `rifle` of `rifles`.
@@ -76,13 +83,16 @@ class DeductionMoney : public Component {
   // The toast of `term`, the fail sound and the warning on `counter`.
   void Refuse(std::string_view term, Animator* counter);
   void Play(const AudioClip& clip);
+  void Tell(std::string_view term);
+  bool watching_ = false;
 };
 
 // The rifles of the shop, by the names and numbers of their keys: their places in
 // DeductionMoney::rifles. A rifle added to the table after these six takes the next number.
 enum class WeaponName { m24 = 0, Sks = 1, minisniper = 2, vss142 = 3, awmr182 = 4, vss199 = 5 };
 
-// Writes a rifle's price into its label whenever the label is shown.
+// Writes a rifle's price into its label whenever the label is shown; a rifle the player owns
+// reads "Owned" instead, from the frame it is bought.
 class WeaponPrice : public Component {
  public:
   SCOPELINE_COMPONENT(WeaponPrice)
@@ -91,9 +101,14 @@ class WeaponPrice : public Component {
   Text* txt_WeaponPrice = nullptr;
 
   void OnEnable() override;
+  void Update() override;
 
  private:
   void LoadWeaponPrice();
+  // The shop and this label's rifle on it, or null when there is none.
+  const DeductionMoney::RifleForSale* Rifle(DeductionMoney** shop);
+  ComponentRef shop_;  // found once, by the shop's object name
+  bool owned_ = false;
 };
 
 }  // namespace scopeline

@@ -37,6 +37,8 @@ const TypeInfo& MainMenuUI::Type() {
         .Op("RewardedVideoPointPan", &MainMenuUI::RewardedVideoPointPan)
         .Op("CoinPan", &MainMenuUI::CoinPan)
         .Op("HealthPan", &MainMenuUI::HealthPan)
+        .Op("RiflesPan", &MainMenuUI::RiflesPan)
+        .Op("GrenadesPan", &MainMenuUI::GrenadesPan)
         .Op("InventoryPan", &MainMenuUI::InventoryPan)
         .Op("SelectTeamPan", &MainMenuUI::SelectTeamPan)
         .Op("DailyBonusPan", &MainMenuUI::DailyBonusPan)
@@ -142,6 +144,9 @@ void MainMenuUI::Update() {
   const SettingsStore& store = engine().store();
   if (TotalCoins) TotalCoins->text = std::to_string(store.GetInt(keys::kScore));
   if (TotalHealth) TotalHealth->text = std::to_string(store.GetInt(keys::kGiveHealth));
+  // The points as the store keeps them, every frame: a point earned or spent shows here in the
+  // same frame as on the points panel.
+  setTotalRWPWithDelay();
 }
 
 void MainMenuUI::OnDestroy() {
@@ -234,6 +239,8 @@ void MainMenuUI::ShopBacktoMainMenuPan() {
 }
 
 void MainMenuUI::ShopPan() {
+  // The shop opens on its rifles.
+  if (GunPanel) ShowShopPage(GunPanel);
   Show(ShopPanel, true);
   Show(RewardedVideoPointPanel, false);
   Show(InventoryPanel, false);
@@ -250,7 +257,8 @@ void MainMenuUI::CoinPan() {
   for (GameObject* o : {MainmenuPanel, ShopPanel, CoinPanel, FrameOf(TotalHealth), FrameOf(TotalRWP)}) {
     Show(o, true);
   }
-  for (GameObject* o : {InventoryPanel, RewardedVideoPointPanel, HealthPanel}) Show(o, false);
+  for (GameObject* o : {InventoryPanel, RewardedVideoPointPanel, HealthPanel, GunPanel, GrenadesPanel})
+    Show(o, false);
   Show(Watch3DoBjectsCamera, false);
 }
 
@@ -258,7 +266,28 @@ void MainMenuUI::HealthPan() {
   Show(ShopPanel, true);
   Show(HealthPanel, true);
   Show(RewardedVideoPointPanel, false);
-  Show(CoinPanel, false);
+  for (GameObject* o : {CoinPanel, GunPanel, GrenadesPanel}) Show(o, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::ShowShopPage(GameObject* page) {
+  for (GameObject* o : {GunPanel, CoinPanel, HealthPanel, GrenadesPanel}) {
+    if (o != page) Show(o, false);
+  }
+  Show(page, true);
+}
+
+void MainMenuUI::RiflesPan() {
+  Show(ShopPanel, true);
+  ShowShopPage(GunPanel);
+  Show(RewardedVideoPointPanel, false);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::GrenadesPan() {
+  Show(ShopPanel, true);
+  ShowShopPage(GrenadesPanel);
+  Show(RewardedVideoPointPanel, false);
   Show(Watch3DoBjectsCamera, false);
 }
 

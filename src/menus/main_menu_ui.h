@@ -40,6 +40,9 @@ class MainMenuUI : public Component {
   GameObject* ShopPanel = nullptr;
   GameObject* CoinPanel = nullptr;
   GameObject* HealthPanel = nullptr;
+  // The shop's rifles and grenades pages, beside its coin and health pages.
+  GameObject* GunPanel = nullptr;
+  GameObject* GrenadesPanel = nullptr;
   GameObject* RewardedVideoPointPanel = nullptr;
   GameObject* InventoryPanel = nullptr;
   GameObject* DaiyBonusPanel = nullptr;
@@ -125,6 +128,9 @@ class MainMenuUI : public Component {
   void RewardedVideoPointPan();
   void CoinPan();
   void HealthPan();
+  // The shop's rifles and grenades tabs: each shows its page and hides the other three.
+  void RiflesPan();
+  void GrenadesPan();
   void InventoryPan();
   void SelectTeamPan();
   void DailyBonusPan();
@@ -168,6 +174,8 @@ class MainMenuUI : public Component {
   void ShowInfoPanel(GameObject* panel);
   void ShowPopup(GameObject* popup, bool hideView);
   void ShowCharacter();
+  // Shows the shop on `page` (one of its four pages), the other pages hidden.
+  void ShowShopPage(GameObject* page);
 };
 
 }  // namespace scopeline

@@ -38,6 +38,13 @@ void RewardedVideoPointManager::OnEnable() {
   if (GoogleAds::instance) GoogleAds::instance->isRewardedAdsShow = true;
 }
 
+void RewardedVideoPointManager::Update() {
+  GoogleAds* ads = GoogleAds::instance;
+  if (!TotalRWP || !ads) return;
+  const std::string shown = std::to_string(ads->GetRewardedVideoPoints());
+  if (TotalRWP->text != shown) TotalRWP->text = shown;
+}
+
 void RewardedVideoPointManager::OnDisable() {
   if (GoogleAds::instance) GoogleAds::instance->isRewardedAdsShow = false;
 }

@@ -21,6 +21,9 @@ class RewardedVideoPointManager : public Component {
   // While the panel is shown, the main menu's taps do not count towards an interstitial.
   void OnEnable() override;
   void OnDisable() override;
+  // The counter follows the store every frame while the panel is shown, as the top bar's does,
+  // so the two never disagree.
+  void Update() override;
 };
 
 }  // namespace scopeline

@@ -2,10 +2,13 @@
 
 #include "platform/ads/ad_network.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/localizer.h"
+#include "platform/kit/enemies.h"
 #include "platform/kit/weapons.h"
 #include "services/achievement_ids.h"
 #include "services/google_ads.h"
 #include "services/google_play_service.h"
+#include "services/toast.h"
 #include "state/chapters.h"
 #include "state/keys.h"
 #include "state/preferences.h"
@@ -99,7 +102,8 @@ Task GameManager::waitlevelComplete() {
     Show(GameComp, true);
     Show(levelComp, false);
   }
-  ShowInterstitial();
+  // A mission skipped by a video shows no advert on top of the one just watched.
+  if (!skipped_) ShowInterstitial();
   switch (level) {
     case 8:
       ReportAchievement(engine(), AchievementIds::achievement_complete_civil_war);
@@ -200,6 +204,7 @@ void GameManager::LevelSkip() {
   const bool online = engine().reachability() != NetworkReachability::kNotReachable;
   if (online && engine().Service<AdMediator>().IsRewardedVideoAvailable()) {
     engine().store().SetInt(keys::kSkipLevel, 1);
+    AskForVideo(Offer::kSkip);
   } else {
     Show(AdsNotAvailable, true);
   }
@@ -209,9 +214,89 @@ void GameManager::AdsNotAvai() {
 }
 void GameManager::WatchAdsCoins() {
   engine().store().SetInt(keys::kWatchaddCoin, 1);
+  AskForVideo(Offer::kCoins);
 }
 void GameManager::WatchAdsHealth() {
   engine().store().SetInt(keys::kWatchaddHealth, 1);
+  AskForVideo(Offer::kHealth);
+}
+
+namespace {
+RewardedVideoType VideoFor(int offer) {
+  constexpr RewardedVideoType kTypes[] = {RewardedVideoType::SkipLevel, RewardedVideoType::Coins,
+                                          RewardedVideoType::Health};
+  return kTypes[offer];
+}
+}  // namespace
+
+void GameManager::AskForVideo(Offer offer) {
+  // One video at a time, and none once the mission is decided.
+  if (watching_ || isCompleted || isOver) return;
+  GoogleAds* ads = GoogleAds::instance;
+  const bool online = engine().reachability() != NetworkReachability::kNotReachable;
+  if (!ads || !online) {
+    Show(AdsNotAvailable, true);
+    return;
+  }
+  watching_ = true;
+  Engine& e = engine();
+  const ComponentRef self(this);
+  ads->ShowRewardedVideoFor(VideoFor(static_cast<int>(offer)), [&e, self, offer](RewardOutcome how) {
+    if (auto* gm = static_cast<GameManager*>(self.Get(e))) gm->VideoEnded(offer, how);
+  });
+  // The mission holds still under the advert, as a phone's game does behind another app.
+  if (watching_) engine().SetTimeScale(0.0f);
+}
+
+void GameManager::VideoEnded(Offer offer, RewardOutcome outcome) {
+  const bool shown = watching_ && engine().timeScale() == 0.0f;
+  watching_ = false;
+  if (shown) engine().SetTimeScale(1.0f);
+  SettingsStore& store = engine().store();
+  Localizer& words = engine().Service<Localizer>();
+  switch (outcome) {
+    case RewardOutcome::kNotAvailable:
+      Show(AdsNotAvailable, true);
+      return;
+    case RewardOutcome::kClosedEarly:
+      Tell(words.Translate("Game.Notice.VideoNotFinished"));
+      return;
+    case RewardOutcome::kEarned:
+      break;
+  }
+  switch (offer) {
+    case Offer::kSkip:
+      engine().Log("Level skipped by a video");
+      skipped_ = true;
+      StandDownEnemies();
+      LevelComplete();
+      return;
+    case Offer::kCoins:
+      if (grantCoins) grantCoins(store, freeCoins);
+      Tell(FillPlaceholders(words.Translate("MainMenu.YouGetCoins"), {std::to_string(freeCoins)}));
+      return;
+    case Offer::kHealth:
+      if (grantHealth) grantHealth(store, 1);
+      Tell(words.Translate("UI.Popup.OneHealthGets.Body"));
+      return;
+  }
+}
+
+void GameManager::StandDownEnemies() {
+  const int level = Preferences::Instance ? Preferences::Instance->Level() : 1;
+  if (!levelManager || level < 1 || level > MissionCount()) return;
+  GameObject* mission = levelManager->Levels[static_cast<size_t>(level - 1)];
+  if (!mission) return;
+  for (const auto& child : mission->children()) {
+    if (auto* ai = child->GetComponent<EnemyAI>()) ai->SetEnabled(false);
+    if (auto* walk = child->GetComponent<NavAgent>()) walk->SetEnabled(false);
+    if (auto* soldier = child->GetComponent<SimpleEnemy>()) soldier->SetEnabled(false);
+  }
+}
+
+void GameManager::Tell(std::string text) {
+  if (Toast* toast = engine().State<Toasts>().current)
+    toast->ShowToastMessage(std::move(text), Toast::ToastLength::Long);
 }
 
 }  // namespace scopeline

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/engine/object.h"
+#include "platform/store/settings_store.h"
 #include "state/level_manager.h"
 
 namespace scopeline {
+
+enum class RewardOutcome;  // services/google_ads.h
 
 class GameManager : public Component {
  public:
@@ -43,6 +46,11 @@ class GameManager : public Component {
   };
   std::vector<BoughtRifle> shopRifles;
   GameObject* AdsNotAvailable = nullptr;
+  // What the mission's video offers pay: the coins of Free coins (content's setting), and the
+  // shop's grants of coins and health packs that pay them.
+  int freeCoins = 0;
+  void (*grantCoins)(SettingsStore& store, int value) = nullptr;
+  void (*grantHealth)(SettingsStore& store, int value) = nullptr;
 
   void Start() override;
   void OnDestroy() override;
@@ -68,8 +76,19 @@ class GameManager : public Component {
   void AdsNotAvai();
   void WatchAdsCoins();
   void WatchAdsHealth();
+  // Whether one of the three offers' videos is showing now (the mission holds still under it).
+  bool isWatchingVideo() const { return watching_; }
 
  private:
+  enum class Offer { kSkip, kCoins, kHealth };
+  // Shows a rewarded video for `offer`; its end pays (VideoEnded) or tells the player why not.
+  void AskForVideo(Offer offer);
+  void VideoEnded(Offer offer, RewardOutcome outcome);
+  // The soldiers of the mission now stop walking and firing (a mission won by a skip).
+  void StandDownEnemies();
+  void Tell(std::string text);
+  bool watching_ = false;
+  bool skipped_ = false;  // won by the skip offer's video
   Task waitlevelComplete();
   Task waitGameOver();
   int MissionCount() const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mission/grenade_supply.h"
 #include "platform/engine/engine.h"
 #include "state/keys.h"
 
@@ -74,7 +75,13 @@ void MissionControls::ThrowGrenade() {
   if (!player) return;
   SettingsStore& store = engine().store();
   const int32_t grenades = store.GetInt(keys::kGrenade);
-  if (grenades < 1) return;
+  if (grenades < 1) {
+    // None left: the grenade control says where they come from.
+    const GameObject* control = controls[static_cast<size_t>(ControlId::kGernade)];
+    if (auto* supply = control ? control->GetComponent<GrenadeSupply>() : nullptr)
+      supply->TellWhereFrom();
+    return;
+  }
   store.SetInt(keys::kGrenade, grenades - 1);
   const GameObject& eye = player->cameraObject ? *player->cameraObject : player->gameObject();
   const Vec3 ahead = eye.transform.forward();

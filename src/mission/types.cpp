@@ -4,6 +4,7 @@
 #include "mission/enemy_left.h"
 #include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
+#include "mission/grenade_supply.h"
 #include "mission/mission_controls.h"
 #include "mission/mission_kit_components.h"
 #include "mission/motion.h"
@@ -14,7 +15,7 @@ namespace scopeline {
 
 void RegisterMissionTypes() {
   RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera,
-                GameManager, MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll,
+                GameManager, GrenadeSupply, MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll,
                 MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();
 }
 

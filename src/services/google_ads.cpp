@@ -1,5 +1,7 @@
 #include "services/google_ads.h"
 
+#include <utility>
+
 #include "platform/engine/engine.h"
 #include "platform/i18n/localizer.h"
 #include "services/achievement_ids.h"
@@ -84,6 +86,8 @@ void GoogleAds::RequestInterstitial() {
 }
 
 void GoogleAds::RequestRewardedVideo() {
+  // A video dropped while it showed (the developer reload) pays its caller nothing.
+  Finish(RewardOutcome::kClosedEarly);
   rewardedAd = engine().Service<AdNetwork>().NewRewarded(Video);
   RewardedAd::Events& e = rewardedAd->events();
   e.loaded = [this] { HandleRewardedAdLoaded(); };
@@ -103,6 +107,26 @@ void GoogleAds::ShowRewardedVideo(RewardedVideoType type) {
   if (!rewardedAd || !rewardedAd->IsLoaded()) return;
   RewardedType = type;
   rewardedAd->Show();
+}
+
+void GoogleAds::ShowRewardedVideoFor(RewardedVideoType type,
+                                     std::function<void(RewardOutcome)> done) {
+  if (rewardDone_ || !rewardedAd || !rewardedAd->IsLoaded()) {
+    if (done) done(RewardOutcome::kNotAvailable);
+    return;
+  }
+  rewardDone_ = std::move(done);
+  rewardEarned_ = false;
+  RewardedType = type;
+  rewardedAd->Show();
+}
+
+void GoogleAds::Finish(RewardOutcome outcome) {
+  // Taken out first: the caller may ask for the next video from inside.
+  auto done = std::move(rewardDone_);
+  rewardDone_ = nullptr;
+  rewardEarned_ = false;
+  if (done) done(outcome);
 }
 
 void GoogleAds::LoadRewardedVideoPoints() {
@@ -133,12 +157,21 @@ void GoogleAds::HandleRewardedAdFailedToLoad(const AdError&) {
 void GoogleAds::HandleRewardedAdOpening() {}
 
 void GoogleAds::HandleRewardedAdFailedToShow(const AdError&) {
-  ToastCheckInternet();
+  // A caller waiting for a reward tells the player itself, once.
+  if (rewardDone_) {
+    Finish(RewardOutcome::kNotAvailable);
+  } else {
+    ToastCheckInternet();
+  }
   RequestRewardedVideo();
 }
 
 void GoogleAds::HandleUserEarnedReward(const AdReward&) {
-  if (RewardedType != RewardedVideoType::RewardedVideoPoint) return;
+  if (RewardedType != RewardedVideoType::RewardedVideoPoint) {
+    // Paid by its caller once the player is back in the game, when the video closes.
+    rewardEarned_ = true;
+    return;
+  }
   RewardedVideoPoint = AddToCount(RewardedVideoPoint, 1);
   if (RewardedVideoPoint >= 100) {
     ReportAchievement(engine(), AchievementIds::achievement_get_100_rewarded_video_points);
@@ -147,7 +180,10 @@ void GoogleAds::HandleUserEarnedReward(const AdReward&) {
   StartCoroutine(OnGetRewarded("Rewarded Video Point Panel"));
 }
 
-void GoogleAds::HandleRewardedAdClosed() { RequestRewardedVideo(); }
+void GoogleAds::HandleRewardedAdClosed() {
+  Finish(rewardEarned_ ? RewardOutcome::kEarned : RewardOutcome::kClosedEarly);
+  RequestRewardedVideo();
+}
 
 Task GoogleAds::OnGetRewarded(std::string name) {
   co_await Wait(0.02f);

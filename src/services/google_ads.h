@@ -4,6 +4,7 @@
 // number of main-menu taps, and pays one rewarded-video point per video watched to the end.
 // It also keeps the points: the stored "RewardedVideoPoints" and its copy in memory.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,7 +13,19 @@
 
 namespace scopeline {
 
-enum class RewardedVideoType { RewardedVideoPoint = 0 };
+// What a rewarded video pays for. Only the points are paid by the ads manager itself; a video
+// for anything else is paid by whoever asked for it, told how the video ended.
+enum class RewardedVideoType {
+  RewardedVideoPoint = 0,
+  Grenade = 1,
+  SkipLevel = 2,
+  Coins = 3,
+  Health = 4,
+};
+
+// How a rewarded video asked for a reward ended: watched to the end, closed before it, or never
+// shown (none loaded, or it failed to show).
+enum class RewardOutcome { kEarned, kClosedEarly, kNotAvailable };
 
 class GoogleAds : public Component {
  public:
@@ -42,6 +55,11 @@ class GoogleAds : public Component {
   void ShowInterstitial();
   // Shows the rewarded video for `type` if one is loaded; otherwise does nothing.
   void ShowRewardedVideo(RewardedVideoType type);
+  // Shows the rewarded video for `type` and tells `done` how it ended, exactly once, on the game
+  // thread: at once with kNotAvailable when none is loaded (or another is showing), and when the
+  // video closes with kEarned if it was watched to the end, kClosedEarly if not. The caller pays the
+  // reward; `done` must not reach a caller that may be gone by then (guard it with a reference).
+  void ShowRewardedVideoFor(RewardedVideoType type, std::function<void(RewardOutcome)> done);
 
   // The points store.
   void LoadRewardedVideoPoints();
@@ -62,6 +80,11 @@ class GoogleAds : public Component {
  private:
   Task OnGetRewarded(std::string name);
   void ToastCheckInternet();
+  // Tells the waiting caller of the video now showing how it ended, once.
+  void Finish(RewardOutcome outcome);
+
+  std::function<void(RewardOutcome)> rewardDone_;
+  bool rewardEarned_ = false;  // the video now showing for rewardDone_ was watched to the end
 };
 
 }  // namespace scopeline

@@ -15,6 +15,7 @@
 #include "menus/deduction_money.h"
 #include "menus/main_menu_ui.h"
 #include "platform/engine/engine.h"
+#include "platform/i18n/localizer.h"
 #include "state/keys.h"
 
 namespace scopeline::testing {
@@ -157,6 +158,59 @@ TEST_F(ChestsTest, DailyChestOpensAtOnceOnAFirstRunPaysAndGoesBackToTheMenu) {
   EXPECT_EQ(Daily()->ChestTimer->text, "Ready to open!");
   EXPECT_TRUE(Daily()->ChestButton->Press());
   EXPECT_EQ(Coins(), before + 4000);
+}
+
+TEST_F(ChestsTest, DailyChestSaysWhatItPaidOverTheMenuInThePlayersLanguage) {
+  std::vector<std::string> said;
+  for (const char* language : {"English", "Persian"}) {
+    engine.Service<Localizer>().SetCurrentLanguage(language);
+    engine.store().DeleteKey(keys::kLastChestOpen);
+    StartMenu();
+    ShowDaily();
+    DailyReward* chest = Daily();
+    EXPECT_FALSE(chest->PaidPopup->activeSelf());
+    ASSERT_TRUE(chest->ChestButton->Press());
+    EXPECT_TRUE(chest->PaidPopup->activeInHierarchy()) << language;
+    said.push_back(chest->PaidText->text);
+    chest->PaidPopupOff();
+    EXPECT_FALSE(chest->PaidPopup->activeSelf());
+  }
+  EXPECT_EQ(said[0], "You got 2000 coins!");
+  EXPECT_NE(said[1], said[0]);
+  EXPECT_EQ(said[1].find("You"), std::string::npos) << said[1];
+}
+
+TEST_F(ChestsTest, AClaimedDayCardShowsItsTickAndTheOpenChestUntilItIsReadyAgain) {
+  StartMenu();
+  ShowSevenDays();
+  SevenDayChest* day1 = Day(1);
+  SevenDayChest* day2 = Day(2);
+  engine.Frame();
+  // Ready, and priming quietly: neither is claimed.
+  for (SevenDayChest* chest : {day1, day2}) {
+    EXPECT_FALSE(chest->claimed()) << chest->day();
+    EXPECT_FALSE(chest->claimedTick->activeSelf()) << chest->day();
+    EXPECT_EQ(chest->chestPicture->sprite, "chest") << chest->day();
+  }
+  ASSERT_TRUE(day1->ChestButton->Press());
+  engine.Frame();
+  EXPECT_TRUE(day1->claimed());
+  EXPECT_TRUE(day1->claimedTick->activeInHierarchy());
+  EXPECT_EQ(day1->chestPicture->sprite, "chest_open");
+  EXPECT_FALSE(day2->claimedTick->activeSelf());
+
+  // Day 2 once its wait is over and it is opened; Day 1 a week on is ready again, unticked.
+  engine.clock().Advance(day2->MsToWait / 1000.0 + 1.0);
+  engine.Frame();
+  ASSERT_TRUE(day2->ChestButton->Press());
+  engine.Frame();
+  EXPECT_TRUE(day2->claimedTick->activeInHierarchy());
+  EXPECT_EQ(day2->chestPicture->sprite, "chest_open");
+  engine.clock().Advance(7 * 86400.0);
+  engine.Frame();
+  EXPECT_TRUE(day1->ChestButton->interactable);
+  EXPECT_FALSE(day1->claimedTick->activeSelf());
+  EXPECT_EQ(day1->chestPicture->sprite, "chest");
 }
 
 TEST_F(ChestsTest, ChestClosedByTheSceneOpensOnItsFirstFrameWhenReady) {

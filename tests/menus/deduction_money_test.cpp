@@ -245,7 +245,8 @@ TEST_P(PackTest, OnePointShortRefusesWithThePointsWarningAndChangesNothing) {
   engine.store().SetInt(goods(), 3);
   counter()->text = "old";
   Buy();
-  EXPECT_EQ(counter()->text, "old");
+  // The counter follows the store, which the refusal left as it was.
+  EXPECT_EQ(counter()->text, std::to_string(price() - 1));
   EXPECT_EQ(Stored(keys::kRewardedVideoPoints), price() - 1);
   EXPECT_EQ(Stored(goods()), 3);
   EXPECT_THAT(toasts, ElementsAre(Toast("Game.Notice.NoEnoughRVP")));
@@ -292,9 +293,22 @@ TEST_F(ShopTest, GrantsAddToTheStoredCounts) {
   engine.store().SetInt(keys::kGrenade, 10);  // changed elsewhere since the last grant
   Call("WatchAddforGrendae");
   EXPECT_EQ(Stored(keys::kGrenade), 11);
+  // The grenade offer's button: the grenade comes with a video watched to the end, none with
+  // one closed early.
   Show(shop->GrenadesPanel, true);
-  Press("WatchAddforGrendae");
+  Run(0.6);
+  ads->policy().watchFull = false;
+  Press("WatchVideoForGrenade");
+  Run(1.2);
+  EXPECT_EQ(Stored(keys::kGrenade), 11);
+  EXPECT_THAT(toasts, ElementsAre(Toast("Game.Notice.VideoNotFinished")));
+  Run(0.6);
+  ads->policy().watchFull = true;
+  Press("WatchVideoForGrenade");
+  Press("WatchVideoForGrenade");  // a second press while the video shows asks for nothing
+  Run(3.2);
   EXPECT_EQ(Stored(keys::kGrenade), 12);
+  EXPECT_EQ(toasts.size(), 1u);
 
   engine.store().SetInt(keys::kScore, 20);
   Call("GiveCoin", 30);

@@ -134,6 +134,36 @@ TEST_F(MainMenuTest, PanelSwitchesShowAndHideWhatTheyShould) {
   EXPECT_FALSE(On(m.ThousandCoinsGets));
 }
 
+TEST_F(MainMenuTest, EachShopTabShowsItsPageAloneAndStandsOutWhileItIsShown) {
+  MainMenuUI& m = Menu();
+  m.ShopPan();
+  engine.Frame();
+  const struct {
+    const char* op;
+    GameObject* page;
+  } tabs[] = {{"RiflesPan", m.GunPanel},
+              {"CoinPan", m.CoinPanel},
+              {"HealthPan", m.HealthPanel},
+              {"GrenadesPan", m.GrenadesPanel}};
+  auto fillOf = [&](const char* tab) {
+    return m.ShopPanel->FindChild(tab)->GetComponent<Image>()->color;
+  };
+  // The shop opens on its rifles.
+  EXPECT_TRUE(On(m.GunPanel));
+  const Color current = fillOf("RiflesPan");
+  const Color other = fillOf("CoinPan");
+  EXPECT_NE(current, other);
+  for (const auto& shown : tabs) {
+    ASSERT_TRUE(m.ShopPanel->FindChild(shown.op)->GetComponent<Button>()->Press()) << shown.op;
+    engine.Frame();
+    for (const auto& tab : tabs) {
+      EXPECT_EQ(On(tab.page), tab.page == shown.page) << shown.op << " " << tab.op;
+      EXPECT_EQ(fillOf(tab.op), tab.page == shown.page ? current : other)
+          << shown.op << " " << tab.op;
+    }
+  }
+}
+
 TEST_F(MainMenuTest, TheCarouselStopsAtBothEnds) {
   MainMenuUI& m = Menu();
   MainMenuUI::numbers = 1;

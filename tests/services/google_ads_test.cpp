@@ -254,5 +254,41 @@ TEST_F(GoogleAdsTest, AnAdvertNotLoadedIsNotShownAndNothingIsSaid) {
   EXPECT_THAT(toasts, ElementsAre());
 }
 
+TEST_F(GoogleAdsTest, AVideoAskedForARewardTellsItsCallerHowItEndedOnce) {
+  struct Case {
+    bool loaded;
+    bool watchFull;
+    std::vector<RewardOutcome> told;
+  };
+  // In this order: the first video of the run is not loaded yet when asked for.
+  const Case cases[] = {
+      {false, true, {RewardOutcome::kNotAvailable}},
+      {true, true, {RewardOutcome::kEarned}},
+      {true, false, {RewardOutcome::kClosedEarly}},
+  };
+  for (const Case& c : cases) {
+    Load("GameTitle");
+    if (c.loaded) Run(0.6);
+    ads->policy().watchFull = c.watchFull;
+    const int32_t points = engine.store().GetInt(keys::kRewardedVideoPoints);
+    std::vector<RewardOutcome> told;
+    GoogleAds::instance->ShowRewardedVideoFor(RewardedVideoType::Grenade,
+                                           [&told](RewardOutcome how) { told.push_back(how); });
+    // A second ask while the first shows is answered at once: nothing to show.
+    std::vector<RewardOutcome> second;
+    GoogleAds::instance->ShowRewardedVideoFor(RewardedVideoType::Coins,
+                                           [&second](RewardOutcome how) { second.push_back(how); });
+    Run(3.2);
+    Run(0.6);
+    EXPECT_EQ(told, c.told) << c.loaded << c.watchFull;
+    EXPECT_THAT(second, ElementsAre(RewardOutcome::kNotAvailable));
+    // Only a video for points pays points.
+    EXPECT_EQ(engine.store().GetInt(keys::kRewardedVideoPoints), points);
+    EXPECT_TRUE(GoogleAds::instance->rewardedAd->IsLoaded());
+    Load("MainMenu");
+    engine.Frame();
+  }
+}
+
 }  // namespace
 }  // namespace scopeline
