@@ -145,6 +145,12 @@ class Engine {
   float fixedStep() const { return 1.0f / static_cast<float>(fps_); }
   uint64_t frameCount() const { return frameCount_; }
 
+  // The system sent the app to the background (true) or brought it back (false): every enabled
+  // component of the active objects hears it (OnApplicationPause), in hierarchy order. Each
+  // change is told once; telling the same state again does nothing.
+  void ApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
+
   // ---- time ----
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale);
@@ -300,6 +306,7 @@ class Engine {
   int screenHeight_;
   NetworkReachability reachability_ = NetworkReachability::kViaLocalAreaNetwork;
   bool audioPaused_ = false;
+  bool applicationPaused_ = false;
   bool busy_ = false;
   BusyIndicatorStyle busyStyle_ = BusyIndicatorStyle::kLarge;
   std::mt19937 random_;
