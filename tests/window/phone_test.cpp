@@ -67,12 +67,15 @@ class PhoneWindow : public ::testing::Test {
     }
     return last;
   }
-  // Sends the system's event `type` to the window and runs the frame that takes it.
+  // Sends the system's event `type` to the window and has the window take it, with no frame
+  // of the engine after (whose flush point would commit the store's writes itself).
   PumpResult Send(Uint32 type) {
     SDL_Event e{};
     e.type = type;
     SDL_PushEvent(&e);
-    return Step();
+    const PumpResult events = window->Pump(engine());
+    window->Apply(events, engine(), &audio);
+    return events;
   }
   std::vector<uint8_t> Shot() {
     int w = 0, h = 0;
@@ -189,16 +192,19 @@ TEST_F(PhoneWindow, TheBackgroundPausesTheMissionSilencesLiftsFingersAndFlushes)
 
   const PumpResult away = Send(SDL_APP_WILLENTERBACKGROUND);
   EXPECT_TRUE(away.toBackground);
+  EXPECT_EQ(KeyInFile("phone.unsaved"), 41) << "the store was not flushed";
+  Step();
   Send(SDL_APP_DIDENTERBACKGROUND);
+  Step();
   EXPECT_TRUE(window->inBackground());
   EXPECT_TRUE(audio.paused());
   EXPECT_EQ(engine().timeScale(), 0.0f);
   EXPECT_TRUE(Shown("pnPause"));
   EXPECT_FALSE(Shown("pnGamePlay"));
   EXPECT_EQ(engine().input().touchCount(), 0) << "the held finger was not lifted";
-  EXPECT_EQ(KeyInFile("phone.unsaved"), 41) << "the store was not flushed";
 
   Send(SDL_APP_WILLENTERFOREGROUND);
+  EXPECT_TRUE(window->inBackground()) << "not back before it did enter the foreground";
   Send(SDL_APP_DIDENTERFOREGROUND);
   EXPECT_FALSE(window->inBackground());
   EXPECT_FALSE(audio.paused());
@@ -210,7 +216,7 @@ TEST_F(PhoneWindow, TheBackgroundPausesTheMissionSilencesLiftsFingersAndFlushes)
   EXPECT_GT(engine().timeScale(), 0.0f);
 }
 
-TEST_F(PhoneWindow, TheBackgroundLeavesAWonMissionAndAMenuAsTheyAre) {
+TEST_F(PhoneWindow, TheBackgroundLeavesAMenuAsItIs) {
   Run("load MainMenu\nstep 5\n");
   Send(SDL_APP_WILLENTERBACKGROUND);
   EXPECT_TRUE(audio.paused());
