@@ -13,6 +13,7 @@
 
 #include "content/rifles.h"
 #include "platform/files/kept_files.h"
+#include "platform/render/shipped_files.h"
 #include "content/content.h"
 #include "platform/store/save_folder.h"
 #ifdef SCOPELINE_AUDIO
@@ -186,12 +187,7 @@ std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
 
 std::filesystem::path AtlasFolder() {
   if (const char* own = std::getenv("SCOPELINE_ASSETS"); own && *own) return own;
-  std::filesystem::path base;
-  if (char* path = SDL_GetBasePath()) {
-    base = path;
-    SDL_free(path);
-  }
-  return base.parent_path().parent_path() / "content" / "atlas";
+  return render::ShippedFolder() / "atlas";
 }
 
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engine& engine,
@@ -204,7 +200,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   if (!g->renderer_) return nullptr;
   std::string atlasError;
   if (auto atlas = render::PictureAtlas::Load(AtlasFolder(), atlasError)) {
-    g->renderer_->SetPictures(*atlas);
+    g->renderer_->SetPictures(std::move(*atlas));
   } else {
     engine.Log(atlasError + "; every picture is drawn as a placeholder");
   }
@@ -212,6 +208,34 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
   return g;
+}
+
+void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* audio) {
+  if (events.contextLost) renderer_->LoseContext();
+  if (renderer_->contextLost()) {
+    std::string error;
+    if (!renderer_->Restore(error)) engine.Log(error + "; trying again at the next frame");
+  }
+  if (events.toBackground && !background_) {
+    background_ = true;
+    engine.ApplicationPaused(true);
+    if (audio) audio->SetPaused(true);
+    // The system may end a backgrounded app without a word: what is written must be kept now.
+    engine.store().Flush();
+    engine.Log("app: in the background; the store is flushed");
+  } else if (events.toForeground && background_) {
+    background_ = false;
+    engine.ApplicationPaused(false);
+    if (audio) audio->SetPaused(false);
+    engine.Log("app: back in the foreground");
+  } else if (events.focusChanged && audio && !background_) {
+    audio->SetPaused(!events.focused);
+  }
+  if (events.lowMemory) renderer_->ReleaseUnused();
+  if (events.terminating) {
+    engine.store().Flush();
+    engine.Log("app: the system ends the game; the store is flushed");
+  }
 }
 
 void GameWindow::Draw(Engine& engine) {
@@ -310,14 +334,19 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
     const PumpResult events = window->Pump(engine);
+    window->Apply(events, engine, audio.get());
     if (events.quit) break;
-    if (events.focusChanged && audio) audio->SetPaused(!events.focused);
     const Uint64 now = SDL_GetPerformanceCounter();
     // The real time since the last frame; the host clamps a stalled one.
     host.Frame(static_cast<double>(now - last) / ticks);
     last = now;
     out.flush();
     if (audio) audio->Update();
+    if (window->inBackground()) {
+      // No surface to draw on: wait for the system's next event instead of spinning.
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
     window->Draw(engine);
   }
   audio.reset();

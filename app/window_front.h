@@ -16,7 +16,7 @@
 namespace scopeline {
 
 // The folder of the picture atlas: $SCOPELINE_ASSETS when set, else content/atlas next to the
-// folder the program lies in (the build tree's layout, and an installed game's).
+// folder the program lies in (render::ShippedFolder()).
 std::filesystem::path AtlasFolder();
 
 // A window with its renderer and input, ready to draw an engine's scenes.
@@ -26,6 +26,18 @@ class GameWindow {
                                           std::string& error);
   // Handles the waiting events: input goes to `engine`.
   PumpResult Pump(Engine& engine) { return input_->Pump(engine); }
+  // Does what the system's events of the last Pump ask of the game besides input. Sent to the
+  // background: the running mission pauses as its pause button pauses it, the sound stops
+  // (the input has already lifted every finger, a cancelled touch) and the store is flushed.
+  // Back in the foreground: the sound plays again and the mission stays paused. Low memory:
+  // the renderer gives back what it can make again. Terminating: the store is flushed (the
+  // caller then ends, as `events.quit` says). A new GL context: the renderer makes everything
+  // it draws with again (and tries again at the next call while it cannot). `audio` may be
+  // null, for a silent run.
+  void Apply(const PumpResult& events, Engine& engine, AudioOutput* audio);
+  // Between going to the background and coming back: nothing is drawn (a phone gives a
+  // backgrounded app no surface to draw on).
+  bool inBackground() const { return background_; }
   // Draws the scene as it stands and shows it.
   void Draw(Engine& engine);
   // Draws the scene, writes it as a PNG to `file`, then shows it. False with `error` set when
@@ -42,6 +54,7 @@ class GameWindow {
   std::unique_ptr<Window> window_;
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<WindowInput> input_;
+  bool background_ = false;
 };
 
 // `scopeline sim --window`: the console's frames in a window of the screen's size, drawn as fast

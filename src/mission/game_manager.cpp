@@ -77,6 +77,15 @@ void GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void GameManager::OnApplicationPause(bool paused) {
+  // Sent to the background mid-mission: paused as the pause button pauses it (no advert, no
+  // delay, the game is leaving the screen), and left paused when it comes back. A won, lost or
+  // already paused mission stays as it is.
+  if (!paused || isCompleted || isOver || !pnGamePlay || !pnGamePlay->activeSelf()) return;
+  CancelInvoke("PausewithDelay");
+  PausewithDelay();
+}
+
 int GameManager::MissionCount() const {
   return levelManager ? static_cast<int>(levelManager->Levels.size()) : 0;
 }

@@ -54,6 +54,7 @@ class GameManager : public Component {
 
   void Start() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
   // The mission is won (by the enemy count) or lost (by the player, on every frame below one
   // hit point); each acts once, and the first of the two decides.

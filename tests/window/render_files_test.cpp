@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "platform/render/fonts.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shipped_files.h"
 #include "support/temp_folder.h"
 
 namespace scopeline::render {
@@ -44,6 +46,18 @@ const std::vector<Bad>& BadFiles() {
        }},
   };
   return bad;
+}
+
+// The build ships its own copies of the fonts, and they come before the system's folders.
+TEST(FontFiles, TheGameOpensTheFontsItShipsBeforeTheSystems) {
+  const fs::path shipped(SCOPELINE_TEST_FONTS);
+  for (const char* name : kFonts) ASSERT_TRUE(fs::is_regular_file(shipped / name)) << name;
+  std::string error;
+  EXPECT_TRUE(FontSet::Open({shipped}, error)) << error;
+  const std::vector<fs::path> folders = FontSet::SearchFolders();
+  const auto at = [&](const fs::path& f) { return std::find(folders.begin(), folders.end(), f); };
+  ASSERT_NE(at(ShippedFolder() / "fonts"), folders.end());
+  EXPECT_LT(at(ShippedFolder() / "fonts"), at("/usr/share/fonts/truetype/noto"));
 }
 
 TEST(FontFiles, AFontThatCannotBeUsedFallsThroughToTheNextFolder) {

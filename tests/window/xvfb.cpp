@@ -55,6 +55,9 @@ bool Xvfb::Start(std::string& why) {
   number.resize(number.find('\n'));
   display_ = ":" + number;
   setenv("DISPLAY", display_.c_str(), 1);
+  // Mesa offers more than ES 3.0 (3.2 and its extensions); a phone may not: held to what the
+  // game is written for, a call or a shader construct of a later version fails here too.
+  setenv("MESA_GLES_VERSION_OVERRIDE", "3.0", 1);
 #ifdef SCOPELINE_TEST_ATLAS
   // The window's programs find the atlas beside themselves; tests lie elsewhere in the build.
   setenv("SCOPELINE_ASSETS", SCOPELINE_TEST_ATLAS, 0);

@@ -352,6 +352,21 @@ void Engine::LoadBuilt(const std::string& name, const SceneBuilder& builder) {
 
 // ---- finding ----
 
+void Engine::ApplicationPaused(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  // Gathered first: a component may create or hide objects as it hears it.
+  std::vector<Component*> hearing;
+  ForEachObject([&](GameObject& o) {
+    if (!o.activeInHierarchy()) return true;
+    for (const auto& c : o.components()) {
+      if (c->enabled()) hearing.push_back(c.get());
+    }
+    return true;
+  });
+  for (Component* c : hearing) c->OnApplicationPause(paused);
+}
+
 void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
     if (o.destroyed_) return true;

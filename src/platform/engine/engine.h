@@ -148,6 +148,12 @@ class Engine {
   float fixedStep() const { return 1.0f / static_cast<float>(fps_); }
   uint64_t frameCount() const { return frameCount_; }
 
+  // The system sent the app to the background (true) or brought it back (false): every enabled
+  // component of the active objects hears it (OnApplicationPause), in hierarchy order. Each
+  // change is told once; telling the same state again does nothing.
+  void ApplicationPaused(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
+
   // ---- time ----
   float timeScale() const { return timeScale_; }
   void SetTimeScale(float scale);
@@ -310,6 +316,7 @@ class Engine {
   bool audioPaused_ = false;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
+  bool applicationPaused_ = false;
   bool busy_ = false;
   BusyIndicatorStyle busyStyle_ = BusyIndicatorStyle::kLarge;
   std::mt19937 random_;

@@ -88,6 +88,9 @@ class Component {
   virtual void Update() {}
   virtual void OnTriggerEnter(Collider& /*other*/) {}
   virtual void OnDestroy() {}
+  // The system sent the game to the background (`paused`) or brought it back: called on every
+  // enabled component of the active objects (Engine::ApplicationPaused).
+  virtual void OnApplicationPause(bool /*paused*/) {}
 
  protected:
   Component() = default;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/files/kept_files.h"
+#include "platform/render/shipped_files.h"
 
 namespace scopeline::render {
 namespace {
@@ -23,6 +24,9 @@ bool IsNeutral(char32_t c) {
 std::vector<std::filesystem::path> FontSet::SearchFolders() {
   std::vector<std::filesystem::path> folders;
   if (const char* own = std::getenv("SCOPELINE_FONTS"); own && *own) folders.emplace_back(own);
+  // The copies the game ships: a phone has no font folder of its own to count on.
+  folders.push_back(ShippedFolder() / "fonts");
+  // On Linux, Debian's fonts-noto-core when the game's own copies are not there.
   folders.emplace_back("/usr/share/fonts/truetype/noto");
   folders.emplace_back("/usr/share/fonts/opentype/noto");
   folders.emplace_back("/usr/share/fonts/noto");
@@ -41,10 +45,11 @@ std::unique_ptr<FontSet> FontSet::Open(const std::vector<std::filesystem::path>&
     bool seen = false;
     for (const auto& folder : folders) {
       const std::filesystem::path file = folder / kFiles[i];
-      if (!files::Exists(file)) continue;
-      seen = true;
       std::string why;
-      if (files::ReadAll(file, slot.data, why, files::kFontFileLimit)) {
+      const Shipped got = ReadShipped(file, slot.data, why, files::kFontFileLimit);
+      if (got == Shipped::kMissing) continue;
+      seen = true;
+      if (got == Shipped::kRead) {
         SDL_RWops* memory =
             SDL_RWFromConstMem(slot.data.data(), static_cast<int>(slot.data.size()));
         slot.font = memory ? TTF_OpenFontRW(memory, 1, kOpenSize) : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // The game's typefaces: Noto Sans for Latin and Noto Sans Arabic for Persian, Regular and Bold,
-// read whole into memory, from the first folder that holds a good copy of each.
+// read whole into memory (through the shipped-file reader), from the first folder that holds a
+// good copy of each.
 
 #include <SDL_ttf.h>
 
@@ -21,7 +22,8 @@ enum class Face { kLatin = 0, kArabic = 1 };
 class FontSet {
  public:
   using Log = std::function<void(std::string_view)>;
-  // The folders searched, in order: $SCOPELINE_FONTS, then Debian's places for fonts-noto-core.
+  // The folders searched, in order: $SCOPELINE_FONTS, the copies the game ships
+  // (ShippedFolder()/fonts), then Debian's places for fonts-noto-core.
   static std::vector<std::filesystem::path> SearchFolders();
   // Opens the four fonts (initialising SDL_ttf). A font that is there but cannot be used (a
   // damaged file, a folder or a FIFO in its place, a file far too large) is told to `log` in one

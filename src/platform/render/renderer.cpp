@@ -5,75 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/files/kept_files.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/shaders.h"
+#include "platform/render/shipped_files.h"
 
 namespace scopeline::render {
 namespace {
-
-// Every quad is a rounded rectangle measured by its distance field in window pixels, so corners
-// and borders stay smooth at every scale; plain quads simply have no radius and no border.
-constexpr const char* kVertexShader = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aBorder;
-layout(location = 4) in vec2 aLocal;
-layout(location = 5) in vec2 aHalf;
-layout(location = 6) in vec2 aShape;
-layout(location = 7) in float aDepth;
-uniform vec2 uViewport;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vBorder;
-out vec2 vLocal;
-out vec2 vHalf;
-out vec2 vShape;
-void main() {
-  vec2 clip = aPosition / uViewport * 2.0 - 1.0;
-  gl_Position = vec4(clip.x, -clip.y, aDepth, 1.0);
-  vUv = aUv; vColor = aColor; vBorder = aBorder; vLocal = aLocal; vHalf = aHalf; vShape = aShape;
-}
-)";
-
-constexpr const char* kFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vBorder;
-in vec2 vLocal;
-in vec2 vHalf;
-in vec2 vShape;
-out vec4 outColor;
-void main() {
-  float radius = min(vShape.x, min(vHalf.x, vHalf.y));
-  vec2 q = abs(vLocal) - (vHalf - vec2(radius));
-  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
-  float inside = clamp(0.5 - d, 0.0, 1.0);
-  float border = vShape.y > 0.0 ? clamp(0.5 + d + vShape.y, 0.0, 1.0) : 0.0;
-  vec4 fill = texture(uTexture, vUv) * vColor;
-  vec4 c = mix(fill, vBorder, border * vBorder.a);
-  c.a = mix(fill.a, 1.0, border * vBorder.a) * inside;
-  outColor = c;
-}
-)";
-
-// Most quads are plain: texts and whole-pixel fills, not rounded and without a border. They
-// go through this program instead, with no distance field to work out for every pixel; on
-// whole pixels the two give the same colours.
-constexpr const char* kPlainFragmentShader = R"(#version 300 es
-precision mediump float;
-uniform sampler2D uTexture;
-in vec2 vUv;
-in vec4 vColor;
-out vec4 outColor;
-void main() {
-  outColor = texture(uTexture, vUv) * vColor;
-}
-)";
 
 constexpr int kFloatsPerVertex = 19;
 
@@ -114,13 +56,15 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
   std::string json;
   std::string why;
   const auto indexFile = folder / "ui.json";
-  if (!files::Exists(indexFile)) {
-    error = "pictures: no atlas index " + indexFile.string();
-    return std::nullopt;
-  }
-  if (!files::ReadAll(indexFile, json, why, files::kIndexFileLimit)) {
-    error = "pictures: cannot read the atlas index " + indexFile.string() + " (" + why + ")";
-    return std::nullopt;
+  switch (ReadShipped(indexFile, json, why, files::kIndexFileLimit)) {
+    case Shipped::kRead:
+      break;
+    case Shipped::kMissing:
+      error = "pictures: no atlas index " + indexFile.string();
+      return std::nullopt;
+    case Shipped::kUnusable:
+      error = "pictures: cannot read the atlas index " + indexFile.string() + " (" + why + ")";
+      return std::nullopt;
   }
   PictureAtlas atlas;
   auto index = AtlasIndex::Parse(json, why);
@@ -132,7 +76,7 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
   for (size_t page = 0; page < atlas.index.pages.size(); ++page) {
     const auto imageFile = folder / AtlasIndex::PageFile(page);
     std::string bytes;
-    if (!files::ReadAll(imageFile, bytes, why, files::kPageFileLimit)) {
+    if (ReadShipped(imageFile, bytes, why, files::kPageFileLimit) != Shipped::kRead) {
       error = "pictures: cannot read " + imageFile.string() + " (" + why + ")";
       return std::nullopt;
     }
@@ -185,17 +129,23 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   if (!r->fonts_) return nullptr;
   r->texts_ = std::make_unique<TextCache>(*r->fonts_);
 
-  r->program_ = LinkProgram(kVertexShader, kFragmentShader, "renderer", error);
-  if (!r->program_) return nullptr;
-  r->plainProgram_ = LinkProgram(kVertexShader, kPlainFragmentShader, "renderer", error);
-  if (!r->plainProgram_) return nullptr;
-  r->viewportUniform_ = glGetUniformLocation(r->program_, "uViewport");
-  r->plainViewportUniform_ = glGetUniformLocation(r->plainProgram_, "uViewport");
+  if (!r->MakeGpuObjects(error)) return nullptr;
+  r->CheckErrors("making the renderer");
+  return r;
+}
 
-  glGenVertexArrays(1, &r->vao_);
-  glGenBuffers(1, &r->vbo_);
-  glBindVertexArray(r->vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, r->vbo_);
+bool Renderer::MakeGpuObjects(std::string& error) {
+  program_ = LinkProgram(kVertexShader, kFragmentShader, "renderer", error);
+  if (!program_) return false;
+  plainProgram_ = LinkProgram(kVertexShader, kPlainFragmentShader, "renderer", error);
+  if (!plainProgram_) return false;
+  viewportUniform_ = glGetUniformLocation(program_, "uViewport");
+  plainViewportUniform_ = glGetUniformLocation(plainProgram_, "uViewport");
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
   const int sizes[] = {2, 2, 4, 4, 2, 2, 2, 1};
   int offset = 0;
@@ -209,16 +159,16 @@ std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
   glBindVertexArray(0);
 
   const uint8_t white[4] = {255, 255, 255, 255};
-  r->white_ = MakeTexture(1, 1, white, GL_NEAREST, GL_CLAMP_TO_EDGE);
+  white_ = MakeTexture(1, 1, white, GL_NEAREST, GL_CLAMP_TO_EDGE);
   const uint8_t checker[16] = {255, 0,  255, 255, 20,  20, 20,  255,
                                20,  20, 20,  255, 255, 0,  255, 255};
-  r->placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
-  r->world_ = WorldPass::Create(error);
-  if (!r->world_) return nullptr;
-  return r;
+  placeholder_ = MakeTexture(2, 2, checker, GL_NEAREST, GL_REPEAT);
+  world_ = WorldPass::Create(error);
+  return world_ != nullptr;
 }
 
 Renderer::~Renderer() {
+  // After a lost context every name is 0, and deleting 0 does nothing.
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &placeholder_);
   for (GLuint page : atlas_) glDeleteTextures(1, &page);
@@ -230,9 +180,104 @@ Renderer::~Renderer() {
   texts_.reset();
 }
 
-void Renderer::SetPictures(const PictureAtlas& atlas) {
+void Renderer::LoseContext() {
+  lost_ = true;
+  program_ = plainProgram_ = vao_ = vbo_ = white_ = placeholder_ = 0;
+  std::fill(atlas_.begin(), atlas_.end(), 0u);
+  if (world_) world_->Abandon();
+  world_.reset();
+  texts_->LoseContext();
+  queue_.clear();
+  batches_.clear();
+  vertices_.clear();
+  batchFirst_ = 0;
+  batchTexture_ = batchProgram_ = usedProgram_ = 0;
+}
+
+bool Renderer::Restore(std::string& error) {
+  if (!lost_) return true;
+  if (!MakeGpuObjects(error)) {
+    // Whatever was made is forgotten with the rest: the next Restore starts afresh.
+    for (GLuint* name : {&program_, &plainProgram_}) {
+      glDeleteProgram(*name);
+      *name = 0;
+    }
+    return false;
+  }
+  texts_->Restore();
+  lost_ = false;
+  CheckErrors("restoring the lost context");
+  log_("renderer: the GL context was lost and is rebuilt");
+  return true;
+}
+
+void Renderer::ReleaseUnused() {
+  texts_->Clear();
+  int released = 0;
+  for (size_t i = 0; i < atlas_.size(); ++i) {
+    // Only what the frame on the screen did not use: the next frame draws it again at once.
+    if (atlas_[i] && pageDrawn_[i] != frame_) {
+      glDeleteTextures(1, &atlas_[i]);
+      atlas_[i] = 0;
+      ++released;
+    }
+  }
+  log_("renderer: low memory: texts dropped, " + std::to_string(released) +
+       " picture page(s) released");
+}
+
+int Renderer::pagesUploaded() const {
+  return static_cast<int>(std::count_if(atlas_.begin(), atlas_.end(), [](GLuint t) { return t != 0; }));
+}
+
+GLuint Renderer::PageTexture(size_t page) {
+  pageDrawn_[page] = frame_;
+  if (!atlas_[page]) {
+    const AtlasPage& size = pictures_.pages[page];
+    atlas_[page] = MakeTexture(size.width, size.height, pagePixels_[page].data(), GL_LINEAR,
+                               GL_CLAMP_TO_EDGE);
+  }
+  return atlas_[page];
+}
+
+void Renderer::CheckGlErrors(bool on, ErrorHandler handler) {
+  checkErrors_ = on;
+  errorHandler_ = std::move(handler);
+}
+
+void Renderer::CheckErrors(std::string_view what) {
+  if (!checkErrors_ || lost_) return;
+  std::string found;
+  // A context may hold several flags; each read clears one. A lost context keeps giving one.
+  for (int k = 0; k < 8; ++k) {
+    const GLenum e = glGetError();
+    if (e == GL_NO_ERROR) break;
+    const char* name = e == GL_INVALID_ENUM                    ? "GL_INVALID_ENUM"
+                       : e == GL_INVALID_VALUE                 ? "GL_INVALID_VALUE"
+                       : e == GL_INVALID_OPERATION             ? "GL_INVALID_OPERATION"
+                       : e == GL_OUT_OF_MEMORY                 ? "GL_OUT_OF_MEMORY"
+                       : e == GL_INVALID_FRAMEBUFFER_OPERATION ? "GL_INVALID_FRAMEBUFFER_OPERATION"
+                                                               : nullptr;
+    if (!found.empty()) found += ", ";
+    found += name ? std::string(name) : "GL error " + std::to_string(e);
+  }
+  if (found.empty()) return;
+  const std::string line = "renderer: " + found + " after " + std::string(what);
+  if (errorHandler_) {
+    errorHandler_(line);
+    return;
+  }
+  log_(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::abort();
+}
+
+void Renderer::SetPictures(PictureAtlas atlas) {
   for (GLuint page : atlas_) glDeleteTextures(1, &page);
   atlas_.clear();
+  cells_.clear();
+  pageDrawn_.clear();
+  pagePixels_.clear();
   pictures_ = {};
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
@@ -243,15 +288,11 @@ void Renderer::SetPictures(const PictureAtlas& atlas) {
       // with a texture it cannot take.
       log_("pictures: page " + std::to_string(i) + " is " + std::to_string(page.width) + "x" +
            std::to_string(page.height) + ", larger than this device's " + std::to_string(largest));
-      for (GLuint made : atlas_) glDeleteTextures(1, &made);
-      atlas_.clear();
       return;
     }
-    atlas_.push_back(
-        MakeTexture(page.width, page.height, atlas.pages[i].data(), GL_LINEAR, GL_CLAMP_TO_EDGE));
   }
-  if (atlas_.size() == atlas.index.pages.size()) pictures_ = atlas.index;
-  cells_.clear();
+  if (atlas.pages.size() < atlas.index.pages.size()) return;
+  pictures_ = atlas.index;
   for (const auto& [name, r] : pictures_.pictures) {
     const size_t page = static_cast<size_t>(r.page);
     if (r.w < kSplitPictureFrom || r.h < kSplitPictureFrom || page >= atlas.pages.size()) continue;
@@ -259,6 +300,10 @@ void Renderer::SetPictures(const PictureAtlas& atlas) {
     if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
     cells_.emplace(name, SummarisePicture(atlas.pages[page].data(), size.width, r));
   }
+  pagePixels_ = std::move(atlas.pages);
+  pagePixels_.resize(pictures_.pages.size());
+  atlas_.assign(pictures_.pages.size(), 0);
+  pageDrawn_.assign(pictures_.pages.size(), 0);
 }
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
@@ -554,7 +599,7 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
         std::max(1.0f, std::round(at.h))};
   const AtlasPage& page = pictures_.pages[static_cast<size_t>(p.page)];
   const float aw = static_cast<float>(page.width), ah = static_cast<float>(page.height);
-  const GLuint texture = atlas_[static_cast<size_t>(p.page)];
+  const GLuint texture = PageTexture(static_cast<size_t>(p.page));
   const float u0 = (static_cast<float>(p.x) + cropX) / aw, v0 = (static_cast<float>(p.y) + cropY) / ah;
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
@@ -608,6 +653,8 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
 void Renderer::Draw(const Engine& engine, int width, int height) {
   // Straight into the window's back buffer: a frame of its own and a copy to the window would
   // cost a full-window pass more per frame.
+  if (lost_) return;  // nothing to draw with until Restore
+  ++frame_;
   drawnWidth_ = width;
   drawnHeight_ = height;
   drawCalls_ = 0;
@@ -671,6 +718,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   DrawQueued(width, height, world ? &*world : nullptr);
   texts_->EndFrame();
   glBindVertexArray(0);
+  CheckErrors("frame " + std::to_string(frame_));
 }
 
 std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
@@ -690,6 +738,7 @@ std::vector<uint8_t> Renderer::ReadFrame(int& width, int& height) {
   // The picture is opaque; what blending left in the alpha channel is no part of it.
   for (size_t i = 3; i < rows.size(); i += 4)
     rows[i] = 255;
+  CheckErrors("reading frame " + std::to_string(frame_));
   return rows;
 }
 

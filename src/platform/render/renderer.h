@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/base/assert.h"
 #include "platform/engine/engine.h"
 #include "platform/render/atlas.h"
 #include "platform/render/fonts.h"
@@ -46,8 +47,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The atlas the pictures come from; without one every picture is a placeholder.
-  void SetPictures(const PictureAtlas& atlas);
+  // The atlas the pictures come from; without one every picture is a placeholder. The renderer
+  // keeps its pages: a page is uploaded when a frame first draws from it, and again after a
+  // lost context or a low-memory release.
+  void SetPictures(PictureAtlas atlas);
   // Draws the engine's scene into the back buffer of the current default framebuffer,
   // `width` x `height` pixels; the window shows it when it swaps.
   void Draw(const Engine& engine, int width, int height);
@@ -60,6 +63,29 @@ class Renderer {
 
   // Waits until the frame drawn last is finished (for measuring it).
   void Finish() { glFinish(); }
+
+  // ---- a lost context: a phone takes a backgrounded app's GL context away ----
+  // Forgets every GL object (programs, buffers, the atlas's textures, the text page, the
+  // world's meshes) without calling GL: the context that held them is gone. Draw draws nothing
+  // until Restore.
+  void LoseContext();
+  // Makes every GL object again in the current context from what is kept on the CPU: the
+  // shaders' sources, the atlas's pages, the world's meshes; the texts are laid out again as
+  // they are drawn. False with `error` set when it cannot (then still lost).
+  bool Restore(std::string& error);
+  bool contextLost() const { return lost_; }
+  // Low memory: gives back what can be made again when needed: every cached text and the
+  // atlas pages the frame drawn last did not draw from.
+  void ReleaseUnused();
+  // How many atlas pages are on the GPU now.
+  int pagesUploaded() const;
+
+  // GL's error flags: in the checked builds (Debug, the sanitiser and libc++ builds) every
+  // frame and every read of a frame ends by reading them, and a flag set is a fault of the
+  // frame that set it. It goes to `handler`, one line naming the errors and the frame; the
+  // default handler logs it, prints it and aborts, so that the test that caused it fails there.
+  using ErrorHandler = std::function<void(std::string_view)>;
+  void CheckGlErrors(bool on, ErrorHandler handler = {});
 
   FontSet& fonts() { return *fonts_; }
   const TextCache& texts() const { return *texts_; }
@@ -77,6 +103,12 @@ class Renderer {
 
  private:
   Renderer() = default;
+  // The GL objects of a context, made from what the renderer keeps.
+  bool MakeGpuObjects(std::string& error);
+  // The texture of atlas page `page`, uploaded from its kept pixels when it is not on the GPU.
+  GLuint PageTexture(size_t page);
+  // Reads GL's error flags after `what` when checking, and reports what was set.
+  void CheckErrors(std::string_view what);
   void Quad(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1, Color color,
             Color border = {}, float radius = 0.0f, float borderWidth = 0.0f);
   // `top` along the top edge, `bottom` along the bottom one.
@@ -115,7 +147,13 @@ class Renderer {
   GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
   GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0;
-  std::vector<GLuint> atlas_;  // a texture for each page of the pictures
+  std::vector<GLuint> atlas_;  // a texture for each page of the pictures, 0 when not uploaded
+  std::vector<uint64_t> pageDrawn_;  // the frame each page was last drawn from
+  std::vector<std::vector<uint8_t>> pagePixels_;  // each page's RGBA, kept to upload it again
+  uint64_t frame_ = 0;
+  bool lost_ = false;
+  bool checkErrors_ = kAssertsChecked;
+  ErrorHandler errorHandler_;
   AtlasIndex pictures_;  // empty until an atlas is set: every picture is then a placeholder
   PictureLookup lookup_{pictures_, {}};
   // What each picture's texels are like, for drawing a large one in pieces.

@@ -94,6 +94,27 @@ TextCache::TextCache(FontSet& fonts) : fonts_(fonts) {
   page_ = MakeTexture(kPageSize, kPageSize, clear.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
 }
 
+void TextCache::Clear() {
+  for (auto& [key, entry] : entries_)
+    Free(entry);
+  entries_.clear();
+  packer_.Clear();
+  pageFull_ = false;
+}
+
+void TextCache::LoseContext() {
+  entries_.clear();
+  packer_.Clear();
+  pageFull_ = false;
+  page_ = 0;
+}
+
+void TextCache::Restore() {
+  if (page_) return;
+  const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+  page_ = MakeTexture(kPageSize, kPageSize, clear.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
+}
+
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_)
     Free(entry);

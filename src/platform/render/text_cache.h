@@ -50,6 +50,12 @@ class TextCache {
   // Ends a frame: textures not used for a while are freed. When the page ran out of room, it is
   // emptied here, between frames, and the texts still in use are laid out again as they come.
   void EndFrame();
+  // Drops every text (they are laid out again as they are drawn); the page stays.
+  void Clear();
+  // The context is gone: forgets every texture without calling GL, and the texts with them.
+  void LoseContext();
+  // Makes the page again in the current context, after LoseContext.
+  void Restore();
   size_t size() const { return entries_.size(); }
   GLuint page() const { return page_; }
   // How many texts were rasterised so far (a cached text is not).

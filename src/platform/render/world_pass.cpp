@@ -1,6 +1,7 @@
 #include "platform/render/world_pass.h"
 
 #include "platform/render/gl_program.h"
+#include "platform/render/shaders.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,113 +12,6 @@
 
 namespace scopeline::render {
 namespace {
-
-// Flat-shaded low-poly: each face carries its own normal. The fog is linear in the distance
-// from the eye; emissive light is added after it, so a muzzle flash glows through the haze.
-constexpr const char* kMeshVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aModel0;
-layout(location = 3) in vec4 aModel1;
-layout(location = 4) in vec4 aModel2;
-layout(location = 5) in vec4 aModel3;
-layout(location = 6) in vec4 aColor;
-layout(location = 7) in vec4 aEmissive;
-layout(location = 8) in vec3 aNormal0;  // the normal matrix, worked out once per instance
-layout(location = 9) in vec3 aNormal1;
-layout(location = 10) in vec3 aNormal2;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-flat out vec3 vNormal;
-flat out vec4 vColor;
-flat out vec4 vEmissive;
-void main() {
-  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-  vColor = aColor;
-  vEmissive = aEmissive;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-constexpr const char* kMeshFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-in vec3 vWorld;
-flat in vec3 vNormal;
-flat in vec4 vColor;
-flat in vec4 vEmissive;
-out vec4 outColor;
-void main() {
-  float sun = max(dot(vNormal, -uSunDirection), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uSunColor * sun);
-  float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  vec3 c = mix(lit, uFogColor, fog) + vEmissive.rgb * vEmissive.a;
-  outColor = vec4(min(c, vec3(1.0)), vColor.a);
-}
-)";
-
-// The sky: from the horizon's colour up to the zenith's by the height of each pixel's ray;
-// below the horizon it fades into the fog, where the far ground meets it.
-constexpr const char* kSkyVertex = R"(#version 300 es
-layout(location = 0) in vec2 aPosition;
-out float vY;
-void main() {
-  vY = aPosition.y;
-  gl_Position = vec4(aPosition, 1.0, 1.0);  // on the far plane, behind everything
-}
-)";
-
-constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uTop;
-uniform vec3 uBottom;
-uniform vec3 uFog;
-uniform float uPitch;
-uniform float uTanHalf;
-in float vY;
-out vec4 outColor;
-void main() {
-  float up = uPitch + atan(vY * uTanHalf);
-  float t = clamp(up / 1.2, 0.0, 1.0);
-  vec3 c = up >= 0.0 ? mix(uBottom, uTop, sqrt(t)) : mix(uBottom, uFog, clamp(-up * 8.0, 0.0, 1.0));
-  outColor = vec4(c, 1.0);
-}
-)";
-
-constexpr const char* kTrailVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec4 vColor;
-void main() {
-  vWorld = aPosition;
-  vColor = aColor;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-
-constexpr const char* kTrailFragment = R"(#version 300 es
-precision highp float;
-uniform vec3 uEye;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-in vec3 vWorld;
-in vec4 vColor;
-out vec4 outColor;
-void main() {
-  float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  outColor = vec4(mix(vColor.rgb, uFogColor, fog * 0.5), vColor.a);
-}
-)";
 
 // ---- the unit meshes: each fills the cube from -0.5 to 0.5 ----
 
@@ -356,6 +250,14 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
                         reinterpret_cast<const void*>(3 * sizeof(float)));
   glBindVertexArray(0);
   return w;
+}
+
+void WorldPass::Abandon() {
+  for (auto* meshes : {&meshes_, &coarse_}) {
+    for (Mesh& m : *meshes) m.vertices = m.vao = 0;
+  }
+  instances_ = trailBuffer_ = skyQuad_ = skyVao_ = trailVao_ = 0;
+  meshProgram_ = skyProgram_ = trailProgram_ = 0;
 }
 
 WorldPass::~WorldPass() {

@@ -21,6 +21,9 @@ class WorldPass {
   // Gives nothing with `error` set when its shaders do not build.
   static std::unique_ptr<WorldPass> Create(std::string& error);
   ~WorldPass();
+  // The context is gone: forgets every GL object without calling GL, so that the destructor
+  // deletes nothing of a context that may now hold other objects under the same names.
+  void Abandon();
   WorldPass(const WorldPass&) = delete;
   WorldPass& operator=(const WorldPass&) = delete;
 

@@ -49,6 +49,25 @@ void Window::DrawableSize(int& width, int& height) const {
   SDL_GL_GetDrawableSize(window_, &width, &height);
 }
 
+bool Window::ReplaceContext(std::string& error) {
+  SDL_GL_MakeCurrent(window_, nullptr);
+  if (context_) SDL_GL_DeleteContext(context_);
+  context_ = SDL_GL_CreateContext(window_);
+  if (!context_) {
+    error = std::string("window: no new OpenGL ES 3.0 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, context_);
+  SDL_Event reset{};
+  reset.type = SDL_RENDER_DEVICE_RESET;
+  SDL_PushEvent(&reset);
+  return true;
+}
+
+void Window::AdoptCurrentContext() {
+  if (SDL_GLContext current = SDL_GL_GetCurrentContext()) context_ = current;
+}
+
 void Window::Swap() {
   SDL_GL_SwapWindow(window_);
 }
@@ -104,7 +123,7 @@ PumpResult WindowInput::Pump(Engine& engine) {
 
 namespace {
 bool WentAway(const SDL_Event& e) {
-  if (e.type == SDL_APP_WILLENTERBACKGROUND) return true;
+  if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERBACKGROUND) return true;
   return e.type == SDL_WINDOWEVENT &&
          (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
           e.window.event == SDL_WINDOWEVENT_MINIMIZED);
@@ -147,12 +166,28 @@ void WindowInput::Handle(const SDL_Event& e, Engine& engine, PumpResult& result)
       }
       break;
     case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
       result.focusChanged = true;
       result.focused = false;
+      result.toBackground = true;
+      result.toForeground = false;
       break;
     case SDL_APP_DIDENTERFOREGROUND:
       result.focusChanged = true;
       result.focused = true;
+      result.toForeground = true;
+      result.toBackground = false;
+      break;
+    case SDL_APP_LOWMEMORY:
+      result.lowMemory = true;
+      break;
+    case SDL_APP_TERMINATING:
+      result.terminating = true;
+      result.quit = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      window_->AdoptCurrentContext();
+      result.contextLost = true;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {

@@ -48,6 +48,14 @@ class Window {
   void DrawableSize(int& width, int& height) const;
   void Swap();
   SDL_Window* sdl() const { return window_; }
+  // Destroys the GL context and makes a new one current, as a phone does to an app it sent to
+  // the background, and tells the game so (SDL_RENDER_DEVICE_RESET, as SDL tells it on
+  // Android). Every GL object is gone with the old context. False with `error` set when no
+  // new context can be made.
+  bool ReplaceContext(std::string& error);
+  // After SDL itself made a new context (its SDL_RENDER_DEVICE_RESET): that one is the
+  // window's now.
+  void AdoptCurrentContext();
 
  private:
   Window() = default;
@@ -64,6 +72,13 @@ struct PumpResult {
   bool quit = false;  // the window was closed, or the system asked to quit
   bool focusChanged = false;
   bool focused = true;
+  // The app's life cycle, as the system tells it (a phone's, or SDL's on a desktop): in the
+  // order they came, the last one last.
+  bool toBackground = false;    // will or did enter the background
+  bool toForeground = false;    // did enter the foreground
+  bool lowMemory = false;
+  bool terminating = false;     // the system ends the app: store and end now
+  bool contextLost = false;     // the GL context was made anew: every GL object is gone
 };
 
 // Turns SDL events into the engine's input: the left mouse button and the mouse's motion are

@@ -619,5 +619,36 @@ TEST_F(EngineTest, TransformsComposeWithParents) {
   EXPECT_NEAR(f.z, -1.0f, 1e-5);
 }
 
+// Hears the app go to the background and come back, in a journal shared by the test.
+class Lifecycle : public Component {
+ public:
+  Lifecycle(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  void OnApplicationPause(bool paused) override {
+    journal_.push_back(name_ + (paused ? " paused" : " resumed"));
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+  std::string name_;
+};
+
+TEST_F(EngineTest, TheAppsPauseReachesEveryEnabledActiveComponentOncePerChange) {
+  build = [&](Scene& s) {
+    s.CreateObject("a")->AddComponent<Lifecycle>(journal, "a");
+    GameObject* hidden = s.CreateObject("hidden");
+    hidden->AddComponent<Lifecycle>(journal, "hidden");
+    hidden->SetActive(false);
+    s.CreateObject("off")->AddComponent<Lifecycle>(journal, "off")->SetEnabled(false);
+    GameObject* parent = s.CreateObject("parent");
+    s.CreateObject("child", parent)->AddComponent<Lifecycle>(journal, "child");
+  };
+  Load();
+  engine.ApplicationPaused(true);
+  engine.ApplicationPaused(true);  // told again: nothing new
+  EXPECT_TRUE(engine.applicationPaused());
+  engine.ApplicationPaused(false);
+  EXPECT_THAT(journal, ElementsAre("a paused", "child paused", "a resumed", "child resumed"));
+}
+
 }  // namespace
 }  // namespace scopeline

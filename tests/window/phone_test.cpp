@@ -1,0 +1,263 @@
+// What a phone does to the game that a desktop never does, done to the game's own window: a GL
+// context held to ES 3.0 and checked for errors, the context taken away and given anew, and the
+// system's life-cycle events (background, foreground, low memory, terminating) sent to it.
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <sstream>
+
+#include "support/temp_folder.h"
+#include "window_front.h"
+#include "xvfb.h"
+
+namespace scopeline {
+namespace {
+
+constexpr int kWidth = 960, kHeight = 540;
+
+// A sound that only remembers whether it was told to be quiet.
+class HeardAudio : public AudioOutput {
+ public:
+  void SetPaused(bool paused) override { paused_ = paused; }
+  void Update() override {}
+  bool paused() const { return paused_; }
+
+ private:
+  bool paused_ = false;
+};
+
+class PhoneWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    sim::Options options;
+    options.save = folder.path();
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    ASSERT_TRUE(host->Open());
+    std::string error;
+    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), engine(), error);
+    ASSERT_TRUE(window) << error;
+  }
+  void TearDown() override {
+    window.reset();
+    console.reset();
+    host.reset();
+  }
+  Engine& engine() { return host->engine(); }
+  void Run(const std::string& lines) {
+    std::istringstream script(lines);
+    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
+  }
+  // The game's loop: the window's events and what they ask for, the engine's frame, the drawing.
+  PumpResult Step(int frames = 1) {
+    PumpResult last;
+    for (int i = 0; i < frames; ++i) {
+      last = window->Pump(engine());
+      window->Apply(last, engine(), &audio);
+      engine().Frame();
+      if (!window->inBackground()) window->Draw(engine());
+    }
+    return last;
+  }
+  // Sends the system's event `type` to the window and has the window take it, with no frame
+  // of the engine after (whose flush point would commit the store's writes itself).
+  PumpResult Send(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+    const PumpResult events = window->Pump(engine());
+    window->Apply(events, engine(), &audio);
+    return events;
+  }
+  std::vector<uint8_t> Shot() {
+    int w = 0, h = 0;
+    return window->DrawAndRead(engine(), w, h);
+  }
+  void StartMission(int mission) {
+    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
+        "\ntap playbutton\nrun 2.1\n");
+    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
+  }
+  bool Shown(const char* name) {
+    GameObject* o = engine().Find(name);
+    return o && o->activeInHierarchy();
+  }
+  // The key as a second reader of the save's file finds it: what has reached the file.
+  std::optional<int> KeyInFile(const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<int> found;
+    const std::string file = (folder.path() / "settings.db").string();
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* q = nullptr;
+      sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = ?1", -1, &q, nullptr);
+      if (q) {
+        sqlite3_bind_text(q, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(q) == SQLITE_ROW) found = sqlite3_column_int(q, 0);
+        sqlite3_finalize(q);
+      }
+    }
+    sqlite3_close(db);
+    return found;
+  }
+
+  testing::TempFolder folder;
+  std::ostringstream out, err;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<sim::Console> console;
+  std::unique_ptr<GameWindow> window;
+  HeardAudio audio;
+};
+
+TEST_F(PhoneWindow, TheContextIsHeldToGlEs30) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  ASSERT_TRUE(version);
+  EXPECT_EQ(std::string(version).rfind("OpenGL ES 3.0", 0), 0u) << version;
+}
+
+TEST_F(PhoneWindow, AFrameThatLeavesAGlErrorIsReportedWithTheFrame) {
+  std::vector<std::string> lines;
+  window->renderer().CheckGlErrors(true, [&](std::string_view l) { lines.emplace_back(l); });
+  Run("load MainMenu\nstep 3\n");
+  Step(2);
+  EXPECT_TRUE(lines.empty()) << lines.front();
+  glEnable(0x1234);  // no such capability: GL_INVALID_ENUM
+  Step();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("GL_INVALID_ENUM after frame "), std::string::npos) << lines[0];
+  Step();
+  EXPECT_EQ(lines.size(), 1u) << "the flag is read once, by the frame that left it";
+}
+
+// The context taken away and a new one made, between two frames of the same scene: the frame
+// after is the same picture as the one before, pixel for pixel.
+TEST_F(PhoneWindow, ALostContextIsRebuiltToTheSamePicture) {
+  struct Case {
+    const char* where;
+    std::function<void()> start;
+  } cases[] = {
+      {"a menu", [&] { Run("load LevelSelection\nstep 10\n"); }},
+      {"a mission", [&] { StartMission(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    c.start();
+    Step(3);
+    const std::vector<uint8_t> before = Shot();
+    // Not a blank window: the picture holds many colours.
+    size_t differing = 0;
+    for (size_t i = 4; i < before.size(); i += 4 * 97)
+      differing += std::memcmp(&before[i], &before[0], 3) != 0;
+    ASSERT_GT(differing, before.size() / (4 * 97) / 4);
+
+    std::string error;
+    ASSERT_TRUE(window->window().ReplaceContext(error)) << error;
+    const PumpResult events = window->Pump(engine());
+    EXPECT_TRUE(events.contextLost);
+    window->Apply(events, engine(), &audio);
+    EXPECT_FALSE(window->renderer().contextLost());
+    const std::vector<uint8_t> after = Shot();
+    ASSERT_EQ(after.size(), before.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < after.size(); i += 4)
+      changed += std::memcmp(&after[i], &before[i], 3) != 0;
+    EXPECT_EQ(changed, 0u) << "pixels not as before the context was lost";
+  }
+}
+
+TEST_F(PhoneWindow, TheBackgroundPausesTheMissionSilencesLiftsFingersAndFlushes) {
+  StartMission(1);
+  Step(2);
+  ASSERT_TRUE(Shown("pnGamePlay"));
+  ASSERT_GT(engine().timeScale(), 0.0f);
+  // A finger on the view, held as the phone goes away.
+  SDL_Event down{};
+  down.type = SDL_FINGERDOWN;
+  down.tfinger.fingerId = 3;
+  down.tfinger.x = 0.7f;
+  down.tfinger.y = 0.5f;
+  down.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
+  SDL_PushEvent(&down);
+  Step();
+  ASSERT_EQ(engine().input().touchCount(), 1);
+  // A write not yet at a flush point when the system takes the app away.
+  engine().store().SetInt("phone.unsaved", 41);
+
+  const PumpResult away = Send(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_TRUE(away.toBackground);
+  EXPECT_EQ(KeyInFile("phone.unsaved"), 41) << "the store was not flushed";
+  Step();
+  Send(SDL_APP_DIDENTERBACKGROUND);
+  Step();
+  EXPECT_TRUE(window->inBackground());
+  EXPECT_TRUE(audio.paused());
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  EXPECT_TRUE(Shown("pnPause"));
+  EXPECT_FALSE(Shown("pnGamePlay"));
+  EXPECT_EQ(engine().input().touchCount(), 0) << "the held finger was not lifted";
+
+  Send(SDL_APP_WILLENTERFOREGROUND);
+  EXPECT_TRUE(window->inBackground()) << "not back before it did enter the foreground";
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_FALSE(window->inBackground());
+  EXPECT_FALSE(audio.paused());
+  Step(30);
+  EXPECT_EQ(engine().timeScale(), 0.0f) << "the mission did not stay paused";
+  EXPECT_TRUE(Shown("pnPause"));
+  // And the pause panel's own button resumes it, as ever.
+  Run("tap btn_resume\nstep 2\n");
+  EXPECT_GT(engine().timeScale(), 0.0f);
+}
+
+TEST_F(PhoneWindow, TheBackgroundLeavesAMenuAsItIs) {
+  Run("load MainMenu\nstep 5\n");
+  Send(SDL_APP_WILLENTERBACKGROUND);
+  EXPECT_TRUE(audio.paused());
+  EXPECT_EQ(engine().timeScale(), 1.0f) << "a menu has nothing to pause";
+  Send(SDL_APP_DIDENTERFOREGROUND);
+  EXPECT_FALSE(audio.paused());
+}
+
+TEST_F(PhoneWindow, LowMemoryDropsTextsAndPicturesNotOnTheScreen) {
+  // The splash's picture has a page of its own, which no mission draws from.
+  Run("load splashScene\n");
+  window->Draw(engine());
+  const int loadingPages = window->renderer().pagesUploaded();
+  ASSERT_GT(loadingPages, 0);
+  StartMission(1);
+  Step(3);
+  const std::vector<uint8_t> before = Shot();
+  const int pages = window->renderer().pagesUploaded();
+  ASSERT_GT(window->renderer().texts().size(), 0u);
+
+  SDL_Event low{};
+  low.type = SDL_APP_LOWMEMORY;
+  SDL_PushEvent(&low);
+  const PumpResult events = window->Pump(engine());
+  EXPECT_TRUE(events.lowMemory);
+  window->Apply(events, engine(), &audio);
+  EXPECT_EQ(window->renderer().texts().size(), 0u);
+  EXPECT_LT(window->renderer().pagesUploaded(), pages) << "no page off the screen was released";
+  EXPECT_GT(window->renderer().pagesUploaded(), 0) << "a page on the screen was released";
+  // What was dropped is made again as it is drawn: the same picture.
+  EXPECT_EQ(Shot(), before);
+}
+
+TEST_F(PhoneWindow, TerminatingStoresAndEnds) {
+  Run("load MainMenu\nstep 3\n");
+  engine().store().SetInt("phone.last", 7);
+  const PumpResult events = Send(SDL_APP_TERMINATING);
+  EXPECT_TRUE(events.terminating);
+  EXPECT_TRUE(events.quit);
+  EXPECT_EQ(KeyInFile("phone.last"), 7);
+}
+
+}  // namespace
+}  // namespace scopeline
