@@ -149,7 +149,10 @@ TEST(ConsolePipeTest, ASecondGameOnTheSameSaveFolderStopsAndLosesNothing) {
       const std::string script = (folder / "second.sim").string();
       std::ofstream(script) << "set int score 1\n";
       const std::string err = (folder / "second.err").string();
-      const std::string command = std::string(SCOPELINE_BINARY) + " sim --save '" + save +
+      std::string binary;
+      for (const std::string& word : scopeline::testing::CommandFor(SCOPELINE_BINARY, {}))
+        binary += word + " ";
+      const std::string command = binary + "sim --save '" + save +
                                   "' '" + script + "' 2>'" + err + "'";
       const int status = std::system(command.c_str());
       ASSERT_TRUE(WIFEXITED(status));

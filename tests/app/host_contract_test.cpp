@@ -16,7 +16,10 @@ class HostContract : public ::testing::Test {
   void SetUp() override {
     if (!kAssertsChecked) GTEST_SKIP() << "this build does not check SCOPELINE_ASSERT";
     // Fork and run the death statement anew: the host's store may have threads of its own.
+    // Under emulation (SCOPELINE_TEST_EMULATOR) no binary can start itself anew: fork only.
+#ifndef SCOPELINE_TEST_EMULATOR
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+#endif
   }
   HostOptions Options() const {
     HostOptions o;

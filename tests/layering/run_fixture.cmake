@@ -1,6 +1,6 @@
 # Runs the include check on a small tree with one fault of every kind and wants exactly the
 # report in fixture/expected.txt, with the failing status.
-execute_process(COMMAND ${CHECK} ${FIXTURE}/src ${FIXTURE}/table.txt
+execute_process(COMMAND ${EMULATOR} ${CHECK} ${FIXTURE}/src ${FIXTURE}/table.txt
                 RESULT_VARIABLE status ERROR_VARIABLE report OUTPUT_QUIET)
 file(READ ${FIXTURE}/expected.txt expected)
 if(NOT status EQUAL 1)

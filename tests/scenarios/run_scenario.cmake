@@ -34,7 +34,7 @@ while(script)
     endif()
   endforeach()
   execute_process(
-    COMMAND "${SCOPELINE}" sim ${args} "${script}"
+    COMMAND ${EMULATOR} "${SCOPELINE}" sim ${args} "${script}"
     WORKING_DIRECTORY "${SCENARIO_DIR}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   # The save folder differs per machine; golden files name it @SAVE@.

@@ -17,6 +17,7 @@
 
 #include "platform/store/settings_store.h"
 #include "store_test_util.h"
+#include "support/exec_game.h"
 
 extern char** environ;
 
@@ -41,15 +42,15 @@ class Writer {
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrFile.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::string program = SCOPELINE_STORE_KILL_WRITER;
-    std::string argument = folder.string();
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    const int rc = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, environ);
+    std::vector<std::string> command =
+        testing::CommandFor(SCOPELINE_STORE_KILL_WRITER, {folder.string()});
+    std::vector<char*> argv = testing::ArgvOf(command);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     out_ = fds[0];
     if (rc != 0) {
-      ADD_FAILURE() << "posix_spawn " << program << ": " << std::strerror(rc);
+      ADD_FAILURE() << "posix_spawn " << argv[0] << ": " << std::strerror(rc);
       pid_ = -1;
     }
   }

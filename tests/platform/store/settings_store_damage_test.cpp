@@ -119,7 +119,7 @@ const DamageKind kDamageKinds[] = {
     {"TruncatedToHalf",
      [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }},
     {"TruncatedToAFewBytes", [](const fs::path& file) { fs::resize_file(file, 7); }},
-    {"Garbage", [](const fs::path& file) { WriteFile(file, Garbage(fs::file_size(file), 99)); }},
+    {"Garbage", [](const fs::path& file) { WriteFile(file, Garbage(static_cast<size_t>(fs::file_size(file)), 99)); }},
     {"GarbageAfterTheHeader",
      [](const fs::path& file) {
        std::string bytes = ReadFile(file);

@@ -23,6 +23,7 @@
 
 #include "platform/store/settings_store.h"
 #include "store_test_util.h"
+#include "support/exec_game.h"
 
 extern char** environ;
 
@@ -249,12 +250,11 @@ pid_t SpawnWriter(const fs::path& folder, int frames, int& out) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  std::string program = SCOPELINE_STORE_KILL_WRITER;
-  std::string argument = folder.string();
-  std::string count = std::to_string(frames);
-  char* argv[] = {program.data(), argument.data(), count.data(), nullptr};
+  std::vector<std::string> command =
+      testing::CommandFor(SCOPELINE_STORE_KILL_WRITER, {folder.string(), std::to_string(frames)});
+  std::vector<char*> argv = testing::ArgvOf(command);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   out = fds[0];
