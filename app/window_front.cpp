@@ -18,6 +18,7 @@
 #ifdef SCOPELINE_AUDIO
 #include "platform/audio/audio_player.h"
 #endif
+#include "platform/window/pad_rumble.h"
 
 namespace scopeline {
 namespace {
@@ -201,6 +202,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   g->input_ = std::make_unique<WindowInput>(*g->window_);
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
+  // A hit on the player buzzes the pads this window opens (it asks SDL only while SDL runs, so
+  // it outlives the window safely).
+  engine.Provide<Haptics>(std::make_unique<PadRumble>());
   return g;
 }
 

@@ -5,6 +5,7 @@
 #include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
 #include "mission/mission_controls.h"
+#include "mission/mission_hud.h"
 #include "mission/mission_kit_components.h"
 #include "mission/motion.h"
 #include "mission/npc_vision.h"
@@ -14,7 +15,7 @@ namespace scopeline {
 
 void RegisterMissionTypes() {
   RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera,
-                GameManager, MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll,
+                GameManager, MissionControls, MissionHud, MissionHitZone, MissionPlayer, MissionRagdoll,
                 MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();
 }
 

@@ -12,13 +12,15 @@
 #include "screens/splash.h"
 #include "screens/splash_scene.h"
 #include "screens/stored_count.h"
+#include "screens/vibration_setting.h"
 
 namespace scopeline {
 
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount>();
+                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
+                VibrationSetting>();
 }
 
 }  // namespace scopeline
