@@ -138,11 +138,12 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   return bullet;
 }
 
-// A round, translucent HUD button with a white picture.
-void HudRound(Button* button, float side, Sprite picture) {
+// A round, translucent HUD button with its picture inset, as the controls look.
+void HudRound(Scene& scene, Button* button, float side, Sprite picture) {
   GameObject& o = button->gameObject();
   o.GetComponent<RectTransform>()->size = {side, side};
-  Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
+  Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f);
+  Picture(scene, &o, o.name + "Icon", std::move(picture), {.size = {side * 0.62f, side * 0.62f}});
 }
 
 // A card of the mission's pop-ups a little above the screen's centre, over the scrim that dims
@@ -310,7 +311,7 @@ void AddHealthBar(Scene& scene, GameObject* hud, MissionHud& view) {
   Fill(frame, style::kPanel, kSize.y / 2, style::kPanelBorder, style::kBorder)->raycastTarget =
       false;
   const float iconX = -kSize.x / 2 + kSize.y / 2;
-  Picture(scene, frame, "HealthIcon", "health", {.at = {iconX, 0.0f}, .size = {44, 44}});
+  Picture(scene, frame, "HealthIcon", "hud_heart", {.at = {iconX, 0.0f}, .size = {44, 44}});
   const float left = iconX + 30.0f, right = kSize.x / 2 - 22.0f;
   GameObject* track = Element(scene, frame, "HealthTrack",
                               {.at = {(left + right) / 2, 0.0f}, .size = {right - left, 24}});
@@ -385,12 +386,15 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
   ActionButton(scene, bar, gm, "btn_pause", {.at = OnScreen({100, 1010}), .size = {170, 84}},
                Look::kSecondary, "UI.Pause");
   AddHealthBar(scene, bar, *view);
-  // The health packs: a tap uses one; the badge on the button counts what the store holds.
-  Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {.at = OnScreen({680, 1010})});
-  HudRound(useHealth, 96, "health");
-  kitPlayer.healthLabel =
-      Label(scene, &useHealth->gameObject(), "healthLabel", "0",
-            {.at = {36, 36}, .size = {46, 46}}, {.size = style::kSmallest, .bold = true});
+  // The health packs: a tap uses one; the badge on the button's corner counts what the store
+  // holds. Both stand on a group of their own, so the badge may overhang the round button.
+  GameObject* packs =
+      Element(scene, bar, "HealthPacks", {.at = OnScreen({688, 1012}), .size = {120, 116}});
+  Button* useHealth = OpButton(scene, packs, kitPlayer, "UseHealth", {.at = {-8, -8}});
+  HudRound(scene, useHealth, 100, "health");
+  kitPlayer.healthLabel = Label(scene, packs, "healthLabel", "0",
+                                {.at = {30, 30}, .size = {46, 46}},
+                                {.size = style::kSmallest, .bold = true});
   Fill(&kitPlayer.healthLabel->gameObject(), style::kHealth, 23.0f, style::kText, 2.0f)
       ->raycastTarget = false;
   const struct {
