@@ -5,6 +5,7 @@
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/mission_layouts.h"
+#include "content/scenes/vibration_row.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/detect_enemy.h"
@@ -21,7 +22,6 @@
 #include "platform/engine/world.h"
 #include "platform/kit/minimap.h"
 #include "screens/key_press_paused.h"
-#include "screens/vibration_setting.h"
 #include "state/chapters.h"
 #include "state/level_manager.h"
 #include "state/preferences.h"
@@ -426,20 +426,6 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
       Picture(scene, bar, "HeadShot", "headshot", {.at = OnScreen({960, 820}), .size = {560, 150}});
   score->HeadShot->SetActive(false);
   return bar;
-}
-
-// The settings' vibration row at height `y` of `card`: on or off, the chosen one lit.
-void AddVibrationRow(Scene& scene, GameObject* card, float y) {
-  GameObject* row = Element(scene, card, "VibrationSetting", {.at = {0, y}, .size = {760, 90}});
-  auto* setting = row->AddComponent<VibrationSetting>();
-  TermLabel(scene, row, "VibrationCaption", "UI.Vibration", {.at = {-260, 0}, .size = {300, 60}},
-            {.bold = true, .align = TextAlign::kLeft});
-  setting->onButton = ActionButton(scene, row, *setting, "VibrationOn",
-                                   {.at = {50, 0}, .size = {200, 90}}, Look::kSecondary, "UI.On");
-  setting->offButton = ActionButton(scene, row, *setting, "VibrationOff",
-                                    {.at = {270, 0}, .size = {200, 90}}, Look::kSecondary, "UI.Off");
-  setting->chosen = {.fill = style::kPrimary, .ink = style::kPrimaryText};
-  setting->other = {.fill = style::kSecondary, .ink = style::kText};
 }
 
 // The pop-ups of a mission under way: no advert to show, the pause, its settings and the

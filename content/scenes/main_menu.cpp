@@ -8,6 +8,7 @@
 #include "state/keys.h"
 #include "content/scenes/chests.h"
 #include "content/scenes/shop.h"
+#include "content/scenes/vibration_row.h"
 #include "content/scenes/controls.h"
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
@@ -312,8 +313,8 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   }
 }
 
-// The settings canvas: the language and the control layout's customisation panel, as in a
-// mission.
+// The settings canvas: the language, vibration and the control layout's customisation panel,
+// as in a mission.
 void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settings =
       Element(scene, nullptr, "Canvas2", {.at = kCanvasCentre, .size = kCanvasSize});
@@ -322,12 +323,14 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 700}});
   TitleBar(scene, settingsCard, "UI.Settings");
   TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 100}, .size = {440, 80}},
+            {.at = {-200, 120}, .size = {440, 80}},
             {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   ActionButton(scene, settingsCard, menu, "OnLanguageChange",
-               {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+               {.at = {260, 120}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  AddVibrationRow(scene, settingsCard, -10.0f,
+                  {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -120}, .size = {960, 160}});
+            {.at = {0, -175}, .size = {960, 160}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
