@@ -257,6 +257,45 @@ TEST_F(HudWindow, TheFinalShotIsDrawnWithoutTheHud) {
       "expect object Minimap active\n");
 }
 
+// A gamepad plugged in buzzes when a shot lands on the player, unless vibration is switched off.
+TEST_F(HudWindow, AHitRumblesThePlayersGamepad) {
+  StartMission(1);
+  struct Motor {
+    int calls = 0;
+    Uint16 low = 0;
+  } motor;
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  pad.name = "Test pad";
+  pad.userdata = &motor;
+  pad.Rumble = [](void* data, Uint16 low, Uint16) {
+    auto* m = static_cast<Motor*>(data);
+    // SDL stops a rumble by asking for none: only buzzes are counted.
+    if (low > 0) {
+      ++m->calls;
+      m->low = low;
+    }
+    return 0;
+  };
+  const int device = SDL_JoystickAttachVirtualEx(&pad);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  Step(3);
+  ASSERT_EQ(window->input().desktop().gamepads(), 1) << "the plugged-in pad was not opened";
+
+  ASSERT_TRUE(StepUntilHit(40.0f)) << "no enemy shot landed on the player";
+  EXPECT_EQ(motor.calls, 1) << "the hit did not buzz the pad";
+  EXPECT_GT(motor.low, 0x8000) << "the buzz is too weak to feel";
+
+  Run("set int vibration 0\n");
+  ASSERT_TRUE(StepUntilHit(40.0f));
+  EXPECT_EQ(motor.calls, 1) << "the pad buzzed with vibration off";
+  SDL_JoystickDetachVirtual(device);
+  Step(3);
+}
+
 // ---- the HUD on the brightest grounds ----
 
 struct GroundCase {
