@@ -81,6 +81,11 @@ class MissionHudTest : public testing::MissionTest {
 
 TEST_F(MissionHudTest, AHitLowersTheBarFlashesItsSideSoundsAndBuzzes) {
   Play(1, 1);
+  // Only the test's own shots land: the mission's soldiers' take nothing, and are not felt.
+  engine.ForEachObject([](GameObject& o) {
+    if (auto* soldier = o.GetComponent<SimpleEnemy>()) soldier->damage = 0;
+    return true;
+  });
   engine.Frame();
   const float full = FillWidth();
   EXPECT_GT(full, 200.0f);
