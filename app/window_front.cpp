@@ -20,6 +20,7 @@
 #include "content/data_files.h"
 #include "platform/audio/audio_player.h"
 #endif
+#include "platform/window/pad_rumble.h"
 
 namespace scopeline {
 namespace {
@@ -207,6 +208,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   g->input_ = std::make_unique<WindowInput>(*g->window_);
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
+  // A hit on the player buzzes the pads this window opens (it asks SDL only while SDL runs, so
+  // it outlives the window safely).
+  engine.Provide<Haptics>(std::make_unique<PadRumble>());
   return g;
 }
 

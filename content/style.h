@@ -42,6 +42,8 @@ inline constexpr Color kBlack = Color::Hex(0x000000);
 // The mission's touch controls: dark glass with a light rim, so the world shows through.
 inline constexpr Color kControl = Color::Hex(kPanelRgb, 0.45f);
 inline constexpr Color kControlRim = Color::Hex(0xE8EDF2, 0.55f);
+// The empty part of the player's health bar.
+inline constexpr Color kHealthTrack = Color::Hex(0x0B0F13, 0.85f);
 // The enemies' dots on the minimap.
 inline constexpr Color kMapEnemy = Color::Hex(0xE5484D);
 inline constexpr Color kToast = Color::Hex(kPanelRgb, 0.94f);

@@ -5,17 +5,21 @@
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/mission_layouts.h"
+#include "content/scenes/vibration_row.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
+#include "mission/final_shot_camera.h"
 #include "mission/game_layers.h"
 #include "menus/deduction_money.h"
 #include "mission/game_manager.h"
 #include "mission/grenade_supply.h"
+#include "mission/mission_hud.h"
 #include "mission/mission_kit_components.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
+#include "platform/engine/animator.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
 #include "platform/kit/minimap.h"
@@ -137,23 +141,12 @@ GameObject* MakeBullet(Engine& engine, Vec3 at, Quat rotation) {
   return bullet;
 }
 
-// A HUD number on its own dark pill (the pill is the text's own element, so the HUD gains no
-// objects), at a point of the screen.
-Text* HudText(Scene& scene, GameObject* hud, std::string name, std::string text, Vec2 at, Vec2 size,
-              float fontSize, Color color) {
-  Text* label =
-      Label(scene, hud, std::move(name), std::move(text), {.at = OnScreen(at), .size = size},
-            {.size = fontSize, .color = color, .bold = true});
-  Fill(&label->gameObject(), style::kPanel, size.y / 2, style::kPanelBorder, style::kBorder)
-      ->raycastTarget = false;
-  return label;
-}
-
-// A round, translucent HUD button with a white picture.
-void HudRound(Button* button, float side, Sprite picture) {
+// A round, translucent HUD button with its picture inset, as the controls look.
+void HudRound(Scene& scene, Button* button, float side, Sprite picture) {
   GameObject& o = button->gameObject();
   o.GetComponent<RectTransform>()->size = {side, side};
-  Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f)->sprite = std::move(picture);
+  Fill(&o, style::kControl, side / 2, style::kControlRim, 3.0f);
+  Picture(scene, &o, o.name + "Icon", std::move(picture), {.size = {side * 0.62f, side * 0.62f}});
 }
 
 // A card of the mission's pop-ups a little above the screen's centre, over the scrim that dims
@@ -328,25 +321,119 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
   return *gm;
 }
 
-// The HUD: pause and health top left with the video offers under them, the enemies left top
-// centre, the mission's coins and the minimap top right. Its texts carry their own pills. The bar
-// covers the screen: what is on it stands at a point of the screen.
+// A HUD counter: a dark pill with its icon in the left end and its number beside it, at a point
+// of the screen. Dark glass under light digits reads on bright sand, sky and snow alike. The
+// number's label, named for the field that shows it, is the pill's child.
+Text* HudCounter(Scene& scene, GameObject* hud, std::string frameName, std::string name,
+                 Sprite icon, Vec2 at, Vec2 size, float fontSize, Color color) {
+  GameObject* frame = Element(scene, hud, frameName, {.at = OnScreen(at), .size = size});
+  Fill(frame, style::kPanel, size.y / 2, style::kPanelBorder, style::kBorder)->raycastTarget = false;
+  const float iconSide = size.y - 20.0f;
+  const float iconX = -size.x / 2 + size.y / 2;
+  Picture(scene, frame, frameName + "Icon", std::move(icon),
+          {.at = {iconX, 0.0f}, .size = {iconSide, iconSide}});
+  // The number fills the rest, with the right end's rounding as its margin.
+  const float left = iconX + iconSide / 2 + 4.0f;
+  const float right = size.x / 2 - size.y / 3;
+  return Label(scene, frame, std::move(name), "",
+               {.at = {(left + right) / 2, 0.0f}, .size = {right - left, size.y - 10.0f}},
+               {.size = fontSize, .color = color, .bold = true});
+}
+
+// The player's health top left: the health picture in the left end of a pill and the bar in the
+// rest, which the HUD shortens toward its left end as the health falls.
+void AddHealthBar(Scene& scene, GameObject* hud, MissionHud& view) {
+  constexpr Vec2 kSize{400, 64};
+  GameObject* frame = Element(scene, hud, "HealthBar", {.at = OnScreen({410, 1010}), .size = kSize});
+  Fill(frame, style::kPanel, kSize.y / 2, style::kPanelBorder, style::kBorder)->raycastTarget =
+      false;
+  const float iconX = -kSize.x / 2 + kSize.y / 2;
+  Picture(scene, frame, "HealthIcon", "hud_heart", {.at = {iconX, 0.0f}, .size = {44, 44}});
+  const float left = iconX + 30.0f, right = kSize.x / 2 - 22.0f;
+  GameObject* track = Element(scene, frame, "HealthTrack",
+                              {.at = {(left + right) / 2, 0.0f}, .size = {right - left, 24}});
+  Fill(track, style::kHealthTrack, 12.0f)->raycastTarget = false;
+  view.healthFill = Element(scene, track, "HealthFill", {.size = {right - left, 24}});
+  Fill(view.healthFill, style::kHealth, 12.0f)->raycastTarget = false;
+  view.fillWidth = right - left;
+}
+
+// A picture over the whole screen that fades through its animator's clip `clip` when played.
+GameObject* FadingPicture(Scene& scene, GameObject* hud, std::string name, Sprite picture,
+                          Place place, AnimationClip clip) {
+  GameObject* o = Picture(scene, hud, std::move(name), std::move(picture), place);
+  o->AddComponent<Animator>()->clips.push_back(std::move(clip));
+  o->SetActive(false);
+  return o;
+}
+
+// What lies under the HUD's controls and over the world: the darkened edges of low health with
+// the heartbeat's pulse, the red flash at each edge that a shot from that side shows, and the
+// crosshair at the centre.
+void AddBodyLooks(Scene& scene, GameObject* hud, MissionHud& view) {
+  view.lowHealth = Picture(scene, hud, "LowHealth", "low_health", {.size = kCanvasSize});
+  view.lowHealth->SetActive(false);
+  view.heartbeat =
+      FadingPicture(scene, hud, "Heartbeat", "heartbeat", {.size = kCanvasSize},
+                    {.name = "Beat", .length = 0.55f, .events = {}, .fadeIn = 0.08f, .fadeOut = 0.45f});
+  const AnimationClip flash{.name = "Flash", .length = 0.6f, .events = {}, .fadeOut = 0.5f};
+  constexpr float kSide = 240.0f, kTop = 180.0f;
+  const struct {
+    MissionHud::Side side;
+    const char* name;
+    const char* picture;
+    Place place;
+  } edges[] = {
+      {MissionHud::Side::kLeft, "HitLeft", "hit_left",
+       {.at = OnScreen({kSide / 2, 540}), .size = {kSide, 1080}}},
+      {MissionHud::Side::kRight, "HitRight", "hit_right",
+       {.at = OnScreen({1920 - kSide / 2, 540}), .size = {kSide, 1080}}},
+      {MissionHud::Side::kAhead, "HitAhead", "hit_top",
+       {.at = OnScreen({960, 1080 - kTop / 2}), .size = {1920, kTop}}},
+      {MissionHud::Side::kBehind, "HitBehind", "hit_bottom",
+       {.at = OnScreen({960, kTop / 2}), .size = {1920, kTop}}},
+  };
+  for (const auto& e : edges) {
+    view.edgeFlash[static_cast<size_t>(e.side)] =
+        FadingPicture(scene, hud, e.name, e.picture, e.place, flash);
+  }
+  view.crosshair = Picture(scene, hud, "Crosshair", "crosshair", {.size = {64, 64}});
+}
+
+// The HUD: pause, health and the health packs top left with the video offers under them, the
+// enemies left and the mission top centre, the mission's coins and the minimap top right. What
+// stands on the bar (which covers the screen) stands at a point of the screen; what is on a
+// pill or a button is placed from its centre.
 GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManager& manager,
                    MissionPlayer& kitPlayer) {
   GameObject* bar = Panel(scene, canvas, "pnGamePlay");
   gm.pnGamePlay = bar;
-  manager.MissionNo1 = HudText(scene, bar, "MissionNo1", "", {960, 935}, {120, 50},
-                               style::kSmallest, style::kTextSecondary);
-  Text* counter = HudText(scene, bar, "finalEnemyShowText", "", {960, 1010}, {240, 84},
-                          style::kButtonText, style::kWarning);
+  auto* view = bar->AddComponent<MissionHud>();
+  view->player = &kitPlayer;
+  view->hitSound = {"PlayerHit"};
+  view->heartbeatSound = {"Heartbeat"};
+  AddBodyLooks(scene, bar, *view);
+
+  Text* counter = HudCounter(scene, bar, "EnemiesLeft", "finalEnemyShowText", "hud_enemy",
+                             {960, 1010}, {250, 80}, style::kButtonText, style::kWarning);
   for (GameObject* mission : manager.Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
+  manager.MissionNo1 = HudCounter(scene, bar, "MissionPill", "MissionNo1", "hud_mission",
+                                  {960, 930}, {150, 56}, style::kSmallest, style::kText);
   ActionButton(scene, bar, gm, "btn_pause", {.at = OnScreen({100, 1010}), .size = {170, 84}},
                Look::kSecondary, "UI.Pause");
-  Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {.at = OnScreen({250, 1010})});
-  HudRound(useHealth, 96, "health");
-  kitPlayer.healthLabel = HudText(scene, bar, "healthLabel", "0", {350, 1010}, {90, 70},
-                                  style::kButtonText, style::kHealth);
+  AddHealthBar(scene, bar, *view);
+  // The health packs: a tap uses one; the badge on the button's corner counts what the store
+  // holds. Both stand on a group of their own, so the badge may overhang the round button.
+  GameObject* packs =
+      Element(scene, bar, "HealthPacks", {.at = OnScreen({688, 1012}), .size = {120, 116}});
+  Button* useHealth = OpButton(scene, packs, kitPlayer, "UseHealth", {.at = {-8, -8}});
+  HudRound(scene, useHealth, 100, "health");
+  kitPlayer.healthLabel = Label(scene, packs, "healthLabel", "0",
+                                {.at = {30, 30}, .size = {46, 46}},
+                                {.size = style::kSmallest, .bold = true});
+  Fill(&kitPlayer.healthLabel->gameObject(), style::kHealth, 23.0f, style::kText, 2.0f)
+      ->raycastTarget = false;
   const struct {
     const char* op;
     const char* term;
@@ -363,8 +450,9 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
   }
   GameObject* scoreHolder = scene.CreateObject("ScoreScript");
   auto* score = scoreHolder->AddComponent<ScoreScript>();
-  score->textScore =
-      HudText(scene, bar, "textScore", "0", {1490, 1010}, {220, 76}, 36.0f, style::kCoins);
+  score->textScore = HudCounter(scene, bar, "CoinsPill", "textScore", "coin", {1490, 1010},
+                                {230, 76}, 36.0f, style::kCoins);
+  score->textScore->text = "0";
   for (int i = 1; i <= 3; ++i) {
     GameObject* popup =
         Picture(scene, bar, "Reward" + std::to_string(i), "reward" + std::to_string(i),
@@ -410,18 +498,20 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
 
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
-  // Taller than the other pop-ups: the sound switch, the two volumes, the controls and Done.
-  GameObject* settingsCard = DialogCard(scene, settings, {840, 800}, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-245, 225}, .size = {300, 60}},
+  // Taller than the other pop-ups: the sound switch, the two volumes, vibration, the controls
+  // and Done.
+  GameObject* settingsCard = DialogCard(scene, settings, {840, 860}, "UI.Settings");
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-245, 255}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 225}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 255}, .size = {200, 90}},
                Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 225}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 255}, .size = {200, 90}},
                Look::kSecondary, "UI.Off");
-  AddVolumeRows(scene, settingsCard, 120);
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -110}, .size = {560, 96}},
+  AddVolumeRows(scene, settingsCard, 150);
+  AddVibrationRow(scene, settingsCard, -55.0f);
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -175}, .size = {560, 96}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -280}, .size = {360, 96}},
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -310}, .size = {360, 96}},
                Look::kPrimary, "UI.Done");
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
@@ -515,7 +605,11 @@ void BuildGamePlay(Scene& scene) {
   AddMusic(scene, gm);
   GameObject* minimap = AddMinimapFrame(scene);
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
-  AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
+  FinalShotCamera& finalShot = AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
+  // The final shot's bullet and its target fill the screen; the won panel keeps the HUD hidden.
+  finalShot.hiddenDuringShot = {{.object = hud, .back = false},
+                                {.object = controlCanvas},
+                                {.object = minimap}};
   // Last of all, so each frame it shows where the controls left the player and the enemies
   // walked to in that same frame.
   auto* map = minimap->AddComponent<Minimap>();

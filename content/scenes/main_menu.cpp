@@ -8,6 +8,7 @@
 #include "state/keys.h"
 #include "content/scenes/chests.h"
 #include "content/scenes/shop.h"
+#include "content/scenes/vibration_row.h"
 #include "content/scenes/controls.h"
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
@@ -339,23 +340,25 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   }
 }
 
-// The settings canvas: the language and the control layout's customisation panel, as in a
-// mission.
+// The settings canvas: the language, vibration and the control layout's customisation panel,
+// as in a mission.
 void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* settings =
       Element(scene, nullptr, "Canvas2", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(settings, style::kGround)->raycastTarget = false;
   menu.Canvas2 = settings;
-  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 700}});
+  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 820}});
   TitleBar(scene, settingsCard, "UI.Settings");
   TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 160}, .size = {440, 80}},
+            {.at = {-200, 200}, .size = {440, 80}},
             {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   ActionButton(scene, settingsCard, menu, "OnLanguageChange",
-               {.at = {260, 160}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
-  AddVolumeRows(scene, settingsCard, 60);
+               {.at = {260, 200}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  AddVolumeRows(scene, settingsCard, 100);
+  AddVibrationRow(scene, settingsCard, -105.0f,
+                  {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -210}, .size = {960, 130}});
+            {.at = {0, -260}, .size = {960, 130}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});

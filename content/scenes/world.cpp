@@ -371,7 +371,7 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   return &flash->gameObject();
 }
 
-void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
+FinalShotCamera& AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
                    GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel) {
   Engine& engine = scene.engine();
   GameObject* eye = player.cameraObject;
@@ -417,14 +417,24 @@ void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWea
   if (GameObject* pickup = controls->controls[static_cast<size_t>(ControlId::kGunPickup)]) {
     pickup->SetActive(false);  // shown while the player stands at a rifle on the ground
   }
-  // Beside the fire button, on the HUD's panel.
-  controls->ammoLabel = Label(scene, hud, "ammoLabel", "",
-                              {.at = OnScreen({1690, 450}), .size = {300, 60}}, {.size = 32.0f});
-  controls->reloadBar =
-      Element(scene, hud, "reloadBar", {.at = OnScreen({1690, 410}), .size = {200, 16}});
-  controls->reloadBar->AddComponent<Image>()->color = Color::Hex(0xF2A81D);
+  // Above the fire button, on the HUD's panel: the rounds on a dark pill with the cartridge
+  // picture, and the reload's progress along the pill's foot.
+  constexpr Vec2 kPill{170, 56};
+  GameObject* pill = Element(scene, hud, "AmmoPill", {.at = OnScreen({1690, 450}), .size = kPill});
+  Fill(pill, style::kPanel, kPill.y / 2, style::kPanelBorder, style::kBorder)->raycastTarget =
+      false;
+  Picture(scene, pill, "AmmoIcon", "hud_ammo",
+          {.at = {-kPill.x / 2 + kPill.y / 2, 0.0f}, .size = {40, 40}});
+  controls->ammoLabel =
+      Label(scene, pill, "ammoLabel", "", {.at = {18, 0}, .size = {110, 48}},
+            {.size = 34.0f, .bold = true});
+  controls->reloadBarWidth = kPill.x - kPill.y;
+  controls->reloadBar = Element(scene, pill, "reloadBar",
+                                {.at = {0, -kPill.y / 2 + 5}, .size = {controls->reloadBarWidth, 6}});
+  Fill(controls->reloadBar, style::kPrimary, 3.0f)->raycastTarget = false;
   controls->reloadBar->SetActive(false);
   controls->dressDroppedRifle = LayRifleDown;
+  return *follow;
 }
 
 }  // namespace scopeline::content

@@ -12,6 +12,7 @@
 #include "platform/engine/engine.h"
 
 namespace scopeline {
+class FinalShotCamera;
 class FpsPlayer;
 class MissionWeapon;
 }  // namespace scopeline
@@ -49,8 +50,9 @@ GameObject* DressSoldier(GameObject& root, int chapter);
 
 // The player's view and hands: the camera the world is seen through (it follows the final shot's
 // bullet), each rifle's model in first person, where the final shot's bullet starts, and the
-// acting controls of `controlCanvas` with their HUD under `hud`.
-void AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
+// acting controls of `controlCanvas` with their HUD under `hud` (the ammo pill beside Fire).
+// Gives the camera's final-shot follower.
+FinalShotCamera& AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
                    GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel);
 
 // The places behind walls (centres and sizes, yawed about y) near a route, on the side away

@@ -20,6 +20,22 @@ const TypeInfo& FinalShotCamera::Type() {
   return type;
 }
 
+void FinalShotCamera::HideForShot() {
+  hidden_.clear();
+  for (const HiddenDuringShot& h : hiddenDuringShot) {
+    if (!h.object || !h.object->activeSelf()) continue;
+    h.object->SetActive(false);
+    if (h.back) hidden_.push_back(h.object);
+  }
+}
+
+void FinalShotCamera::ShowAfterShot() {
+  for (GameObject* o : hidden_) {
+    if (!o->isDestroyed()) o->SetActive(true);
+  }
+  hidden_.clear();
+}
+
 void FinalShotCamera::Update() {
   for (MissionWeapon* w : weapons) {
     if (!w || !w->isbulletmove || !w->NewBullet || w->NewBullet->isDestroyed()) continue;
@@ -30,11 +46,13 @@ void FinalShotCamera::Update() {
       transform().SetPosition(at - along * behind + Vec3(0.0f, above, 0.0f));
       transform().SetRotation(LookAlong(along));
     }
+    if (!following_) HideForShot();
     following_ = true;
     return;
   }
   // After the hit the view stays on the fallen enemy until the won panel takes over.
   if (following_ && !(wonPanel && wonPanel->activeInHierarchy())) return;
+  if (following_) ShowAfterShot();
   following_ = false;
   if (!eye) return;
   transform().SetPosition(eye->transform.position());

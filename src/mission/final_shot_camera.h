@@ -20,12 +20,25 @@ class FinalShotCamera : public Component {
   float behind = 1.2f;                  // metres behind the bullet
   float above = 0.15f;
 
+  // Hidden from the launch, so the bullet and its target fill the screen (the HUD, the controls,
+  // the minimap); each that was shown comes back when the won panel shows, unless `back` is
+  // false (the HUD, which the won panel's own step keeps hidden).
+  struct HiddenDuringShot {
+    GameObject* object = nullptr;
+    bool back = true;
+  };
+  std::vector<HiddenDuringShot> hiddenDuringShot;
+
   bool isFollowing() const { return following_; }
   // Runs after the weapons have moved the bullet (it is created after them).
   void Update() override;
 
  private:
+  void HideForShot();
+  void ShowAfterShot();
+
   bool following_ = false;
+  std::vector<GameObject*> hidden_;  // what HideForShot hid, to bring back
 };
 
 }  // namespace scopeline

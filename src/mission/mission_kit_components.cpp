@@ -78,6 +78,11 @@ void MissionPlayer::WhileBelowOneHitPoint() {
   if (GameManager::instance) GameManager::instance->GameOver();
 }
 
+void MissionPlayer::ShotFrom(Vec3 shooter) {
+  ++shotsTaken_;
+  lastShooter_ = shooter;
+}
+
 void MissionPlayer::UseHealth() {
   SettingsStore& store = engine().store();
   const int items = store.GetInt(keys::kGiveHealth);
@@ -237,6 +242,9 @@ void MissionSoldier::OnHealthGone() {
 void MissionSoldier::OnShotHit(const RaycastHit& hit) {
   if (hit.gameObject().tag == "Player" && FpsPlayer::instance) {
     FpsPlayer::instance->hitPoints -= static_cast<float>(damage);
+    // A shot that takes nothing is not felt.
+    auto* own = dynamic_cast<MissionPlayer*>(FpsPlayer::instance);
+    if (own && damage > 0) own->ShotFrom(transform().position());
   }
 }
 

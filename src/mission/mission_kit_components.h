@@ -19,12 +19,20 @@ class MissionPlayer : public FpsPlayer {
   void UseHealth();
   void Update() override;
 
+  // An enemy's shot from `shooter` (its position in the world) landed on the player, after it
+  // lowered the hit points: what the HUD shows of being hit reads these.
+  void ShotFrom(Vec3 shooter);
+  int shotsTaken() const { return shotsTaken_; }
+  Vec3 lastShooter() const { return lastShooter_; }
+
  protected:
   void AfterZoomUpdate() override;
   void WhileBelowOneHitPoint() override;
 
  private:
   bool hideScopeWhenZoomEnds_ = true;  // hidden once on the first frame without zoom
+  int shotsTaken_ = 0;
+  Vec3 lastShooter_{0.0f};
 };
 
 // A rifle whose hit on the last enemy launches the slow-motion final shot.

@@ -6,6 +6,7 @@
 #include "mission/game_manager.h"
 #include "mission/grenade_supply.h"
 #include "mission/mission_controls.h"
+#include "mission/mission_hud.h"
 #include "mission/mission_kit_components.h"
 #include "mission/motion.h"
 #include "mission/npc_vision.h"
@@ -15,7 +16,8 @@ namespace scopeline {
 
 void RegisterMissionTypes() {
   RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera,
-                GameManager, GrenadeSupply, MissionControls, MissionHitZone, MissionPlayer, MissionRagdoll,
+                GameManager, GrenadeSupply, MissionControls, MissionHud, MissionHitZone, MissionPlayer,
+                MissionRagdoll,
                 MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();
 }
 

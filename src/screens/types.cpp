@@ -13,6 +13,7 @@
 #include "screens/splash_scene.h"
 #include "screens/stored_count.h"
 #include "screens/volume_settings.h"
+#include "screens/vibration_setting.h"
 
 namespace scopeline {
 
@@ -20,7 +21,7 @@ void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
                 LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
-                VolumeSettings>();
+                VolumeSettings, VibrationSetting>();
 }
 
 }  // namespace scopeline

@@ -19,6 +19,10 @@ std::string ControlPositionKey(std::string_view control, char axis) {
   return key;
 }
 
+bool VibrationWanted(const SettingsStore& store) {
+  return store.GetInt(kVibration, 1) != 0;
+}
+
 const std::vector<KeyInfo>& AllKeys() {
   static const std::vector<KeyInfo> all = [] {
     std::vector<KeyInfo> k;
@@ -47,7 +51,8 @@ const std::vector<KeyInfo>& AllKeys() {
                    kWatchaddHealth,
                    kNumberOfTheKilledEnemy,
                    kAccept,
-                   kNewValueDay1}) {
+                   kNewValueDay1,
+                   kVibration}) {
       add(n, KeyType::kInt);
     }
     for (auto n : kChapterFlags)

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/store/settings_store.h"
 #include "state/chapters.h"
 
 namespace scopeline::keys {
@@ -71,6 +72,12 @@ inline constexpr std::array<std::string_view, 6> kCallchestonce = {
 inline constexpr std::array<std::string_view, 6> kValueOnceSet = {"ValueOnceSet",  "ValueOnceSet1",
                                                                   "ValueOnceSet2", "ValueOnceSet3",
                                                                   "ValueOnceSet4", "ValueOnceSet5"};
+
+// ---- the player's settings ----
+// 0 when the player switched the buzz of being hit off; missing or any other value is on.
+inline constexpr std::string_view kVibration = "vibration";
+// Whether the player wants the buzz of being hit (on until switched off).
+bool VibrationWanted(const SettingsStore& store);
 
 // ---- the touch-control layout ----
 // The eleven controls in the order of their flag numbers ("Customized1" ... "Customized11");

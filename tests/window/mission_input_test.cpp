@@ -509,6 +509,11 @@ class ChapterWorld : public MissionWindow, public ::testing::WithParamInterface<
 
 TEST_P(ChapterWorld, TheWorldTheScopeAndAnEnemyAtTheAimPoint) {
   StartMission(GetParam().mission);
+  // The world alone is checked here: the soldiers' shots draw no red flash over it.
+  engine().ForEachObject([](GameObject& o) {
+    if (auto* soldier = o.GetComponent<SimpleEnemy>()) soldier->damage = 0;
+    return true;
+  });
   Run("run 6\n");  // the soldiers walk out from behind their walls
   const auto frame = render::CollectWorld(engine(), static_cast<float>(kWidth) / kHeight);
   ASSERT_TRUE(frame) << "the mission has no camera";
