@@ -201,6 +201,10 @@ std::vector<MissionWeapon*> AddRifles(Scene& scene, MissionPlayer& player) {
     weapon->magazineSize = model.magazine;
     weapon->reloadTime = model.reload;
     weapon->zoomSteps = model.zoom;
+    weapon->swayDegrees = model.sway;
+    weapon->kickDegrees = model.kick;
+    weapon->boltAction = model.boltAction;
+    weapon->boltSound = {"BoltCycle"};
     weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
@@ -252,22 +256,34 @@ LevelManager& AddMissions(Scene& scene, GameObject* player) {
   return *manager;
 }
 
-// The scope overlay on the canvas, shown while the player zooms.
+// The scope overlay on the canvas, shown while the player zooms: the round lens as tall as the
+// canvas, and black beyond it on every side, reaching past the canvas's edges to the window's
+// whatever its shape (a tall phone's sides, a tablet's top and bottom).
 void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
   GameObject* scope = Panel(scene, canvas, "ZoomScope", {.hidden = true});
-  scope->GetComponent<Image>()->sprite = "scope";
   // The scope is a look, not a control: fingers and clicks go through it.
   scope->GetComponent<Image>()->raycastTarget = false;
-  // The round scope fills the canvas's height; black beyond it on either side, reaching past
-  // the canvas's edges for windows wider than it.
-  for (const float side : {-1.0f, 1.0f}) {
-    const float half = kCanvasSize.y / 2.0f;
-    GameObject* bar =
-        Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
-                {.at = {side * (half + kCanvasSize.x / 2.0f), 0.0f}, .size = kCanvasSize});
-    auto* black = bar->AddComponent<Image>();
-    black->color = Color::Hex(0x000000);
-    black->raycastTarget = false;
+  const float lens = kCanvasSize.y;
+  GameObject* glass = Element(scene, scope, "ScopeLens", {.size = {lens, lens}});
+  auto* picture = glass->AddComponent<Image>();
+  picture->sprite = "scope";
+  picture->raycastTarget = false;
+  // Left and right bars run the canvas's height (and so the window's); the top and bottom ones
+  // its width (and so the window's), over the left and right ones at the corners.
+  const struct {
+    const char* name;
+    Vec2 at;
+  } bars[] = {
+      {"ScopeLeft", {-(lens + kCanvasSize.x) / 2.0f, 0.0f}},
+      {"ScopeRight", {(lens + kCanvasSize.x) / 2.0f, 0.0f}},
+      {"ScopeTop", {0.0f, kCanvasSize.y}},
+      {"ScopeBottom", {0.0f, -kCanvasSize.y}},
+  };
+  for (const auto& bar : bars) {
+    GameObject* black = Element(scene, scope, bar.name, {.at = bar.at, .size = kCanvasSize});
+    auto* fill = black->AddComponent<Image>();
+    fill->color = Color::Hex(0x000000);
+    fill->raycastTarget = false;
   }
   player.ZoomScope = scope;
 }
@@ -373,15 +389,16 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 80}, .size = {300, 60}},
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 150}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 80}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 150}, .size = {200, 86}},
                Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 80}, .size = {200, 90}},
+  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 150}, .size = {200, 86}},
                Look::kSecondary, "UI.Off");
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -50}, .size = {560, 96}},
+  AddLookRows(scene, settingsCard, 55);
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -135}, .size = {560, 90}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -180}, .size = {360, 96}},
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -228}, .size = {360, 90}},
                Look::kPrimary, "UI.Done");
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);

@@ -326,8 +326,9 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
             {.color = style::kTextSecondary, .align = TextAlign::kLeft});
   ActionButton(scene, settingsCard, menu, "OnLanguageChange",
                {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  AddLookRows(scene, settingsCard, 0);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -120}, .size = {960, 160}});
+            {.at = {0, -220}, .size = {960, 140}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});

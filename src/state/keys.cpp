@@ -58,6 +58,8 @@ const std::vector<KeyInfo>& AllKeys() {
       add(n, KeyType::kInt);
     for (auto n : kValueOnceSet)
       add(n, KeyType::kInt);
+    add(kLookSensitivity, KeyType::kFloat);
+    add(kInvertLook, KeyType::kInt);
     add(kLastChestOpen, KeyType::kString);
     for (auto n : kLastChestOpenDay)
       add(n, KeyType::kString);

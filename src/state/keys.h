@@ -72,6 +72,12 @@ inline constexpr std::array<std::string_view, 6> kValueOnceSet = {"ValueOnceSet"
                                                                   "ValueOnceSet2", "ValueOnceSet3",
                                                                   "ValueOnceSet4", "ValueOnceSet5"};
 
+// ---- how the view turns ----
+// The look's speed as a share of the game's own (1.0; a missing or unusable value reads so),
+// and whether looking up and down is the other way round (int flag).
+inline constexpr std::string_view kLookSensitivity = "LookSensitivity";
+inline constexpr std::string_view kInvertLook = "InvertLook";
+
 // ---- the touch-control layout ----
 // The eleven controls in the order of their flag numbers ("Customized1" ... "Customized11");
 // each name also starts its three position keys (name + "X", "Y", "Z").
