@@ -389,16 +389,16 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 150}, .size = {300, 60}},
+  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-240, 130}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 150}, .size = {200, 86}},
+  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 130}, .size = {200, 80}},
                Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 150}, .size = {200, 86}},
+  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 130}, .size = {200, 80}},
                Look::kSecondary, "UI.Off");
-  AddLookRows(scene, settingsCard, 55);
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -135}, .size = {560, 90}},
+  AddLookRows(scene, settingsCard, 40);
+  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -142}, .size = {560, 80}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -228}, .size = {360, 90}},
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -234}, .size = {360, 80}},
                Look::kPrimary, "UI.Done");
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
