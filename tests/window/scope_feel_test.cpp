@@ -1,7 +1,7 @@
 // The scope and the rifle's feel in the window: the lens is round, with the black mask reaching
 // every edge, on windows of every shape a phone or a tablet has; through the scope the view
-// sways, and a breath held by a finger on the breath control, or by Shift on a keyboard, stills
-// it (the view's direction over frames, as the engine holds it).
+// sways, and a breath held by a finger on the breath control, by Shift on a keyboard or by a
+// gamepad's run button stills it (the view's direction over frames, as the engine holds it).
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -287,6 +287,39 @@ TEST(HeldBreath, ShiftHeldWhileScopedStillsTheViewThroughTheXServer) {
   EXPECT_EQ(mission.WidestStep(60), 0.0f) << "with Shift held the view still sways";
   xdo("keyup shift", 2);
   EXPECT_FALSE(FpsPlayer::instance->isHoldingBreath());
+}
+
+TEST(HeldBreath, AGamepadsRunButtonHeldWhileScopedStillsTheView) {
+  SCOPELINE_NEED_DISPLAY();
+  MissionInWindow mission(1280, 720);
+  ASSERT_TRUE(mission.open()) << mission.error();
+  ASSERT_EQ(mission.StartMission(1), "");
+  SDL_VirtualJoystickDesc pad{};
+  pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+  pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+  pad.name = "Test pad";
+  const int device = SDL_JoystickAttachVirtualEx(&pad);
+  ASSERT_GE(device, 0) << SDL_GetError();
+  mission.Step(3);
+  SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(device));
+  ASSERT_TRUE(stick);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);  // scopes
+  mission.Step(3);
+  SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  mission.Step(90);
+  ASSERT_TRUE(FpsPlayer::instance->isZoomed()) << "the left trigger did not scope";
+  EXPECT_GT(mission.WidestStep(30), 0.002f) << "the view does not sway through the scope";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+  mission.Step(20);
+  EXPECT_TRUE(FpsPlayer::instance->isHoldingBreath()) << "the held button holds no breath";
+  EXPECT_EQ(mission.WidestStep(60), 0.0f) << "with the breath held the view still sways";
+  SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0);
+  mission.Step(3);
+  EXPECT_FALSE(FpsPlayer::instance->isHoldingBreath());
+  SDL_JoystickDetachVirtual(device);
+  mission.Step(3);
 }
 
 }  // namespace
