@@ -398,7 +398,8 @@ Outcome Console::Shoot(const Invocation& c) {
   const float yaw = glm::degrees(std::atan2(d.x, d.z));
   const float pitch = -glm::degrees(std::asin(std::clamp(d.y, -1.0f, 1.0f)));
   eye.transform.SetRotation(EulerDegrees({pitch, yaw, 0.0f}));
-  weapon->Fire();
+  // A scripted shot goes exactly where it is aimed: the hands' sway and kick are the player's.
+  weapon->FireFrom(eye.transform.position(), eye.transform.forward());
   return std::nullopt;
 }
 

@@ -12,13 +12,14 @@ constexpr InputBinding Verb(Device device, std::string_view name, MissionVerb ve
 }
 
 // A mouse and keyboard: the captured mouse fires with its left button, scopes with its right one
-// and steps the zoom with its wheel. WASD move, R reloads, Shift runs while held, C crouches,
-// Space jumps, G throws a grenade, Q changes the rifle.
+// and steps the zoom with its wheel. WASD move, R reloads, Shift runs while held (through the
+// scope it holds the breath instead), C crouches, Space jumps, G throws a grenade, Q changes the
+// rifle.
 //
 // A gamepad: the left stick moves, the right stick looks, the right trigger fires and the left
 // one scopes; A jumps, B crouches, X reloads, Y changes the rifle, the left shoulder throws a
-// grenade, the right one runs while held, the pad's up and down step the zoom, Back is the back
-// key.
+// grenade, the right one runs while held (through the scope it holds the breath), the pad's up
+// and down step the zoom, Back is the back key.
 constexpr InputBinding kDesktopBindings[] = {
     {Device::kMouse, "left", Control::kFire},
     Verb(Device::kMouse, "right", MissionVerb::kScope),

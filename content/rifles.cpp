@@ -115,6 +115,17 @@ bool ReadRow(const nlohmann::json& j, const std::string& where, Rifle& r, std::s
       !number(j, "reload", r.reload, 0) || !whole(j, "magazine", r.magazine, 1)) {
     return false;
   }
+  // The handling is optional: a row without it is a rifle that neither sways nor kicks.
+  for (auto [field, out] : {std::pair{"weight", &r.weight}, {"sway", &r.sway}, {"kick", &r.kick}}) {
+    if (j.contains(field) && !number(j, field, *out, 0)) return false;
+  }
+  if (const auto bolt = j.find("boltAction"); bolt != j.end()) {
+    if (!bolt->is_boolean()) {
+      fault = "\"boltAction\" must be true or false";
+      return false;
+    }
+    r.boltAction = bolt->get<bool>();
+  }
   const auto zoom = j.find("zoom");
   if (zoom == j.end() || !zoom->is_array() || zoom->empty() ||
       !std::all_of(zoom->begin(), zoom->end(), [](const auto& z) { return z.is_number(); })) {

@@ -42,6 +42,10 @@ struct Rifle {
   int magazine = 0;           // rounds
   float reload = 0.0f;        // seconds
   std::vector<float> zoom;    // the scope's field of view at each step
+  float weight = 0.0f;        // kg: what the handling below follows
+  float sway = 0.0f;          // degrees the view wanders through the scope
+  float kick = 0.0f;          // degrees a shot throws the view up
+  bool boltAction = false;    // works its bolt between shots
   std::string shotClip;
   nlohmann::json shotRecipe;  // as content/sounds/recipes.json writes a clip
   Model model;

@@ -5,6 +5,7 @@
 
 #include "content/ui_builder.h"
 #include "controls/control_layout.h"
+#include "controls/look_settings.h"
 
 namespace scopeline::content {
 namespace {
@@ -142,6 +143,33 @@ GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
 void BuildControlLayout(Scene& scene) {
   AddControlCanvas(scene);
   AddCustomizationPanel(scene, nullptr);
+}
+
+void AddLookRows(Scene& scene, GameObject* card, float y) {
+  auto* look = card->AddComponent<LookSettings>();
+  // The chosen one of On and Off stands out in green, its white label still readable.
+  look->chosen = Color::Hex(0x2E7D5B);
+  look->unchosen = style::kSecondary;
+  const TextLook caption{.bold = true, .align = TextAlign::kLeft};
+  TermLabel(scene, card, "LookSpeedCaption", "UI.LookSpeed", {.at = {-240, y}, .size = {300, 60}},
+            caption);
+  ActionButton(scene, card, *look, "LookSlower", {.at = {20, y}, .size = {100, 80}},
+               Look::kSecondary, "UI.Less");
+  look->speedLabel = Label(scene, card, "LookSpeed", "100%", {.at = {160, y}, .size = {160, 60}},
+                           {.bold = true});
+  ActionButton(scene, card, *look, "LookFaster", {.at = {300, y}, .size = {100, 80}},
+               Look::kSecondary, "UI.More");
+  const float below = y - 90.0f;
+  TermLabel(scene, card, "InvertLookCaption", "UI.InvertLook",
+            {.at = {-240, below}, .size = {300, 60}}, caption);
+  look->invertOn = ActionButton(scene, card, *look, "InvertLookOn",
+                                {.at = {50, below}, .size = {200, 80}}, Look::kSecondary, "UI.On")
+                       ->gameObject()
+                       .GetComponent<Image>();
+  look->invertOff = ActionButton(scene, card, *look, "InvertLookOff",
+                                 {.at = {270, below}, .size = {200, 80}}, Look::kSecondary, "UI.Off")
+                        ->gameObject()
+                        .GetComponent<Image>();
 }
 
 }  // namespace scopeline::content

@@ -18,6 +18,11 @@ GameObject* AddControlCanvas(Scene& scene);
 // with its drag component (`Fire_Drag` ...). Returns the panel.
 GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent);
 
+// The look's rows of a settings card, centred at `y` on `card` and the row under it: the look
+// speed with a slower and a faster button around it, and the inverted look on or off. Their
+// component, LookSettings, is on the card.
+void AddLookRows(Scene& scene, GameObject* card, float y);
+
 // The stand-alone layout scene "ControlLayout": the controls on their canvas with the
 // customisation panel above them (inactive until shown), for trying a layout outside a mission.
 void BuildControlLayout(Scene& scene);

@@ -197,6 +197,10 @@ std::vector<MissionWeapon*> AddRifles(Scene& scene, MissionPlayer& player) {
     weapon->magazineSize = model.magazine;
     weapon->reloadTime = model.reload;
     weapon->zoomSteps = model.zoom;
+    weapon->swayDegrees = model.sway;
+    weapon->kickDegrees = model.kick;
+    weapon->boltAction = model.boltAction;
+    weapon->boltSound = {"BoltCycle"};
     weapons.push_back(weapon);
     GameObject* muzzle = scene.CreateObject("BulletSpawnPoint", rifle);
     muzzle->transform.localPosition = {0.0f, 0.05f, 0.9f};
@@ -248,22 +252,34 @@ LevelManager& AddMissions(Scene& scene, GameObject* player) {
   return *manager;
 }
 
-// The scope overlay on the canvas, shown while the player zooms.
+// The scope overlay on the canvas, shown while the player zooms: the round lens as tall as the
+// canvas, and black beyond it on every side, reaching past the canvas's edges to the window's
+// whatever its shape (a tall phone's sides, a tablet's top and bottom).
 void AddScope(Scene& scene, GameObject* canvas, MissionPlayer& player) {
   GameObject* scope = Panel(scene, canvas, "ZoomScope", {.hidden = true});
-  scope->GetComponent<Image>()->sprite = "scope";
   // The scope is a look, not a control: fingers and clicks go through it.
   scope->GetComponent<Image>()->raycastTarget = false;
-  // The round scope fills the canvas's height; black beyond it on either side, reaching past
-  // the canvas's edges for windows wider than it.
-  for (const float side : {-1.0f, 1.0f}) {
-    const float half = kCanvasSize.y / 2.0f;
-    GameObject* bar =
-        Element(scene, scope, side < 0 ? "ScopeLeft" : "ScopeRight",
-                {.at = {side * (half + kCanvasSize.x / 2.0f), 0.0f}, .size = kCanvasSize});
-    auto* black = bar->AddComponent<Image>();
-    black->color = Color::Hex(0x000000);
-    black->raycastTarget = false;
+  const float lens = kCanvasSize.y;
+  GameObject* glass = Element(scene, scope, "ScopeLens", {.size = {lens, lens}});
+  auto* picture = glass->AddComponent<Image>();
+  picture->sprite = "scope";
+  picture->raycastTarget = false;
+  // Left and right bars run the canvas's height (and so the window's); the top and bottom ones
+  // its width (and so the window's), over the left and right ones at the corners.
+  const struct {
+    const char* name;
+    Vec2 at;
+  } bars[] = {
+      {"ScopeLeft", {-(lens + kCanvasSize.x) / 2.0f, 0.0f}},
+      {"ScopeRight", {(lens + kCanvasSize.x) / 2.0f, 0.0f}},
+      {"ScopeTop", {0.0f, kCanvasSize.y}},
+      {"ScopeBottom", {0.0f, -kCanvasSize.y}},
+  };
+  for (const auto& bar : bars) {
+    GameObject* black = Element(scene, scope, bar.name, {.at = bar.at, .size = kCanvasSize});
+    auto* fill = black->AddComponent<Image>();
+    fill->color = Color::Hex(0x000000);
+    fill->raycastTarget = false;
   }
   player.ZoomScope = scope;
 }
@@ -498,20 +514,25 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
 
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
-  // Taller than the other pop-ups: the sound switch, the two volumes, vibration, the controls
-  // and Done.
-  GameObject* settingsCard = DialogCard(scene, settings, {840, 860}, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-245, 255}, .size = {300, 60}},
+  // Wide, in two columns, as a landscape screen has room: the sound on the left (its switch, the
+  // two volumes, vibration), the look and the control layout on the right, Done below both.
+  GameObject* settingsCard = DialogCard(scene, settings, {1720, 660}, "UI.Settings");
+  GameObject* soundColumn =
+      Element(scene, settingsCard, "SoundColumn", {.at = {-420, 0}, .size = {840, 460}});
+  GameObject* lookColumn =
+      Element(scene, settingsCard, "LookColumn", {.at = {420, 0}, .size = {840, 460}});
+  TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound", {.at = {-245, 170}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 255}, .size = {200, 90}},
+  ActionButton(scene, soundColumn, gm, "SoundOn", {.at = {50, 170}, .size = {200, 80}},
                Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 255}, .size = {200, 90}},
+  ActionButton(scene, soundColumn, gm, "SoundOff", {.at = {270, 170}, .size = {200, 80}},
                Look::kSecondary, "UI.Off");
-  AddVolumeRows(scene, settingsCard, 150);
-  AddVibrationRow(scene, settingsCard, -55.0f);
-  ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -175}, .size = {560, 96}},
+  AddVolumeRows(scene, soundColumn, 75);
+  AddVibrationRow(scene, soundColumn, -130.0f);
+  AddLookRows(scene, lookColumn, 170);
+  ActionButton(scene, lookColumn, gm, "CustomizationOn", {.at = {0, -40}, .size = {560, 86}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -310}, .size = {360, 96}},
+  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -250}, .size = {360, 86}},
                Look::kPrimary, "UI.Done");
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);

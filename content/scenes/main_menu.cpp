@@ -347,18 +347,24 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
       Element(scene, nullptr, "Canvas2", {.at = kCanvasCentre, .size = kCanvasSize});
   Fill(settings, style::kGround)->raycastTarget = false;
   menu.Canvas2 = settings;
-  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 820}});
+  // Two columns, as in a mission: the language and the sound on the left, the look on the right.
+  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1720, 760}});
   TitleBar(scene, settingsCard, "UI.Settings");
-  TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 200}, .size = {440, 80}},
+  GameObject* soundColumn =
+      Element(scene, settingsCard, "SoundColumn", {.at = {-420, 20}, .size = {840, 460}});
+  GameObject* lookColumn =
+      Element(scene, settingsCard, "LookColumn", {.at = {420, 20}, .size = {840, 460}});
+  TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
+            {.at = {-200, 170}, .size = {440, 80}},
             {.color = style::kTextSecondary, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, menu, "OnLanguageChange",
-               {.at = {260, 200}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
-  AddVolumeRows(scene, settingsCard, 100);
-  AddVibrationRow(scene, settingsCard, -105.0f,
+  ActionButton(scene, soundColumn, menu, "OnLanguageChange",
+               {.at = {260, 170}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  AddVolumeRows(scene, soundColumn, 75);
+  AddVibrationRow(scene, soundColumn, -130.0f,
                   {.color = style::kTextSecondary, .align = TextAlign::kLeft});
+  AddLookRows(scene, lookColumn, 170);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -260}, .size = {960, 130}});
+            {.at = {0, -270}, .size = {1500, 110}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});

@@ -371,6 +371,32 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   return &flash->gameObject();
 }
 
+namespace {
+
+// Beside Fire, shown while scoped: the breath held while a finger is on it, and the gauge above
+// it of the breath left.
+void AddBreathControl(Scene& scene, GameObject* hud, MissionControls& controls) {
+  constexpr Vec2 kAt{1860, 150};
+  constexpr float kSide = 110.0f;
+  Button* hold = MakeButton(scene, hud, "HoldBreath", {.at = OnScreen(kAt), .size = {kSide, kSide}},
+                            "glyph_breath");
+  Fill(&hold->gameObject(), style::kControl, kSide / 2, style::kControlRim, 3.0f)->sprite =
+      "glyph_breath";
+  hold->gameObject().SetActive(false);
+  controls.breathButton = &hold->gameObject();
+  GameObject* gauge = Element(scene, hud, "breathGauge",
+                              {.at = OnScreen({kAt.x, kAt.y + kSide / 2 + 16}), .size = {kSide, 12}});
+  gauge->AddComponent<Image>()->color = style::kText;
+  gauge->GetComponent<Image>()->raycastTarget = false;
+  gauge->SetActive(false);
+  controls.breathGauge = gauge;
+  controls.breathGaugeWidth = kSide;
+  controls.breathColor = style::kText;
+  controls.spentColor = style::kWarning;
+}
+
+}  // namespace
+
 FinalShotCamera& AddPlayerView(Scene& scene, FpsPlayer& player, const std::vector<MissionWeapon*>& rifles,
                    GameObject* controlCanvas, GameObject* hud, GameObject* wonPanel) {
   Engine& engine = scene.engine();
@@ -379,6 +405,7 @@ FinalShotCamera& AddPlayerView(Scene& scene, FpsPlayer& player, const std::vecto
   auto* camera = view->AddComponent<Camera>();
   auto* follow = view->AddComponent<FinalShotCamera>();
   follow->eye = eye;
+  follow->player = &player;
   follow->wonPanel = wonPanel;
 
   for (MissionWeapon* rifle : rifles) {
@@ -434,6 +461,7 @@ FinalShotCamera& AddPlayerView(Scene& scene, FpsPlayer& player, const std::vecto
   Fill(controls->reloadBar, style::kPrimary, 3.0f)->raycastTarget = false;
   controls->reloadBar->SetActive(false);
   controls->dressDroppedRifle = LayRifleDown;
+  AddBreathControl(scene, hud, *controls);
   return *follow;
 }
 

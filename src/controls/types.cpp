@@ -1,6 +1,7 @@
 #include "controls/types.h"
 
 #include "controls/control_layout.h"
+#include "controls/look_settings.h"
 
 namespace scopeline {
 
@@ -9,6 +10,7 @@ void RegisterControlsTypes() {
     TypeRegistry::Register(DragTypeOf(static_cast<ControlId>(i)));
     TypeRegistry::Register(DropTypeOf(static_cast<ControlId>(i)));
   }
+  TypeRegistry::Register(LookSettings::Type());
 }
 
 }  // namespace scopeline

@@ -56,7 +56,8 @@ void FinalShotCamera::Update() {
   following_ = false;
   if (!eye) return;
   transform().SetPosition(eye->transform.position());
-  transform().SetRotation(eye->transform.rotation());
+  transform().SetRotation(player && player->cameraObject == eye ? player->ViewRotation()
+                                                               : eye->transform.rotation());
 }
 
 }  // namespace scopeline

@@ -15,6 +15,7 @@ class FinalShotCamera : public Component {
   SCOPELINE_COMPONENT(FinalShotCamera)
 
   GameObject* eye = nullptr;            // the player's camera object
+  FpsPlayer* player = nullptr;          // whose view (the eye swayed and kicked) it shows
   std::vector<MissionWeapon*> weapons;  // whose bullets it follows
   GameObject* wonPanel = nullptr;       // its showing brings the view back
   float behind = 1.2f;                  // metres behind the bullet

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "mission/grenade_supply.h"
+#include "controls/look_settings.h"
 #include "platform/engine/engine.h"
 #include "state/keys.h"
 
@@ -133,9 +134,10 @@ void MissionControls::DropGun() {
 
 void MissionControls::Look(Vec2 pixels) {
   if (!player) return;
+  const LookPreference look = ReadLook(engine().store());
   const float fov = camera ? camera->fieldOfView : baseFieldOfView;
-  const float degrees = lookDegreesPerPixel * fov / baseFieldOfView;
-  player->Turn(pixels.x * degrees, pixels.y * degrees);
+  const float degrees = lookDegreesPerPixel * fov / baseFieldOfView * look.sensitivity;
+  player->Turn(pixels.x * degrees, pixels.y * degrees * (look.inverted ? -1.0f : 1.0f));
 }
 
 // ---- a mouse and keyboard or a gamepad ----
@@ -145,6 +147,9 @@ bool MissionControls::TakesActions() const {
 }
 
 void MissionControls::SetRunning(bool held) {
+  keyBreath_ = held;
+  // A sniper does not set off running from the scope: there the key only holds the breath.
+  if (held && player && player->isZoomed()) return;
   if (held != running_) ToggleRun();
 }
 
@@ -177,6 +182,10 @@ MissionControls::Finger MissionControls::Classify(const Touch& t) const {
   // the interface (pause, health), or else the free screen, which turns the view.
   const GameObject* element = engine().events().ElementAt(t.position);
   for (const GameObject* o = element; o; o = o->parent()) {
+    if (breathButton && o == breathButton) {
+      f.role = Role::kBreath;
+      return f;
+    }
     for (size_t c = 0; c < kControlCount; ++c) {
       if (controls[c] == o) {
         f.role = Role::kControl;
@@ -220,6 +229,7 @@ void MissionControls::Press(ControlId control) {
 
 void MissionControls::ReadTouches() {
   touchFire_ = false;
+  touchBreath_ = false;
   touchStick_ = Vec2(0.0f);
   bool stickHeld = false;
   std::vector<Vec2> lookAt;
@@ -236,6 +246,7 @@ void MissionControls::ReadTouches() {
     }
     Finger& f = *it;
     if (f.role == Role::kControl && f.control == ControlId::kFire) touchFire_ = true;
+    if (f.role == Role::kBreath) touchBreath_ = true;
     if (f.role == Role::kControl && f.control == ControlId::kMovement) {
       const GameObject* stick = controls[static_cast<size_t>(ControlId::kMovement)];
       const auto* rect = stick ? stick->GetComponent<RectTransform>() : nullptr;
@@ -280,7 +291,9 @@ void MissionControls::ShowState() {
   for (FpsWeapon* w : player->weapons) {
     GameObject* look = w ? w->gameObject().FindChild("Model") : nullptr;
     if (look && look->activeSelf() != (w == rifle)) look->SetActive(w == rifle);
+    if (look && w == rifle) MoveRifleModel(*w, *look);
   }
+  ShowBreath();
   if (GameObject* pickup = controls[static_cast<size_t>(ControlId::kGunPickup)]) {
     const bool show = PickupInReach() != nullptr;
     if (pickup->activeSelf() != show) pickup->SetActive(show);
@@ -304,6 +317,34 @@ void MissionControls::ShowState() {
   }
 }
 
+void MissionControls::ShowBreath() {
+  const bool scoped = player->isZoomed();
+  if (breathButton && breathButton->activeSelf() != scoped) breathButton->SetActive(scoped);
+  if (!breathGauge) return;
+  if (breathGauge->activeSelf() != scoped) breathGauge->SetActive(scoped);
+  if (auto* rect = breathGauge->GetComponent<RectTransform>()) {
+    rect->size.x = breathGaugeWidth * player->breath();
+  }
+  if (auto* fill = breathGauge->GetComponent<Image>()) {
+    fill->color = player->isOutOfBreath() ? spentColor : breathColor;
+  }
+}
+
+void MissionControls::MoveRifleModel(FpsWeapon& rifle, GameObject& model) {
+  auto rest = std::find_if(modelRest_.begin(), modelRest_.end(),
+                           [&](const Rest& r) { return r.model == &model; });
+  if (rest == modelRest_.end()) {
+    modelRest_.push_back({&model, model.transform.localPosition, model.transform.localRotation});
+    rest = modelRest_.end() - 1;
+  }
+  // The kick drives the stock back into the shoulder; the bolt's working rolls the rifle a
+  // little to the side and back, as a hand pulls it and pushes it home.
+  const float bolt = std::sin(rifle.boltProgress() * 3.14159265f);
+  model.transform.localPosition =
+      rest->at + Vec3(0.0f, -0.01f * bolt, -0.05f * player->kickAmount() - 0.02f * bolt);
+  model.transform.localRotation = rest->turn * EulerDegrees({-4.0f * bolt, 0.0f, 14.0f * bolt});
+}
+
 void MissionControls::Update() {
   if (!player) return;
   if (!hud || hud->activeInHierarchy()) {
@@ -311,8 +352,10 @@ void MissionControls::Update() {
   } else {
     fingers_.clear();
     touchFire_ = false;
+    touchBreath_ = false;
     touchStick_ = Vec2(0.0f);
   }
+  player->SetHoldBreath(touchBreath_ || keyBreath_);
   const Vec2 stick = glm::length(touchStick_) > 0.0f ? touchStick_ : stick_;
   const bool stickActive = glm::length(stick) > 0.0f;
   // The stick moves the body while held, and once more when let go, to stand still again; the

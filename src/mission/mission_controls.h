@@ -53,6 +53,13 @@ class MissionControls : public Component, public PlayerActions {
   Text* ammoLabel = nullptr;        // rounds left over the magazine, "3/5"
   GameObject* reloadBar = nullptr;  // shown while reloading, as wide as the reload is done
   float reloadBarWidth = 200.0f;
+  // Beside Fire while scoped: held, it holds the breath; the gauge under it is as wide as the
+  // breath left, in `spentColor` while the player must rest.
+  GameObject* breathButton = nullptr;
+  GameObject* breathGauge = nullptr;
+  float breathGaugeWidth = 150.0f;
+  Color breathColor = Color::Hex(0xE8EDF2);
+  Color spentColor = Color::Hex(0xFF6B57);
   // Content's look of a rifle laid on the ground, given the rifle's name.
   std::function<void(GameObject& rifle, const std::string& name)> dressDroppedRifle;
 
@@ -80,7 +87,8 @@ class MissionControls : public Component, public PlayerActions {
     firePressed_ = firePressed_ || held;
   }
   void SetStick(Vec2 stick) { stick_ = stick; }
-  // Turns the view by a finger's or mouse's move in screen pixels.
+  // Turns the view by a finger's or mouse's move in screen pixels, at the player's stored look
+  // speed and the right way up for them (ReadLook).
   void Look(Vec2 pixels);
 
   // ---- a mouse and keyboard or a gamepad (the window's input) ----
@@ -88,7 +96,8 @@ class MissionControls : public Component, public PlayerActions {
   void LookBy(Vec2 pixels) override { Look(pixels); }
   void SetMove(Vec2 stick) override { SetStick(stick); }
   void SetFiring(bool held) override { SetFireHeld(held); }
-  // Running while held: on when pressed, off when let go.
+  // Running while held: on when pressed, off when let go. Through the scope the same key holds
+  // the breath instead (Shift on a keyboard, the run button of a gamepad).
   void SetRunning(bool held) override;
   // A MissionVerb; any other number does nothing.
   void Act(PlayerVerb verb) override;
@@ -101,7 +110,7 @@ class MissionControls : public Component, public PlayerActions {
   void Update() override;
 
  private:
-  enum class Role { kControl, kLook, kOther };
+  enum class Role { kControl, kBreath, kLook, kOther };
   struct Finger {
     int id;
     Role role;
@@ -112,6 +121,9 @@ class MissionControls : public Component, public PlayerActions {
   void ReadTouches();
   void Press(ControlId control);
   void ShowState();
+  void ShowBreath();
+  // The held rifle's model, pushed back by the kick and tilted while its bolt is worked.
+  void MoveRifleModel(FpsWeapon& rifle, GameObject& model);
 
   std::vector<Finger> fingers_;
   bool fireHeld_ = false;
@@ -123,6 +135,14 @@ class MissionControls : public Component, public PlayerActions {
   bool running_ = false;
   int zoomStep_ = 0;
   float pinchSpread_ = 0.0f;
+  bool touchBreath_ = false;
+  bool keyBreath_ = false;
+  struct Rest {
+    const GameObject* model;
+    Vec3 at;
+    Quat turn;
+  };
+  std::vector<Rest> modelRest_;  // each rifle model's place at rest
 };
 
 }  // namespace scopeline

@@ -66,6 +66,8 @@ const std::vector<KeyInfo>& AllKeys() {
     // The player's sound.
     add(kMusicVolume, KeyType::kInt);
     add(kEffectsVolume, KeyType::kInt);
+    add(kLookSensitivity, KeyType::kFloat);
+    add(kInvertLook, KeyType::kInt);
     add(kLastChestOpen, KeyType::kString);
     for (auto n : kLastChestOpenDay)
       add(n, KeyType::kString);

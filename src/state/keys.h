@@ -78,6 +78,11 @@ inline constexpr std::array<std::string_view, 6> kValueOnceSet = {"ValueOnceSet"
 inline constexpr std::string_view kVibration = "vibration";
 // Whether the player wants the buzz of being hit (on until switched off).
 bool VibrationWanted(const SettingsStore& store);
+// ---- how the view turns ----
+// The look's speed as a share of the game's own (1.0; a missing or unusable value reads so),
+// and whether looking up and down is the other way round (int flag).
+inline constexpr std::string_view kLookSensitivity = "LookSensitivity";
+inline constexpr std::string_view kInvertLook = "InvertLook";
 
 // ---- the touch-control layout ----
 // The eleven controls in the order of their flag numbers ("Customized1" ... "Customized11");

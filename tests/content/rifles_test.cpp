@@ -51,6 +51,30 @@ TEST(RifleTable, TheShippedTableHoldsTheSevenRiflesInTheirOrders) {
   EXPECT_EQ(table.Find("m24")->sale->achievement, "achievement_buy_m24");
 }
 
+// What a player expects of a heavier rifle: it sways less through the scope, kicks harder,
+// cycles slower and zooms further; a bolt-action rifle among them works its bolt.
+TEST(RifleTable, AHeavierRifleSwaysLessKicksHarderCyclesSlowerAndZoomsFurther) {
+  std::vector<const Rifle*> byWeight;
+  for (const Rifle& r : ShippedRifles().rifles)
+    byWeight.push_back(&r);
+  std::sort(byWeight.begin(), byWeight.end(),
+            [](const Rifle* a, const Rifle* b) { return a->weight < b->weight; });
+  ASSERT_GE(byWeight.size(), 7u);
+  for (size_t i = 1; i < byWeight.size(); ++i) {
+    const Rifle& lighter = *byWeight[i - 1];
+    const Rifle& heavier = *byWeight[i];
+    SCOPED_TRACE(lighter.name + " and the heavier " + heavier.name);
+    EXPECT_LT(lighter.weight, heavier.weight);
+    EXPECT_GT(lighter.sway, heavier.sway);
+    EXPECT_LT(lighter.kick, heavier.kick);
+    EXPECT_LT(lighter.fireInterval, heavier.fireInterval);
+    EXPECT_GT(lighter.zoom.back(), heavier.zoom.back()) << "the narrowest view through the scope";
+  }
+  EXPECT_GT(byWeight.front()->sway, 0.0f);
+  EXPECT_TRUE(std::any_of(byWeight.begin(), byWeight.end(), [](const Rifle* r) { return r->boltAction; }));
+  EXPECT_FALSE(std::all_of(byWeight.begin(), byWeight.end(), [](const Rifle* r) { return r->boltAction; }));
+}
+
 TEST(RifleTable, EveryShotIsAmongTheGamesClips) {
   std::string error;
   const auto recipes = SoundRecipes(error);
@@ -114,6 +138,9 @@ TEST_F(RifleRows, ABrokenRowIsLeftOutAndSaidWithTheFileAndTheRifle) {
        "rifles.json, rifles[1] (b).model, parts[0]: needs a \"mesh\" (box, prism, capsule, "
        "sphere, cylinder), a \"center\" and a \"size\""},
       {"starter", "yes", "rifles.json, rifles[1] (b): type must be boolean, but is string"},
+      {"sway", -1, "rifles.json, rifles[1] (b): \"sway\" must be a number of at least 0"},
+      {"kick", "hard", "rifles.json, rifles[1] (b): \"kick\" must be a number of at least 0"},
+      {"boltAction", 1, "rifles.json, rifles[1] (b): \"boltAction\" must be true or false"},
       // What another row already has.
       {"name", "a", "rifles.json, rifles[1] (a): another rifle is named \"a\""},
       {"showroomPlace", 0, "rifles.json, rifles[1] (b): \"showroomPlace\" 0 is a's"},

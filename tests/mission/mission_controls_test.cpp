@@ -224,6 +224,57 @@ TEST_F(MissionControlsTest, TheViewTurnsSlowerThroughTheScopeAndPinchChangesItsS
   EXPECT_EQ(c.camera->fieldOfView, 60.0f);
 }
 
+// The look speed and the inverted look of the settings, stored and felt at once by a finger,
+// a mouse or a gamepad alike (all turn the view through Look).
+TEST_F(MissionControlsTest, TheStoredLookSpeedAndInvertedLookTurnTouchMouseAndGamepadAlike) {
+  Play(1, 1);
+  engine.Frame();
+  MissionControls& c = controls();
+  const auto turnBy = [&](bool touch, Vec2 pixels) {
+    const Vec2 before = ViewYawPitch();
+    if (touch) {
+      engine.input().TouchDown(1, kFree);
+      engine.Frame();
+      engine.input().TouchMove(1, kFree + pixels);
+      engine.Frame();
+      engine.input().TouchUp(1, kFree + pixels);
+      engine.Frame();
+    } else {
+      c.LookBy(pixels);
+    }
+    return ViewYawPitch() - before;
+  };
+  const struct {
+    const char* name;
+    float stored;  // LookSensitivity; 0 is a missing key
+    int inverted;
+    float speed;  // the turn as a share of the game's own
+  } cases[] = {
+      {"never set", 0.0f, 0, 1.0f},
+      {"faster", 2.0f, 0, 2.0f},
+      {"slower and inverted", 0.55f, 1, 0.55f},
+      {"out of range reads as the game's own", 40.0f, 1, 1.0f},
+  };
+  const float base = c.lookDegreesPerPixel * 40.0f;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.stored == 0.0f) {
+      engine.store().DeleteKey(keys::kLookSensitivity);
+    } else {
+      engine.store().SetFloat(keys::kLookSensitivity, k.stored);
+    }
+    engine.store().SetInt(keys::kInvertLook, k.inverted);
+    for (const bool touch : {true, false}) {
+      SCOPED_TRACE(touch ? "a finger" : "a mouse or a gamepad");
+      const Vec2 turned = turnBy(touch, {40.0f, 0.0f});
+      EXPECT_NEAR(turned.x, base * k.speed, 0.01f);
+      const Vec2 up = turnBy(touch, {0.0f, 40.0f});
+      EXPECT_NEAR(up.y, base * k.speed * (k.inverted ? -1.0f : 1.0f), 0.01f);
+      turnBy(touch, {0.0f, -40.0f});  // level again
+    }
+  }
+}
+
 TEST_F(MissionControlsTest, AFingerThatStartsOnAControlNeverTurnsTheView) {
   Play(1, 1);
   const Vec3 start = FpsPlayer::instance->transform().position();

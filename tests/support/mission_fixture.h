@@ -128,7 +128,9 @@ class MissionTest : public ::testing::Test,
     const Vec3 d = glm::normalize(BodyOf(e) - eye.transform.position());
     eye.transform.SetRotation(
         EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-    FpsPlayer::instance->CurrentWeapon()->Fire();
+    // A scripted shot, exactly where it is aimed, as the console's: the hands' sway and kick are
+    // a player's.
+    FpsPlayer::instance->CurrentWeapon()->FireFrom(eye.transform.position(), eye.transform.forward());
   }
   bool BulletInFlight() const {
     for (FpsWeapon* w : FpsPlayer::instance->weapons) {

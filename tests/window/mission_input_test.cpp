@@ -126,13 +126,13 @@ class MissionWindow : public ::testing::Test {
     return render::CanvasFit::For(static_cast<float>(kWidth), static_cast<float>(kHeight));
   }
   // ---- fingers, as SDL hands them to the window ----
-  void Finger(Uint32 type, Vec2 canvas) {
+  void Finger(Uint32 type, Vec2 canvas, SDL_FingerID id = 7) {
     const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
     const Vec2 at(r.x, r.y);
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 7;
+    e.tfinger.fingerId = id;
     e.tfinger.x = at.x / kWidth;
     e.tfinger.y = at.y / kHeight;
     e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
@@ -279,13 +279,25 @@ TEST_F(MissionWindow, MissionOneIsPlayedByDragsAndTapsAlone) {
   };
   bool dead = false;
   int shots = 0;
+  // The view sways through the scope: a second finger holds the breath while he is aimed at
+  // and shot, and lets it go for the breath to come back.
+  GameObject* breath = engine().Find("HoldBreath");
+  ASSERT_TRUE(breath);
+  const Vec2 lungs(breath->transform.position());
   for (int wait = 0; wait < 120 && !dead && shots < 8; ++wait) {
+    for (int rest = 0; rest < 600 && FpsPlayer::instance->breath() < 0.6f; ++rest)
+      Step();
+    Finger(SDL_FINGERDOWN, lungs, 8);
+    Step(20);
+    ASSERT_TRUE(FpsPlayer::instance->isHoldingBreath()) << "the breath control holds no breath";
     AimByDrags([&] { return HeadOf(*target); }, 0.04f);
     if (!inSight()) {
+      Finger(SDL_FINGERUP, lungs, 8);
       Step(10);
       continue;
     }
     TapOn("Fire", 2);
+    Finger(SDL_FINGERUP, lungs, 8);
     ++shots;
     Step(30);
     dead = IsDead(*target);

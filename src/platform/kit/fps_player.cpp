@@ -62,6 +62,7 @@ void FpsPlayer::EndZoom() {
 void FpsPlayer::Update() {
   zoomed_ = zoomInput_;
   AfterZoomUpdate();
+  MoveHands();
   if (airborne_) Fall();
   if (cameraObject) cameraObject->transform.localPosition.y = prone_ ? proneEyeHeight : eyeHeight;
   PlaySounds();
@@ -88,6 +89,69 @@ void FpsPlayer::PlaySounds() {
   if (untilStep_ > 0.0f) return;
   PlayOneShotOn(gameObject(), footstepSound);
   untilStep_ = std::max(untilStep_ + interval, 0.0f);
+}
+
+void FpsPlayer::MoveHands() {
+  const float dt = engine().deltaTime();
+  const bool scoped = zoomed_;
+  holding_ = holdBreath_ && scoped && !winded_;
+  if (holding_) {
+    breath_ -= breathSeconds > 0.0f ? dt / breathSeconds : 1.0f;
+    if (breath_ <= 0.0f) {
+      breath_ = 0.0f;
+      winded_ = true;
+      holding_ = false;
+    }
+  } else {
+    breath_ += breathRestSeconds > 0.0f ? dt / breathRestSeconds : 1.0f;
+    if (breath_ >= 1.0f) {
+      breath_ = 1.0f;
+      winded_ = false;
+    }
+  }
+  // The sway settles in over a second of scoping, stills in a quarter of one when the breath is
+  // held, and is wider while the player gasps for breath.
+  const float target = !scoped || holding_ ? 0.0f : (winded_ ? 1.6f : 1.0f);
+  const float rate = holding_ ? 4.0f : 1.0f;
+  if (swayWeight_ < target) {
+    swayWeight_ = std::min(target, swayWeight_ + rate * dt);
+  } else {
+    swayWeight_ = std::max(target, swayWeight_ - rate * 2.0f * dt);
+  }
+  swayClock_ += dt;
+  const FpsWeapon* rifle = CurrentWeapon();
+  const float sway = (rifle ? rifle->swayDegrees : 0.0f) * swayWeight_;
+  // A slow figure of eight, never quite repeating: a breath's rise and fall, and the hands.
+  const double t = swayClock_;
+  const Vec2 wander(static_cast<float>(std::sin(t * 1.7) + 0.35 * std::sin(t * 0.61 + 1.3)),
+                    static_cast<float>(0.6 * std::sin(t * 2.3 + 0.9) + 0.3 * std::sin(t * 0.83)));
+  kickAge_ = std::min(kickAge_ + dt, 10.0f);
+  viewOffset_ = wander * sway + Vec2(0.0f, kickDegrees_ * kickAmount());
+}
+
+void FpsPlayer::Kick(float degrees) {
+  if (!std::isfinite(degrees) || degrees <= 0.0f) return;
+  kickDegrees_ = degrees;
+  kickAge_ = 0.0f;
+}
+
+float FpsPlayer::kickAmount() const {
+  // Up within a few hundredths of a second, then eased back down over 0.4 s.
+  constexpr float kRise = 0.04f, kFall = 0.4f;
+  if (kickAge_ < kRise) return kickAge_ / kRise;
+  const float back = 1.0f - (kickAge_ - kRise) / kFall;
+  return back > 0.0f ? back * back : 0.0f;
+}
+
+Quat FpsPlayer::ViewRotation() const {
+  const GameObject& eye = cameraObject ? *cameraObject : gameObject();
+  const Quat aim = eye.transform.rotation();
+  if (viewOffset_ == Vec2(0.0f)) return aim;
+  return aim * EulerDegrees({-viewOffset_.y, viewOffset_.x, 0.0f});
+}
+
+Vec3 FpsPlayer::ViewForward() const {
+  return ViewRotation() * Vec3(0.0f, 0.0f, 1.0f);
 }
 
 FpsWeapon* FpsPlayer::CurrentWeapon() const {

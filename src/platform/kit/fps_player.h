@@ -60,6 +60,32 @@ class FpsPlayer : public Component {
   void Jump();
   bool isGrounded() const { return !airborne_; }
 
+  // ---- the rifle in the hands ----
+  // Through the scope the view sways slowly, by the held rifle's swayDegrees; a shot kicks it up
+  // and it comes back down by itself. The aim (cameraObject) stays where the player turned it:
+  // the view is the aim turned by viewOffset(), and the player's shots go along the view.
+  //
+  // Holding the breath while scoped steadies the view for `breathSeconds` of game time; then,
+  // or when let go, the breath comes back in `breathRestSeconds` from empty, and once spent it
+  // cannot be held again until it is back in full.
+  float breathSeconds = 4.0f;
+  float breathRestSeconds = 3.0f;
+  void SetHoldBreath(bool on) { holdBreath_ = on; }
+  // The breath held and steadying the view now: asked for, scoped and not spent.
+  bool isHoldingBreath() const { return holding_; }
+  float breath() const { return breath_; }  // 1 with full lungs, 0 spent
+  bool isOutOfBreath() const { return winded_; }
+  // Kicks the view up by `degrees` (a shot); it is back on the aim within half a second.
+  void Kick(float degrees);
+  // How far a shot's kick has the view up now, from 0 to 1 of its degrees.
+  float kickAmount() const;
+  // What the hands add to the aim this frame, in degrees: x to the right, y up.
+  Vec2 viewOffset() const { return viewOffset_; }
+  // The way the player looks and shoots: the aim turned by viewOffset(); exactly the aim when
+  // the view is steady.
+  Quat ViewRotation() const;
+  Vec3 ViewForward() const;
+
   // ---- its sounds, played on the player's own audio source ----
   AudioClip zoomSound;            // the scope going on, and off again
   AudioClip footstepSound;        // a foot landing while walking or running on the ground
@@ -85,6 +111,8 @@ class FpsPlayer : public Component {
   void FallFor(float seconds);
   // The zoom's sound when the scope changed since last heard, and the footsteps' rhythm.
   void PlaySounds();
+  // The breath, the sway and the kick of this frame (viewOffset_).
+  void MoveHands();
 
   bool zoomInput_ = false;
   bool zoomed_ = false;
@@ -97,6 +125,15 @@ class FpsPlayer : public Component {
   bool stepping_ = false;      // walking on the ground, as of the last frame
   float untilStep_ = 0.0f;     // game seconds to the next footstep while stepping
   FpsWeapon* held_ = nullptr;
+  bool holdBreath_ = false;
+  bool holding_ = false;
+  bool winded_ = false;
+  float breath_ = 1.0f;
+  float swayWeight_ = 0.0f;   // how much of the rifle's sway shows: eases in and out
+  double swayClock_ = 0.0;    // game seconds the sway has run
+  float kickDegrees_ = 0.0f;  // of the last shot
+  float kickAge_ = 10.0f;     // game seconds since it
+  Vec2 viewOffset_{0.0f};
 };
 
 }  // namespace scopeline

@@ -18,7 +18,8 @@ void FpsWeapon::Fire() {
   FpsPlayer* player = FpsPlayer::instance;
   if (!player) return;
   const GameObject& eye = player->cameraObject ? *player->cameraObject : player->gameObject();
-  FireFrom(eye.transform.position(), eye.transform.forward());
+  FireFrom(eye.transform.position(), player->ViewForward());
+  player->Kick(kickDegrees);
 }
 
 void FpsWeapon::FireFrom(Vec3 origin, Vec3 direction) {
@@ -44,12 +45,27 @@ bool FpsWeapon::PullTrigger() {
   --rounds_;
   nextShot_ = engine().time() + fireInterval;
   Fire();
-  if (rounds_ < 1) Reload();
+  if (rounds_ < 1) {
+    Reload();
+  } else if (boltAction && fireInterval > 0.0f) {
+    // The bolt goes back once the kick has passed its height and is home by the next shot.
+    boltStart_ = engine().time() + std::min(0.25, 0.3 * fireInterval);
+    boltDone_ = nextShot_;
+    boltHeard_ = false;
+  }
   return true;
+}
+
+float FpsWeapon::boltProgress() const {
+  if (!isCyclingBolt()) return 0.0f;
+  const double span = boltDone_ - boltStart_;
+  if (span <= 0.0) return 0.0f;
+  return std::clamp(static_cast<float>((engine().time() - boltStart_) / span), 0.0f, 1.0f);
 }
 
 void FpsWeapon::Reload() {
   if (isReloading() || rounds_ >= magazineSize) return;
+  boltDone_ = 0.0;  // the reload works the bolt itself
   reloadDone_ = engine().time() + reloadTime;
   if (reloadDone_ <= 0.0) reloadDone_ = 1e-9;  // a reload is always under way once started
   if (reloadSound) engine().ReportSound(reloadSound.name);
@@ -78,6 +94,13 @@ void FpsWeapon::ApplyOrdinaryDamage(const RaycastHit& hit) {
 
 void FpsWeapon::Update() {
   BeginFrame();
+  if (isCyclingBolt()) {
+    if (!boltHeard_ && engine().time() >= boltStart_) {
+      boltHeard_ = true;
+      if (boltSound) engine().ReportSound(boltSound.name);
+    }
+    if (engine().time() >= boltDone_) boltDone_ = 0.0;
+  }
   if (isReloading() && engine().time() >= reloadDone_) {
     rounds_ = magazineSize;
     reloadDone_ = 0.0;

@@ -36,6 +36,14 @@ class FpsWeapon : public Component {
   float reloadTime = 2.0f;  // seconds of game time to refill the magazine
   // The scope's steps: the field of view through it at each, widest first.
   std::vector<float> zoomSteps = {24.0f, 12.0f};
+  // How the rifle handles: how far the view sways through its scope and how far a shot kicks
+  // it up, in degrees.
+  float swayDegrees = 0.0f;
+  float kickDegrees = 0.0f;
+  // A bolt-action rifle works its bolt after every shot of the trigger that leaves a round in
+  // the magazine: heard (`boltSound`) a moment after the shot, done by the next shot's time.
+  bool boltAction = false;
+  AudioClip boltSound;
   // Content's step when a shot's ray meets something, before the hit is handled.
   std::function<void(FpsWeapon&, const RaycastHit&)> onAim;
 
@@ -48,9 +56,13 @@ class FpsWeapon : public Component {
   bool isReloading() const { return reloadDone_ > 0.0; }
   // 0 to 1 while reloading, 0 otherwise.
   float reloadProgress() const;
+  bool isCyclingBolt() const { return boltDone_ > 0.0; }
+  // 0 to 1 while the bolt is worked, 0 otherwise.
+  float boltProgress() const;
 
-  // Fires once along the player's camera: the first thing the ray meets takes the hit. The
-  // magazine and the interval are the trigger's (PullTrigger); this shot ignores them.
+  // Fires once the way the player looks (the view, sway and all) and kicks the view: the first
+  // thing the ray meets takes the hit. The magazine and the interval are the trigger's
+  // (PullTrigger); this shot ignores them.
   void Fire();
   // Fires once along `direction` from `origin` (the camera), whatever the player holds.
   void FireFrom(Vec3 origin, Vec3 direction);
@@ -73,6 +85,9 @@ class FpsWeapon : public Component {
   int rounds_ = 0;
   double nextShot_ = 0.0;
   double reloadDone_ = 0.0;  // game time the reload ends; 0 when none runs
+  double boltStart_ = 0.0;   // game time the bolt starts to move, while one is worked
+  double boltDone_ = 0.0;    // game time it is home again; 0 when none is worked
+  bool boltHeard_ = false;
 };
 
 // A thrown grenade: it flies on an arc under gravity and bursts where it first meets something,

@@ -579,11 +579,18 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   // What part of the picture shows, in its own pixels: all of it, but for a screen's backdrop.
   float cropX = 0.0f, cropY = 0.0f;
   Rect at;
-  const Rect window = fit.ToWindowEdgeToEdge(item.rect, static_cast<float>(drawnWidth_),
-                                             static_cast<float>(drawnHeight_));
+  // Only a screen's backdrop, a picture over the whole canvas, goes on to the window's edges: one
+  // as tall as the canvas but narrower (a scope's round lens) keeps its whole shape.
+  const Rect& placed = item.rect;
+  const bool backdrop = placed.x <= 0.0f && placed.x + placed.w >= kCanvasWidth &&
+                        placed.y <= 0.0f && placed.y + placed.h >= kCanvasHeight;
+  const Rect window =
+      backdrop ? fit.ToWindowEdgeToEdge(placed, static_cast<float>(drawnWidth_),
+                                        static_cast<float>(drawnHeight_))
+               : box;
   if (window.w > box.w || window.h > box.h) {
-    // A picture right across the canvas covers a window of another shape from edge to edge,
-    // keeping its shape and losing a little at two of its sides, as the bands beside it do.
+    // A backdrop covers a window of another shape from edge to edge, keeping its shape and
+    // losing a little at two of its sides, as the bands beside it do.
     const float scale = std::max(window.w / pw, window.h / ph);
     cropX = (pw - window.w / scale) / 2.0f;
     cropY = (ph - window.h / scale) / 2.0f;
