@@ -12,6 +12,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/registered_while_enabled.h"
 #include "platform/kit/fps_player.h"
+#include "platform/kit/impacts.h"
 
 namespace scopeline {
 
@@ -38,6 +39,12 @@ class FpsWeapon : public Component {
   std::vector<float> zoomSteps = {24.0f, 12.0f};
   // Content's step when a shot's ray meets something, before the hit is handled.
   std::function<void(FpsWeapon&, const RaycastHit&)> onAim;
+  // How each shot answers at once: the marker at the aim point for a hit the enemy lives
+  // through, another for a kill (scene content; none shows where they are not set), and a puff
+  // where the bullet landed (Impact). A hit that does no harm (the one that sends the final
+  // shot's bullet) shows nothing: its bullet answers when it arrives.
+  ShotMarker* hitMarker = nullptr;
+  ShotMarker* killMarker = nullptr;
 
   // Pulls the trigger: fires (Fire) when a round is in the magazine, no reload runs and the last
   // shot of the trigger is `fireInterval` ago. Returns whether it fired.
@@ -69,6 +76,16 @@ class FpsWeapon : public Component {
   virtual void BeginFrame() {}
 
  private:
+  // Tells the player what the shot that met `hit` did to the enemy it struck (`before`: that
+  // enemy's health before the hit, when it was alive), or where it missed.
+  struct Struck {
+    bool enemy = false;
+    bool alive = false;
+    float health = 0.0f;
+  };
+  static Struck StruckBy(const RaycastHit& hit);
+  void Answer(const RaycastHit& hit, const Struck& before);
+
   int shots_ = 0;
   int rounds_ = 0;
   double nextShot_ = 0.0;
