@@ -41,10 +41,10 @@ GameObject* Impact::Spawn(Engine& engine, ImpactKind kind, Vec3 at, Vec3 normal,
   switch (kind) {
     case ImpactKind::kBody:
       puff->life = 0.3f;
-      puff->startSize = 0.2f;
-      puff->endSize = 0.55f;
+      puff->startSize = 0.3f;
+      puff->endSize = 0.7f;
       puff->startAlpha = 0.85f;
-      look->material.color = Color::Hex(0x7A2A22);
+      look->material.color = Color::Hex(0xA8382C);
       look->minViewShare = kPuffMinShare;
       break;
     case ImpactKind::kDust:
