@@ -818,6 +818,30 @@ TEST_F(ShotAnswers, AMissRaisesDustWhereItLands) {
   EXPECT_LT(Shot().Differing(before, kWidth / 2, kHeight / 2, 10), 20) << "the dust never settles";
 }
 
+// A shot on the parked vehicle behind the tower strikes a hot spark off its metal, and no dust.
+TEST_F(ShotAnswers, AMissOnMetalStrikesASpark) {
+  StartMission(1);
+  Step(5);
+  GameObject* car = engine().Find("Vehicle");
+  ASSERT_TRUE(car && car->activeInHierarchy());
+  const Vec3 top = car->transform.position() + Vec3(0.0f, 0.7f, 0.0f);
+  AimByDrags([&] { return top; }, 1.0f, 40);  // turned round to it, then finely through the scope
+  TapOn("Zoom");
+  AimByDrags([&] { return top; }, 0.1f);
+  Step(2);
+  const Frame before = Shot();
+  TapOn("Fire", 1);
+  const Frame spark = Shot();
+  Keep("miss_spark");
+  // Hot yellow to orange: bright red and green, far less blue.
+  const auto hot = [](const uint8_t* p) { return p[0] > 230 && p[1] > 150 && p[2] + 80 < p[0]; };
+  EXPECT_GE(AroundCentre(spark, 12, hot) - AroundCentre(before, 12, hot), 9)
+      << "no spark where the shot struck the metal";
+  EXPECT_FALSE(Drawn("hit_marker"));
+  Step(30);
+  EXPECT_LT(Shot().Differing(before, kWidth / 2, kHeight / 2, 10), 20) << "the spark lingers";
+}
+
 // The farthest soldier of any mission, standing where his route takes him farthest from the
 // player's eye: his muzzle flash, unzoomed, is a few bright pixels of the window.
 TEST_F(ShotAnswers, AMuzzleFlashShowsAtTheMissionsLongestRange) {

@@ -61,8 +61,9 @@ GameObject* Impact::Spawn(Engine& engine, ImpactKind kind, Vec3 at, Vec3 normal,
       puff->startSize = 0.3f;
       puff->endSize = 0.08f;
       puff->startAlpha = 0.95f;
-      look->material.color = Color::Hex(0xFFF0B0);
-      look->material.emissive = Color::Hex(0xFFB030);
+      // Nearly all its own light: hot orange-white whatever the sun does to the metal.
+      look->material.color = Color::Hex(0x503010);
+      look->material.emissive = Color::Hex(0xFFC850);
       look->minViewShare = kSparkMinShare;
       break;
   }
