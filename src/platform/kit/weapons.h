@@ -76,14 +76,15 @@ class FpsWeapon : public Component {
   virtual void BeginFrame() {}
 
  private:
-  // Tells the player what the shot that met `hit` did to the enemy it struck (`before`: that
-  // enemy's health before the hit, when it was alive), or where it missed.
+  // The enemy a ray met, if any, as it stands: alive or not, and its health.
   struct Struck {
     bool enemy = false;
     bool alive = false;
     float health = 0.0f;
   };
   static Struck StruckBy(const RaycastHit& hit);
+  // Tells the player what the shot that met `hit` did to the enemy it struck (`before`: that
+  // enemy as it stood before the hit was handled), or where it missed.
   void Answer(const RaycastHit& hit, const Struck& before);
 
   int shots_ = 0;
