@@ -22,6 +22,7 @@
 #include "platform/engine/animator.h"
 #include "platform/engine/physics.h"
 #include "platform/engine/world.h"
+#include "platform/kit/impacts.h"
 #include "platform/kit/minimap.h"
 #include "screens/key_press_paused.h"
 #include "state/chapters.h"
@@ -482,6 +483,30 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
   return bar;
 }
 
+// The markers a shot of the player's answers with at the aim point, the screen's centre, over
+// the scope: a hit the enemy lives through, and a kill. Each is hidden until a shot shows it.
+void AddShotMarkers(Scene& scene, GameObject* hud, const std::vector<MissionWeapon*>& weapons) {
+  const struct {
+    const char* name;
+    const char* picture;
+    Vec2 size;
+    float seconds;
+  } looks[] = {{"hitMarker", "hit_marker", {72, 72}, 0.3f},
+               {"killMarker", "kill_marker", {104, 104}, 0.6f}};
+  ShotMarker* markers[2] = {};
+  for (size_t i = 0; i < 2; ++i) {
+    GameObject* o = Picture(scene, hud, looks[i].name, looks[i].picture,
+                            {.at = OnScreen({960, 540}), .size = looks[i].size});
+    markers[i] = o->AddComponent<ShotMarker>();
+    markers[i]->seconds = looks[i].seconds;
+    o->SetActive(false);
+  }
+  for (MissionWeapon* weapon : weapons) {
+    weapon->hitMarker = markers[0];
+    weapon->killMarker = markers[1];
+  }
+}
+
 // The pop-ups of a mission under way: no advert to show, the pause, its settings and the
 // customisation of the controls.
 void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
@@ -616,6 +641,7 @@ void BuildGamePlay(Scene& scene) {
   AddScope(scene, canvas, player);
   GameManager& gm = AddGameManager(scene, manager, weapons);
   GameObject* hud = AddHud(scene, canvas, gm, manager, player);
+  AddShotMarkers(scene, hud, weapons);
 
   // The controls in play. The pop-ups and the customisation panel come after them, at the root,
   // so they are drawn over the controls and take the fingers meant for them.

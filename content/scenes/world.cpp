@@ -18,6 +18,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
+#include "platform/kit/impacts.h"
 #include "platform/kit/weapons.h"
 
 namespace scopeline::content {
@@ -35,6 +36,7 @@ struct Placed {
   float raise = 0.0f;  // stacked this far above the ground
   MeshKind mesh = MeshKind::kBox;
   Color color;
+  bool metal = false;  // a shot strikes sparks from it
 };
 
 struct ChapterWorld {
@@ -100,6 +102,7 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     p.mesh = mesh == "prism" ? MeshKind::kPrism
                              : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
     p.color = ColorOr(b, "color", Color::Hex(0x888888));
+    p.metal = b.value("surface", "") == "metal";
     w.buildings.push_back(p);
   }
   for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
@@ -257,8 +260,9 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
         Role(w, "tower", Color::Hex(0x665544)));
 
   for (const Placed& b : w.buildings) {
-    Solid(scene, world, b.kind, place(b.at, b.size.y * 0.5f), b.size, site.yaw + b.yaw, b.mesh,
-          b.color);
+    GameObject* building = Solid(scene, world, b.kind, place(b.at, b.size.y * 0.5f), b.size,
+                                 site.yaw + b.yaw, b.mesh, b.color);
+    if (b.metal) building->AddComponent<MetalSurface>();
   }
   for (const Placed& c : w.crates) {
     Solid(scene, world, "Crate", place(c.at, c.raise + c.size.y * 0.5f), c.size, site.yaw + 10.0f,
@@ -274,6 +278,7 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
     MeshRenderer* look = LookOnly(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
                                   MeshKind::kBox, Color::Hex(0xD8DCE0));
     look->gameObject().AddComponent<BoxCollider>()->size = look->size;
+    look->gameObject().AddComponent<MetalSurface>();
   }
 
   // A parked vehicle behind the tower, its wheels turning as if idling on a stand. The wheels
@@ -281,6 +286,7 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   const Vec3 carAt = place(w.vehicleAt, 0.8f);
   GameObject* car = Solid(scene, world, "Vehicle", carAt, {2.0f, 1.6f, 4.2f},
                           site.yaw + w.vehicleYaw, MeshKind::kBox, w.vehicleColor);
+  car->AddComponent<MetalSurface>();
   for (int i = 0; i < 4; ++i) {
     const float x = i % 2 == 0 ? -0.95f : 0.95f;
     const float z = i < 2 ? 1.4f : -1.4f;
@@ -364,9 +370,14 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   burst->material.emissive = Color::Hex(0x801018);
   burst->gameObject().SetActive(false);
   pose->headBurst = &burst->gameObject();
+  pose->body = body.root;
+  // The flash is nearly all its own light, a hot yellow that reads on pale sky and dark stone
+  // alike, and at the missions' longest range (about 145 m) it keeps five pixels of a 720-pixel
+  // view unzoomed, where its size alone would give one.
   MeshRenderer* flash = LookOnly(scene, body.muzzle, "MuzzleFlash", Vec3(0.0f), Vec3(0.25f),
-                                 MeshKind::kSphere, Color::Hex(0xFFD070, 0.9f));
-  flash->material.emissive = Color::Hex(0xFFB030);
+                                 MeshKind::kSphere, Color::Hex(0x5A3A10, 0.95f));
+  flash->material.emissive = Color::Hex(0xFFC040);
+  flash->minViewShare = kMuzzleFlashShare;
   flash->gameObject().SetActive(false);
   return &flash->gameObject();
 }

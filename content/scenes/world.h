@@ -45,7 +45,7 @@ void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapt
 void DressCover(GameObject& wall, int chapter);
 
 // A soldier's body in the chapter's colours under its root, with its pose (limb swing, raised
-// rifle, head burst) and, for the soldiers who shoot, the muzzle flash. Returns the flash.
+// rifle, head burst, flinch) and, for the soldiers who shoot, the muzzle flash. Returns the flash.
 GameObject* DressSoldier(GameObject& root, int chapter);
 
 // The player's view and hands: the camera the world is seen through (it follows the final shot's
@@ -68,5 +68,9 @@ std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<
 // Its flight of this distance at 20 units a second of game time, at the final shot's time scale
 // of 0.2, lasts about three seconds of real time.
 inline constexpr float kFinalShotFlight = 12.0f;
+
+// The least share of the view's height an enemy's muzzle flash is drawn across, however far it
+// stands: five pixels of a 720-pixel view.
+inline constexpr float kMuzzleFlashShare = 5.0f / 720.0f;
 
 }  // namespace scopeline::content

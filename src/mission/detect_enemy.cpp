@@ -3,12 +3,18 @@
 #include "platform/engine/engine.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
+#include "platform/kit/impacts.h"
 
 namespace scopeline {
 
 const TypeInfo& DetectEnemy::Type() {
   static const TypeInfo type("DetectEnemy");
   return type;
+}
+
+// The final shot's bullet answers on the body as a rifle's does, where the camera watches it.
+void DetectEnemy::StruckPuff() {
+  Impact::Spawn(engine(), ImpactKind::kBody, transform().position(), -mypos, Color{});
 }
 
 void DetectEnemy::OnTriggerEnter(Collider& other) {
@@ -19,12 +25,16 @@ void DetectEnemy::OnTriggerEnter(Collider& other) {
       const GameObject* camera = FpsPlayer::instance ? FpsPlayer::instance->cameraObject : nullptr;
       const Vec3 from = camera ? camera->transform.position() : Vec3(0.0f);
       receiver->ApplyDamage(1000.0f, mypos, from, &gameObject(), true, false, nullptr, 0.0f);
+      StruckPuff();
     }
     if (Bullets) engine().Destroy(*Bullets, 0.2f);
   }
   if (hit.tag == "Enemy") {
     engine().Log("EnemyDetected");
-    if (auto* soldier = hit.GetComponent<SimpleEnemy>()) soldier->TakeHit(1000);
+    if (auto* soldier = hit.GetComponent<SimpleEnemy>()) {
+      soldier->TakeHit(1000);
+      StruckPuff();
+    }
     if (Bullets) engine().Destroy(*Bullets, 0.2f);
   }
 }

@@ -16,6 +16,9 @@ class DetectEnemy : public Component {
   GameObject* Bullets = nullptr;  // removed 0.2 s after a kill
 
   void OnTriggerEnter(Collider& other) override;
+
+ private:
+  void StruckPuff();
 };
 
 }  // namespace scopeline

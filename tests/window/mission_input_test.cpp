@@ -703,3 +703,230 @@ TEST_F(MissionWindow, TheMinimapShowsThePlayerAndTheEnemiesInItsFrame) {
 
 }  // namespace
 }  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// ---- every shot answers ----
+
+// Pixels of the square of `half` around the window's centre that pass `is`.
+int AroundCentre(const Frame& f, int half, const std::function<bool(const uint8_t*)>& is) {
+  int n = 0;
+  for (int y = f.h / 2 - half; y <= f.h / 2 + half; ++y)
+    for (int x = f.w / 2 - half; x <= f.w / 2 + half; ++x)
+      n += is(f.At(x, y));
+  return n;
+}
+bool White(const uint8_t* p) {
+  return p[0] > 235 && p[1] > 235 && p[2] > 235;
+}
+// The kill marker's red.
+bool MarkerRed(const uint8_t* p) {
+  return p[0] > 200 && p[1] < 120 && p[2] < 130;
+}
+
+class ShotAnswers : public MissionWindow {
+ protected:
+  // The overlay's pictures drawn this frame.
+  bool Drawn(const std::string& sprite) {
+    for (const render::OverlayItem& item : render::CollectOverlay(engine()))
+      if (item.kind == render::OverlayItem::Kind::kPicture && item.sprite == sprite) return true;
+    return false;
+  }
+  void Keep(const std::string& name) {
+    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
+      std::string error;
+      window->Screenshot(engine(), std::string(keep) + "/" + name + ".png", error);
+    }
+  }
+  // Aims through the scope at `target`'s body by drags and taps Fire once it is on him; the
+  // frame drawn just before the tap. False when he never came into the line of fire.
+  bool FireOnBody(GameObject& target, Frame& before) {
+    for (int wait = 0; wait < 120; ++wait) {
+      AimByDrags([&] { return BodyOf(target); }, 0.05f);
+      const Transform& t = Eye().transform;
+      const auto hit = engine().physics().Raycast(t.position(), t.forward(), 2000.0f, ~0u);
+      bool on = false;
+      for (const GameObject* o = hit ? &hit->collider->gameObject() : nullptr; o; o = o->parent())
+        on = on || o == &target;
+      if (!on || hit->collider->gameObject().name == "Head") {
+        Step(10);
+        continue;
+      }
+      before = Shot();
+      Finger(SDL_FINGERDOWN, Vec2(engine().Find("Fire")->transform.position()));
+      Step();
+      Finger(SDL_FINGERUP, Vec2(engine().Find("Fire")->transform.position()));
+      Step();
+      return true;
+    }
+    return false;
+  }
+};
+
+// A body hit the soldier lives through shows the white marker at the aim point, and no kill
+// marker; the shot that kills him shows the red one instead.
+TEST_F(ShotAnswers, ABodyHitShowsTheMarkerAndAKillShowsItsOwn) {
+  if (!std::filesystem::exists(AtlasFolder() / "ui.json")) {
+    GTEST_SKIP() << "no picture atlas at " << AtlasFolder() << ": the markers are placeholders";
+  }
+  StartMission(1);
+  Step(360);  // the soldiers walk out from behind their walls
+  GameObject* target = nullptr;
+  for (GameObject* e : LivingEnemies()) {
+    if (!e->GetComponent<DamageReceiver>()) continue;  // a ragdoll: the rifle wounds, then kills
+    if (!target || glm::length(ErrorTo(BodyOf(*e))) < glm::length(ErrorTo(BodyOf(*target))))
+      target = e;
+  }
+  ASSERT_TRUE(target);
+  TapOn("Zoom");
+  Frame before;
+  ASSERT_TRUE(FireOnBody(*target, before)) << "the soldier never came into the line of fire";
+  ASSERT_FALSE(IsDead(*target)) << "one body shot of the starter rifle kills";
+  ASSERT_LT(target->GetComponent<DamageReceiver>()->hitPoints, 100.0f) << "the shot missed";
+  const Frame hit = Shot();
+  Keep("hit_marker");
+  EXPECT_GE(AroundCentre(hit, 20, White) - AroundCentre(before, 20, White), 40)
+      << "no hit marker at the aim point";
+  EXPECT_LE(AroundCentre(hit, 36, MarkerRed) - AroundCentre(before, 36, MarkerRed), 4)
+      << "a wound shows the kill's marker";
+  EXPECT_TRUE(Drawn("hit_marker"));
+  EXPECT_FALSE(Drawn("kill_marker"));
+  Step(30);
+  EXPECT_FALSE(Drawn("hit_marker")) << "the marker stays on the view";
+
+  Step(40);  // the rifle's bolt is ready again
+  ASSERT_TRUE(FireOnBody(*target, before)) << "the soldier never came into the line of fire";
+  ASSERT_TRUE(IsDead(*target));
+  const Frame kill = Shot();
+  Keep("kill_marker");
+  EXPECT_GE(AroundCentre(kill, 36, MarkerRed) - AroundCentre(before, 36, MarkerRed), 40)
+      << "no kill marker at the aim point";
+  EXPECT_TRUE(Drawn("kill_marker"));
+  EXPECT_FALSE(Drawn("hit_marker")) << "a kill shows the wound's marker";
+}
+
+// A shot into the open ground raises a puff of dust where it lands, at the aim point, and shows
+// no marker.
+TEST_F(ShotAnswers, AMissRaisesDustWhereItLands) {
+  StartMission(1);
+  Step(5);
+  // The sand a little way out from the tower, away from every soldier's route.
+  const Vec3 eye = Eye().transform.position();
+  const Vec3 ahead = glm::normalize(Vec3(Eye().transform.forward().x, 0.0f, Eye().transform.forward().z));
+  const Vec3 right(ahead.z, 0.0f, -ahead.x);
+  Vec3 ground = eye + ahead * 14.0f + right * 6.0f;
+  const auto down = engine().physics().Raycast(ground + Vec3(0, 20, 0), {0, -1, 0}, 100.0f);
+  ASSERT_TRUE(down) << "no ground below the aim point";
+  ground = down->point;
+  TapOn("Zoom");
+  AimByDrags([&] { return ground; }, 0.1f);
+  Step(2);
+  const Frame before = Shot();
+  TapOn("Fire", 1);
+  Step(4);
+  const Frame dust = Shot();
+  Keep("miss_dust");
+  EXPECT_GE(dust.Differing(before, kWidth / 2, kHeight / 2, 10), 60)
+      << "no dust where the shot landed";
+  EXPECT_FALSE(Drawn("hit_marker"));
+  EXPECT_FALSE(Drawn("kill_marker"));
+  Step(60);
+  EXPECT_LT(Shot().Differing(before, kWidth / 2, kHeight / 2, 10), 20) << "the dust never settles";
+}
+
+// A shot on the parked vehicle behind the tower strikes a hot spark off its metal, and no dust.
+TEST_F(ShotAnswers, AMissOnMetalStrikesASpark) {
+  StartMission(1);
+  Step(5);
+  GameObject* car = engine().Find("Vehicle");
+  ASSERT_TRUE(car && car->activeInHierarchy());
+  const Vec3 top = car->transform.position() + Vec3(0.0f, 0.7f, 0.0f);
+  AimByDrags([&] { return top; }, 1.0f, 40);  // turned round to it, then finely through the scope
+  TapOn("Zoom");
+  AimByDrags([&] { return top; }, 0.1f);
+  Step(2);
+  const Frame before = Shot();
+  TapOn("Fire", 1);
+  const Frame spark = Shot();
+  Keep("miss_spark");
+  // Hot yellow to orange: bright red and green, far less blue.
+  const auto hot = [](const uint8_t* p) { return p[0] > 230 && p[1] > 150 && p[2] + 80 < p[0]; };
+  EXPECT_GE(AroundCentre(spark, 12, hot) - AroundCentre(before, 12, hot), 9)
+      << "no spark where the shot struck the metal";
+  EXPECT_FALSE(Drawn("hit_marker"));
+  Step(30);
+  EXPECT_LT(Shot().Differing(before, kWidth / 2, kHeight / 2, 10), 20) << "the spark lingers";
+}
+
+// The farthest soldier of any mission, standing where his route takes him farthest from the
+// player's eye: his muzzle flash, unzoomed, is a few bright pixels of the window.
+TEST_F(ShotAnswers, AMuzzleFlashShowsAtTheMissionsLongestRange) {
+  Run("load LevelSelection\n");
+  Run("load GamePlay\nstep 1\n");
+  const LevelManager* levels = engine().FindObjectOfType<LevelManager>();
+  ASSERT_TRUE(levels);
+  int farMission = 0;
+  std::string farName;
+  Vec3 farPoint(0.0f);
+  float farthest = 0.0f;
+  for (size_t m = 0; m < levels->Levels.size(); ++m) {
+    const Vec3 spawn = levels->playerSpawns[m]->transform.position() + Vec3(0.0f, 1.6f, 0.0f);
+    for (const auto& child : levels->Levels[m]->children()) {
+      const auto* soldier = child->GetComponent<SimpleEnemy>();
+      if (!soldier) continue;
+      for (const Vec3& p : soldier->patrol) {
+        if (glm::length(p - spawn) <= farthest) continue;
+        farthest = glm::length(p - spawn);
+        farMission = static_cast<int>(m) + 1;
+        farName = child->name;
+        farPoint = p;
+      }
+    }
+  }
+  ASSERT_GT(farMission, 0) << "no soldier in any mission";
+  StartMission(farMission);
+  GameObject* soldier = nullptr;
+  for (GameObject* e : LivingEnemies())
+    if (e->name == farName) soldier = e;
+  ASSERT_TRUE(soldier);
+  // He stands at that point facing the player, with nothing between them.
+  soldier->GetComponent<SimpleEnemy>()->SetEnabled(false);
+  soldier->GetComponent<NavAgent>()->SetEnabled(false);
+  soldier->transform.SetPosition(farPoint);
+  const Vec3 eye = Eye().transform.position();
+  soldier->transform.SetRotation(
+      EulerDegrees({0.0f, glm::degrees(std::atan2(eye.x - farPoint.x, eye.z - farPoint.z)), 0.0f}));
+  engine().ForEachObject([](GameObject& o) {
+    if (o.name == "Cover") o.SetActive(false);
+    return true;
+  });
+  GameObject* flash = soldier->GetComponent<SimpleEnemy>()->muzzleFlash;
+  ASSERT_TRUE(flash);
+  Step();
+  const Vec3 at = flash->transform.position();
+  const Vec3 d = glm::normalize(at - eye);
+  Eye().transform.SetRotation(
+      EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+  Step();
+  const Frame dark = Shot();
+  flash->SetActive(true);
+  Step();
+  const Frame lit = Shot();
+  Keep("far_flash");
+  flash->SetActive(false);
+  int bright = 0;
+  for (int y = kHeight / 2 - 12; y <= kHeight / 2 + 12; ++y) {
+    for (int x = kWidth / 2 - 12; x <= kWidth / 2 + 12; ++x) {
+      const uint8_t* p = lit.At(x, y);
+      const uint8_t* q = dark.At(x, y);
+      // Brighter than what it stands against, and the flash's hot yellow.
+      bright += p[0] + p[1] + p[2] > q[0] + q[1] + q[2] + 90 && p[0] > 220 && p[1] > 170;
+    }
+  }
+  EXPECT_GE(bright, 9) << "a flash at " << farthest << " m in mission " << farMission
+                       << " is not a few bright pixels";
+}
+
+}  // namespace
+}  // namespace scopeline

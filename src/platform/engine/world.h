@@ -31,6 +31,9 @@ class MeshRenderer : public Component {
   Vec3 center{0.0f};
   Vec3 size{1.0f};
   Material material;
+  // A light or a puff that must read from afar (a muzzle flash): drawn at least this share of
+  // the view's height across, however far it is; 0 draws it at its size alone.
+  float minViewShare = 0.0f;
   // The model part this draws ("soldier/torso", "m24/barrel"), for the renderer's batches and for
   // tests; empty for the world's own shapes.
   std::string part;

@@ -96,12 +96,25 @@ void HitZone::PassOn(float damage, Vec3 direction, Vec3 attackerPosition, GameOb
   }
   receiver->ApplyDamage(damage * multiplier, direction, attackerPosition, attacker, fromPlayer,
                         false, &gameObject(), 0.0f);
+  if (damage * multiplier > 0.0f && !receiver->isDead()) {
+    if (auto* pose = receiver->gameObject().GetComponent<SoldierPose>()) pose->Flinch();
+  }
 }
+
+namespace {
+
+// Whether the soldier's body is still jerking back from a hit.
+bool Flinching(const GameObject& soldier) {
+  const auto* pose = soldier.GetComponent<SoldierPose>();
+  return pose && pose->isFlinching();
+}
+
+}  // namespace
 
 // ---- walking ----
 
 void EnemyAI::Update() {
-  if (patrol.empty() || walkSpeed <= 0.0f) return;
+  if (patrol.empty() || walkSpeed <= 0.0f || Flinching(gameObject())) return;
   next_ %= patrol.size();
   if (StepTowards(gameObject(), patrol[next_], walkSpeed * engine().deltaTime())) {
     next_ = (next_ + 1) % patrol.size();
@@ -136,7 +149,9 @@ Vec3 SimpleEnemy::OnOwnGround(Vec3 place) const {
 void SimpleEnemy::TakeHit(int amount) {
   if (dead_) return;
   health -= static_cast<float>(amount);
-  if (health <= 0.0f || coverPoints.empty() || amount <= 0) return;
+  if (health <= 0.0f || amount <= 0) return;
+  if (auto* pose = gameObject().GetComponent<SoldierPose>()) pose->Flinch();
+  if (coverPoints.empty()) return;
   const Vec3 at = transform().position();
   hideAt_ = *std::min_element(coverPoints.begin(), coverPoints.end(), [&](Vec3 a, Vec3 b) {
     return glm::length(a - at) < glm::length(b - at);
@@ -175,6 +190,11 @@ void SimpleEnemy::Behave() {
     if ((sight = dynamic_cast<const SightSensor*>(c.get()))) break;
   }
   NavAgent* nav = gameObject().GetComponent<NavAgent>();
+  // Hit, it reels where it stands before anything else, cover included.
+  if (Flinching(gameObject())) {
+    if (nav) nav->SetDestination(transform().position());
+    return;
+  }
   if (isTakingCover()) {
     aiming_ = false;
     if (nav) {
@@ -263,6 +283,7 @@ void SimpleEnemy::Shoot(Vec3 target, bool warningShot) {
 // ---- SoldierPose ----
 
 void SoldierPose::Start() {
+  if (body) bodyRest_ = body->transform.localRotation;
   last_ = transform().position();
   receiver_ = gameObject().GetComponent<DamageReceiver>();
   soldier_ = gameObject().GetComponent<SimpleEnemy>();
@@ -274,11 +295,40 @@ void SoldierPose::HeadHit() {
   burstEnds_ = engine().time() + 0.25;
 }
 
+void SoldierPose::Flinch() {
+  flinchEnds_ = engine().time() + flinchSeconds;
+}
+
+bool SoldierPose::isFlinching() const {
+  return engine().time() < flinchEnds_;
+}
+
+// Back at once and up again more slowly: the lean is deepest a fifth into the flinch.
+void SoldierPose::Lean() {
+  if (!body || (!leaning_ && !isFlinching())) return;
+  const double left = flinchEnds_ - engine().time();
+  if (left <= 0.0 || flinchSeconds <= 0.0f) {
+    body->transform.localRotation = bodyRest_;
+    leaning_ = false;
+    return;
+  }
+  const float t = 1.0f - static_cast<float>(left) / flinchSeconds;
+  const float depth = t < 0.2f ? t / 0.2f : 1.0f - (t - 0.2f) / 0.8f;
+  body->transform.localRotation =
+      bodyRest_ * glm::angleAxis(glm::radians(-flinchDegrees * depth), Vec3(1, 0, 0));
+  leaning_ = true;
+}
+
 void SoldierPose::Update() {
   if (headBurst && headBurst->activeSelf() && engine().time() >= burstEnds_) {
     headBurst->SetActive(false);
   }
-  if ((receiver_ && receiver_->isDead()) || (soldier_ && soldier_->isDead())) return;  // lies still
+  if ((receiver_ && receiver_->isDead()) || (soldier_ && soldier_->isDead())) {
+    if (leaning_ && body) body->transform.localRotation = bodyRest_;  // it falls straight
+    leaning_ = false;
+    return;  // lies still
+  }
+  Lean();
   const Vec3 at = transform().position();
   const float walked = glm::length(Vec2(at.x - last_.x, at.z - last_.z));
   last_ = at;

@@ -159,8 +159,9 @@ class SimpleEnemy : public Component {
 };
 
 // The soldier's body as the player sees it move: legs and arms swing as it walks, the arms
-// raise the rifle while it aims, a burst shows at the head when it is hit there, and it lies
-// still once dead (the kit's fall turns the whole body).
+// raise the rifle while it aims, a burst shows at the head when it is hit there, a hit it lives
+// through jerks the body back (a flinch, while it stands still), and it lies still once dead
+// (the kit's fall turns the whole body).
 class SoldierPose : public Component {
  public:
   GameObject* leftArm = nullptr;
@@ -168,16 +169,26 @@ class SoldierPose : public Component {
   GameObject* leftLeg = nullptr;
   GameObject* rightLeg = nullptr;
   GameObject* headBurst = nullptr;  // shown for a moment after a head hit
+  GameObject* body = nullptr;       // the whole model, which leans back in a flinch
   float swingDegrees = 30.0f;
   float stride = 1.4f;  // metres walked per full swing
+  float flinchSeconds = 0.3f;   // of game time; the soldier holds still meanwhile
+  float flinchDegrees = 14.0f;  // the lean back at its deepest
 
   // A hit on the head: the burst shows.
   void HeadHit();
+  // A hit it lives through: the body jerks back and comes up again over `flinchSeconds`.
+  void Flinch();
+  bool isFlinching() const;
   float swing() const { return swing_; }
   void Start() override;
   void Update() override;
 
  private:
+  void Lean();
+  Quat bodyRest_{1.0f, 0.0f, 0.0f, 0.0f};
+  double flinchEnds_ = 0.0;
+  bool leaning_ = false;
   const DamageReceiver* receiver_ = nullptr;
   const SimpleEnemy* soldier_ = nullptr;
   Vec3 last_{0.0f};

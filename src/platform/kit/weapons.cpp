@@ -27,8 +27,46 @@ void FpsWeapon::FireFrom(Vec3 origin, Vec3 direction) {
   if (fireSound) engine().ReportSound(fireSound.name);
   if (auto hit = engine().physics().Raycast(origin, direction, range, ShotMask(engine()))) {
     if (onAim) onAim(*this, *hit);
+    const Struck before = StruckBy(*hit);
     HandleHit(*hit);
+    Answer(*hit, before);
   }
+}
+
+FpsWeapon::Struck FpsWeapon::StruckBy(const RaycastHit& hit) {
+  GameObject& target = hit.gameObject();
+  if (const auto* zone = target.GetComponent<HitZone>()) {
+    const DamageReceiver* r = zone->receiver;
+    if (!r) return {.enemy = true};
+    return {.enemy = true, .alive = !r->isDead() && r->hitPoints > 0.0f, .health = r->hitPoints};
+  }
+  if (const auto* soldier = target.GetComponentInParent<SimpleEnemy>()) {
+    return {.enemy = true, .alive = !soldier->isDead() && soldier->health > 0.0f,
+            .health = soldier->health};
+  }
+  return {};
+}
+
+void FpsWeapon::Answer(const RaycastHit& hit, const Struck& before) {
+  if (!before.enemy) {
+    // A miss: dust of what it struck, or a spark off metal.
+    const auto* look = hit.gameObject().GetComponentInParent<MeshRenderer>();
+    Impact::Spawn(engine(), Impact::KindOf(hit), hit.point, hit.normal,
+                  look ? look->material.color : Color::Hex(0xC8B8A0));
+    return;
+  }
+  const Struck after = StruckBy(hit);
+  const bool killed = before.alive && !after.alive;
+  const bool wounded = before.alive && after.alive && after.health < before.health;
+  // A body already down takes the bullet without a word; one standing and unharmed (the final
+  // shot's bullet is on its way) waits for it.
+  if (before.alive && !killed && !wounded) return;
+  Impact::Spawn(engine(), ImpactKind::kBody, hit.point, hit.normal, Color{});
+  if (!killed && !wounded) return;
+  ShotMarker* show = killed ? killMarker : hitMarker;
+  ShotMarker* other = killed ? hitMarker : killMarker;
+  if (other) other->gameObject().SetActive(false);
+  if (show) show->Show();
 }
 
 void FpsWeapon::Awake() {

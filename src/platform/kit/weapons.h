@@ -12,6 +12,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/registered_while_enabled.h"
 #include "platform/kit/fps_player.h"
+#include "platform/kit/impacts.h"
 
 namespace scopeline {
 
@@ -46,6 +47,12 @@ class FpsWeapon : public Component {
   AudioClip boltSound;
   // Content's step when a shot's ray meets something, before the hit is handled.
   std::function<void(FpsWeapon&, const RaycastHit&)> onAim;
+  // How each shot answers at once: the marker at the aim point for a hit the enemy lives
+  // through, another for a kill (scene content; none shows where they are not set), and a puff
+  // where the bullet landed (Impact). A hit that does no harm (the one that sends the final
+  // shot's bullet) shows nothing: its bullet answers when it arrives.
+  ShotMarker* hitMarker = nullptr;
+  ShotMarker* killMarker = nullptr;
 
   // Pulls the trigger: fires (Fire) when a round is in the magazine, no reload runs and the last
   // shot of the trigger is `fireInterval` ago. Returns whether it fired.
@@ -81,6 +88,17 @@ class FpsWeapon : public Component {
   virtual void BeginFrame() {}
 
  private:
+  // The enemy a ray met, if any, as it stands: alive or not, and its health.
+  struct Struck {
+    bool enemy = false;
+    bool alive = false;
+    float health = 0.0f;
+  };
+  static Struck StruckBy(const RaycastHit& hit);
+  // Tells the player what the shot that met `hit` did to the enemy it struck (`before`: that
+  // enemy as it stood before the hit was handled), or where it missed.
+  void Answer(const RaycastHit& hit, const Struck& before);
+
   int shots_ = 0;
   int rounds_ = 0;
   double nextShot_ = 0.0;

@@ -412,6 +412,8 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  // With the meshes' own program again: the sky's was the last one bound.
+  glUseProgram(meshProgram_);
   for (size_t k = 0; k < kMeshKinds; ++k)
     DrawInstances(meshes_[k], frame->clear[k], drawCalls);
 

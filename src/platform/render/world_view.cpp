@@ -30,6 +30,18 @@ class Placements {
   std::unordered_map<const GameObject*, glm::mat4> known_;
 };
 
+// Swells `model` about its centre until it stands `share` of the view's height across.
+void KeepInSight(glm::mat4& model, const WorldView& view, float share) {
+  const float extent =
+      std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+  const float distance = glm::length(Vec3(model[3]) - view.eye);
+  const float needed = share * 2.0f * distance * std::tan(glm::radians(view.fieldOfView) / 2.0f);
+  if (extent <= 0.0f || needed <= extent) return;
+  const float grow = needed / extent;
+  for (int axis = 0; axis < 3; ++axis)
+    model[axis] *= grow;
+}
+
 }  // namespace
 
 glm::mat4 WorldMatrix(const GameObject& object) {
@@ -86,6 +98,7 @@ std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
         MeshInstance instance;
         glm::mat4 m = glm::translate(placements.Of(o), look->center);
         instance.model = glm::scale(m, look->size);
+        if (look->minViewShare > 0.0f) KeepInSight(instance.model, frame.camera, look->minViewShare);
         instance.color = look->material.color;
         instance.emissive = look->material.emissive;
         const auto kind = static_cast<size_t>(look->mesh);

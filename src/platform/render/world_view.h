@@ -68,7 +68,8 @@ glm::mat4 WorldMatrix(const GameObject& object);
 WorldView ViewThrough(const Camera& camera, float aspect);
 
 // Reads the scene: the first active Camera, the first active Environment, and every active
-// MeshRenderer and Trail. Nothing when no camera is active.
+// MeshRenderer and Trail (one with a `minViewShare` swollen to it where it is farther). Nothing
+// when no camera is active.
 std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect);
 
 }  // namespace scopeline::render

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -152,6 +153,37 @@ TEST(PixelsAcross, GrowsWithTheZoomAndShrinksWithTheDistance) {
   EXPECT_GT(PixelsAcross(arm(80.0f), view, 720), 24.0f);
   // Behind the eye or at it: never a division by nothing.
   EXPECT_TRUE(std::isfinite(PixelsAcross(arm(0.0f), view, 720)));
+}
+
+// A light that must read from afar (a muzzle flash) keeps its least share of the view however
+// far it stands, at its own place; near, or zoomed in on, it keeps its own size.
+TEST_F(OverlayTest, AFarLightKeepsItsLeastShareOfTheView) {
+  GameObject* flash = nullptr;
+  Build([&](Scene& s) {
+    GameObject* eye = s.CreateObject("Eye");
+    eye->AddComponent<Camera>()->fieldOfView = 60.0f;
+    flash = s.CreateObject("Flash");
+    auto* look = flash->AddComponent<MeshRenderer>();
+    look->mesh = MeshKind::kSphere;
+    look->size = Vec3(0.25f);
+    look->material.color = Color::Hex(0xFFD070, 0.9f);
+    look->minViewShare = 5.0f / 720.0f;
+  });
+  const auto seen = [&](float distance, float fov) {
+    flash->transform.SetPosition({0.0f, 0.0f, distance});
+    engine.Find("Eye")->GetComponent<Camera>()->fieldOfView = fov;
+    const auto frame = CollectWorld(engine, 16.0f / 9.0f);
+    const MeshInstance& i = frame->clear[static_cast<size_t>(MeshKind::kSphere)].at(0);
+    EXPECT_NEAR(i.model[3][2], distance, 1e-3f) << "swollen away from its place";
+    return std::pair{PixelsAcross(i, frame->camera, 720), glm::length(Vec3(i.model[0]))};
+  };
+  for (const float distance : {60.0f, 145.0f, 400.0f}) {
+    EXPECT_NEAR(seen(distance, 60.0f).first, 5.0f, 0.01f) << distance << " m, unzoomed";
+  }
+  EXPECT_FLOAT_EQ(seen(10.0f, 60.0f).second, 0.25f) << "near, it is drawn at its size";
+  EXPECT_FLOAT_EQ(seen(145.0f, 4.0f).second, 0.25f) << "through the scope, at its size";
+  flash->GetComponent<MeshRenderer>()->minViewShare = 0.0f;
+  EXPECT_FLOAT_EQ(seen(400.0f, 60.0f).second, 0.25f) << "a look without a least share";
 }
 
 TEST(CoveredPixels, CountsEachTriangleOverThePixelsItCoversInsideTheBox) {
