@@ -46,6 +46,8 @@ const std::vector<KeyInfo>& AllKeys() {
                    kWatchaddCoin,
                    kWatchaddHealth,
                    kNumberOfTheKilledEnemy,
+                   kNumberOfHeadShots,
+                   kNumberOfMissionsWon,
                    kAccept,
                    kNewValueDay1}) {
       add(n, KeyType::kInt);
