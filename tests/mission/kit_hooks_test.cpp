@@ -73,9 +73,10 @@ TEST_F(KitHooksTest, KillFeedbackFadesOnTheRealClockAndANewKillRestartsIt) {
     Run(0.4);
     EXPECT_FALSE(popup->activeInHierarchy()) << speed << ": the pop-up went in its own time";
     EXPECT_TRUE(Shown("HeadShot")) << speed;
+    Run(0.5);
     EXPECT_GT(fade->opacity(), 0.0f) << speed;
     EXPECT_LT(fade->opacity(), 1.0f) << speed << ": fading";
-    Run(0.4);
+    Run(0.3);
     EXPECT_FALSE(Shown("HeadShot")) << speed;
     // Shown again later, it shows whole.
     score.HeadShots();

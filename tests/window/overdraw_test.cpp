@@ -139,7 +139,8 @@ TEST_F(Overdraw, TheWorldIsNotDrawnUnderTheScopesBlackAndLooksTheSame) {
 TEST_F(Overdraw, APanelOverAnotherScreenHidesItWhole) {
   SCOPELINE_NEED_DISPLAY();
   const std::string pause =
-      "load LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\ntap btn_pause\nrun 0.3\n";
+      // The pause's advert goes first.
+      "load LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\ntap btn_pause\nrun 1.5\n";
   const struct {
     const char* name;
     std::string script;
@@ -164,13 +165,24 @@ TEST_F(Overdraw, APanelOverAnotherScreenHidesItWhole) {
       chain.insert(p);
     std::vector<GameObject*> others;
     host->engine().ForEachObject([&](GameObject& o) {
-      if (!chain.count(&o) && (!o.parent() || chain.count(o.parent()))) others.push_back(&o);
+      const GameObject* parent = o.parent();
+      if (!chain.count(&o) && (!parent || (chain.count(parent) && parent != panel)))
+        others.push_back(&o);
       return true;
     });
     for (GameObject* o : others)
       o->SetActive(false);
     const Picture alone = Draw(true);
     ExpectSame(whole, alone, 0, over.name);
+    for (size_t i = 0; i < whole.rgba.size(); i += 4) {
+      if (std::equal(&whole.rgba[i], &whole.rgba[i] + 3, &alone.rgba[i])) continue;
+      const auto px = static_cast<int>(i / 4);
+      ADD_FAILURE() << over.name << ": first differing pixel " << px % whole.w << ", "
+                    << px / whole.w << ": " << int(whole.rgba[i]) << " " << int(whole.rgba[i + 1])
+                    << " " << int(whole.rgba[i + 2]) << " against " << int(alone.rgba[i]) << " "
+                    << int(alone.rgba[i + 1]) << " " << int(alone.rgba[i + 2]);
+      break;
+    }
   }
 }
 
