@@ -18,7 +18,8 @@ void AddBriefing(Scene& scene, GameObject* dialog, GameObject* card) {
   auto* briefing = dialog->AddComponent<MissionUI>();
   briefing->panelMission = dialog;
   auto line = [&](const char* name, const char* term, float y, TextLook look) {
-    Text* text = Label(scene, dialog, name, "", {.at = OnScreen({960, y}), .size = {900, 64}}, look);
+    Text* text =
+        Label(scene, dialog, name, "", {.at = OnScreen({960, y}), .size = {900, 64}}, look);
     Localise(text, term);
     return text->gameObject().GetComponent<LocalizedText>();
   };
@@ -92,7 +93,8 @@ void BuildLevelSelection(Scene& scene) {
   Scrim(dialog);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
   // The card, and over it (the dialog's own children) the briefing and the play button.
-  GameObject* card = Card(scene, dialog, "Frame", {.at = OnScreen({960, 560}), .size = {1000, 640}});
+  GameObject* card =
+      Card(scene, dialog, "Frame", {.at = OnScreen({960, 560}), .size = {1000, 640}});
   Text* briefing =
       Label(scene, dialog, "Briefing", "READY?", {.at = OnScreen({960, 800}), .size = {800, 100}},
             {.size = style::kTitle, .bold = true});
@@ -101,7 +103,6 @@ void BuildLevelSelection(Scene& scene) {
   ActionButton(scene, dialog, *selection, "playbutton",
                {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
   selection->startmission = dialog;
-
 }
 
 }  // namespace scopeline::content

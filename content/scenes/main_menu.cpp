@@ -299,17 +299,21 @@ void AddStatistics(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     Text* Statistics::*label;
     Color accent;
   } tiles[] = {
-      {"StatKills", "glyph_fire", "UI.Statistics.Kills", &Statistics::KilledEnemies, style::kWarning},
+      {"StatKills", "glyph_fire", "UI.Statistics.Kills", &Statistics::KilledEnemies,
+       style::kWarning},
       {"StatHeadShots", "headshot", "UI.Statistics.HeadShots", &Statistics::HeadShoots,
        style::kCoins},
       {"StatMissionsWon", "star", "UI.Statistics.MissionsWon", &Statistics::MissionsWon,
        style::kSuccess}};
   for (size_t i = 0; i < std::size(tiles); ++i) {
     const float x = -370.0f + 370.0f * static_cast<float>(i);
-    GameObject* tile = Card(scene, card, tiles[i].name, {.at = {x, -40}, .size = {340, 340}});
+    // In Persian the row reads from the right: kills first there too.
+    GameObject* tile = MirrorInRightToLeft(
+        Card(scene, card, tiles[i].name, {.at = {x, -40}, .size = {340, 340}}), kCanvasCentre.x);
     Picture(scene, tile, "Icon", tiles[i].icon, {.at = {0, 90}, .size = {240, 90}});
-    statistics->*tiles[i].label = Label(scene, tile, "Count", "0", {.at = {0, -15}, .size = {300, 80}},
-                                        {.size = style::kTitle, .color = tiles[i].accent, .bold = true});
+    statistics->*tiles[i].label =
+        Label(scene, tile, "Count", "0", {.at = {0, -15}, .size = {300, 80}},
+              {.size = style::kTitle, .color = tiles[i].accent, .bold = true});
     TermLabel(scene, tile, "Name", tiles[i].term, {.at = {0, -110}, .size = {320, 50}},
               {.color = style::kTextSecondary});
   }

@@ -277,7 +277,8 @@ TEST_F(PlayWindow, TheChainsRewardPopUpClosesOnAClickOfItsOk) {
     WaitForCommitted(save.path(), "NewValueDay1", "1", 1.0);
   }
   ASSERT_EQ(CommittedValue(save.path(), "NewValueDay1"), "1") << "day 1 was not claimed";
-  Click(window, PathInWindow("MainMenu", "DaiyBonusMultiplePanel/DailyBonusPopupDay1/Frame/PopupOff"));
+  Click(window,
+        PathInWindow("MainMenu", "DaiyBonusMultiplePanel/DailyBonusPopupDay1/Frame/PopupOff"));
   Click(window, PathInWindow("MainMenu", "DaiyBonusMultiplePanel/Frame/BacktoMainMenuPan"));
   Click(window, PathInWindow("MainMenu", "MainmenuPanel/btn_Play"));
   EXPECT_TRUE(game.WaitFor("scene LevelSelection"))

@@ -15,7 +15,8 @@ float Opacity(const GameObject& object) {
   float opacity = 1.0f;
   for (const GameObject* o = &object; o; o = o->parent()) {
     if (const Animator* a = o->GetComponent<Animator>(); a && a->enabled()) opacity *= a->opacity();
-    if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled()) opacity *= g->alpha;
+    if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled())
+      opacity *= g->alpha;
   }
   return opacity;
 }
