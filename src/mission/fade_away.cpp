@@ -16,7 +16,14 @@ void FadeAway::Awake() {
   if (!group_) group_ = gameObject().AddComponent<CanvasGroup>();
 }
 
-void FadeAway::OnEnable() { Restart(); }
+void FadeAway::OnEnable() {
+  // Shown again after its panel was away (a pause): it keeps its time, and goes at once if that
+  // has passed. Shown anew: a new time.
+  if (!hiddenWithPanel_) Restart();
+  hiddenWithPanel_ = false;
+}
+
+void FadeAway::OnDisable() { hiddenWithPanel_ = gameObject().activeSelf(); }
 
 void FadeAway::Restart() {
   shownAt_ = engine().unscaledTime();

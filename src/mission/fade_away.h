@@ -23,12 +23,14 @@ class FadeAway : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:
   void SetOpacity(float opacity);
   double shownAt_ = 0.0;
   CanvasGroup* group_ = nullptr;  // the picture's opacity, on its own object
+  bool hiddenWithPanel_ = false;  // it went with a parent, its own flag still on
 };
 
 }  // namespace scopeline

@@ -78,6 +78,14 @@ TEST_F(KitHooksTest, KillFeedbackFadesOnTheRealClockAndANewKillRestartsIt) {
     EXPECT_LT(fade->opacity(), 1.0f) << speed << ": fading";
     Run(0.3);
     EXPECT_FALSE(Shown("HeadShot")) << speed;
+    // A pause hides the HUD with a banner on it; back after its time, the banner is gone.
+    score.HeadShots();
+    Run(0.5);
+    gm().btn_pause();
+    Run(2.0);
+    gm().btn_resume();
+    engine.Frame();
+    EXPECT_FALSE(Shown("HeadShot")) << speed << ": an old banner came back with the HUD";
     // Shown again later, it shows whole.
     score.HeadShots();
     engine.Frame();
