@@ -416,6 +416,8 @@ void AddMissionReport(Scene& scene, GameObject* wonCard) {
     Text* text = Label(scene, row, l.name, "", {.at = {l.x, 0}, .size = {250, 60}},
                        {.size = style::kBody, .color = l.color, .bold = true});
     Localise(text, l.term, "0");
+    // In Persian the row reads from the right: the kills first there too.
+    MirrorInRightToLeft(&text->gameObject(), kCanvasCentre.x);
     report->*l.line = text->gameObject().GetComponent<LocalizedText>();
   }
 }
