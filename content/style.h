@@ -36,6 +36,8 @@ inline constexpr Color kSuccess = Color::Hex(0x3DDC84);
 inline constexpr Color kWarning = Color::Hex(0xFF6B57);
 // What lies behind a pop-up: the screen under it, darkened, and no longer pressable.
 inline constexpr Color kScrim = Color::Hex(0x0B0F13, 0.78f);
+// The ground of a panel that stands over another screen: opaque, so the two never mix.
+inline constexpr Color kBackdrop = Color::Hex(0x0B0F13);
 // The front screens' and full-page menus' ground.
 inline constexpr Color kGround = Color::Hex(0x12181E);
 inline constexpr Color kBlack = Color::Hex(0x000000);

@@ -57,6 +57,8 @@ void Scrim(GameObject* panel) {
   Fill(panel, style::kScrim);
 }
 
+void Backdrop(GameObject* panel) { Fill(panel, style::kBackdrop); }
+
 GameObject* Card(Scene& scene, GameObject* parent, std::string name, Place place) {
   GameObject* card = Element(scene, parent, std::move(name), place);
   Fill(card, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder);

@@ -68,6 +68,9 @@ Image* Fill(GameObject* o, Color color, float radius = 0.0f, Color border = Colo
             float borderWidth = 0.0f);
 // A panel's ground that darkens the screen under it and takes the fingers meant for it.
 void Scrim(GameObject* panel);
+// The ground of a panel that stands over another screen (consent over the title, settings over
+// the pause): opaque, it hides that screen whole and takes its fingers.
+void Backdrop(GameObject* panel);
 // The panel look: a rounded dark card with its thin border.
 GameObject* Card(Scene& scene, GameObject* parent, std::string name, Place place);
 // A picture on an element of its own; it takes no finger.

@@ -134,13 +134,6 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
                                  {.at = OnScreen({x + 70, 620}), .size = {72, 72}});
     chest->claimedTick->SetActive(false);
 
-    GameObject* popup = Panel(scene, panel, "DailyBonusPopupDay" + day, {.hidden = true});
-    chest->DailyBonusPopup = popup;
-    GameObject* frame = DialogCard(scene, popup, {900, 520}, "UI.Reward");
-    chest->DailyValue = Label(scene, frame, "DailyValue", "", {.at = {0, 20}, .size = {820, 110}},
-                              {.size = style::kHeading, .color = style::kCoins, .bold = true});
-    ActionButton(scene, frame, *chest, "PopupOff", {.at = {0, -160}, .size = {360, 110}},
-                 Look::kPrimary, "UI.OK");
     shown[i] = {coinsLabel, chest};
 
     if (!config) continue;
@@ -155,6 +148,19 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
       chest->CoinsGive = static_cast<int>(std::clamp(*coins, 0.0, 1'000'000.0));
   }
   for (const auto& [label, chest] : shown) label->text = std::to_string(chest->CoinsGive);
+  // The reward pop-ups come after every card and chest, so each is drawn over the whole chain and
+  // takes the fingers before any of it.
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SevenDayChest* chest = shown[i].second;
+    GameObject* popup =
+        Panel(scene, panel, "DailyBonusPopupDay" + std::to_string(i + 1), {.hidden = true});
+    chest->DailyBonusPopup = popup;
+    GameObject* frame = DialogCard(scene, popup, {900, 520}, "UI.Reward");
+    chest->DailyValue = Label(scene, frame, "DailyValue", "", {.at = {0, 20}, .size = {820, 110}},
+                              {.size = style::kHeading, .color = style::kCoins, .bold = true});
+    ActionButton(scene, frame, *chest, "PopupOff", {.at = {0, -160}, .size = {360, 110}},
+                 Look::kPrimary, "UI.OK");
+  }
 }
 
 }  // namespace scopeline::content

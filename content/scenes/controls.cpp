@@ -133,8 +133,8 @@ GameObject* AddControlCanvas(Scene& scene) {
 
 GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
   GameObject* panel = Panel(scene, parent, "customizationPanel", {.hidden = true});
-  // The handles over a darkened screen.
-  Fill(panel, style::kScrim);
+  // The handles alone on the screen: the controls in play or the pause under them stay hidden.
+  Backdrop(panel);
   for (const ControlPlace& place : kPlaces)
     AddDrag(AddControl(scene, panel, place), place.id);
   return panel;

@@ -81,6 +81,7 @@ void AddPrivacyPolicy(Scene& scene, GameObject* canvas) {
   policy->policyUrl = PrivacyPolicyLink(scene);
   GameObject* panel = Panel(scene, canvas, "PrivacyPolicyPan");
   GameObject* card = DialogCard(scene, panel, {1200, 640}, "UI.Privacy.Title");
+  Backdrop(panel);
   Text* notice = Label(scene, card, "PrivacyNotice",
                        "We keep your progress on this device. Read how we use advertising data.",
                        {.at = {0, 60}, .size = {1140, 150}}, {.size = style::kSmallest});

@@ -11,6 +11,7 @@
 #include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
 #include "mission/final_shot_camera.h"
+#include "mission/fade_away.h"
 #include "mission/game_layers.h"
 #include "menus/deduction_money.h"
 #include "mission/game_manager.h"
@@ -25,6 +26,8 @@
 #include "platform/kit/impacts.h"
 #include "platform/kit/minimap.h"
 #include "screens/key_press_paused.h"
+#include "screens/localized_text.h"
+#include "screens/mission_ui.h"
 #include "state/chapters.h"
 #include "state/level_manager.h"
 #include "state/preferences.h"
@@ -474,11 +477,13 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
     GameObject* popup =
         Picture(scene, bar, "Reward" + std::to_string(i), "reward" + std::to_string(i),
                 {.at = OnScreen({960, 700}), .size = {360, 140}});
+    popup->AddComponent<FadeAway>();
     popup->SetActive(false);
     score->scoreobjects.push_back(popup);
   }
   score->HeadShot =
       Picture(scene, bar, "HeadShot", "headshot", {.at = OnScreen({960, 820}), .size = {560, 150}});
+  score->HeadShot->AddComponent<FadeAway>();
   score->HeadShot->SetActive(false);
   return bar;
 }
@@ -542,6 +547,7 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   // Wide, in two columns, as a landscape screen has room: the sound on the left (its switch, the
   // two volumes, vibration), the look and the control layout on the right, Done below both.
   GameObject* settingsCard = DialogCard(scene, settings, {1720, 660}, "UI.Settings");
+  Backdrop(settings);
   GameObject* soundColumn =
       Element(scene, settingsCard, "SoundColumn", {.at = {-420, 0}, .size = {840, 460}});
   GameObject* lookColumn =
@@ -568,6 +574,30 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
                {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Save");
 }
 
+// What the mission paid, on the won panel between its message and its buttons: kills, head shots
+// and coins, side by side.
+void AddMissionReport(Scene& scene, GameObject* wonCard) {
+  GameObject* row = Element(scene, wonCard, "MissionReport", {.at = {0, -75}, .size = {780, 70}});
+  auto* report = row->AddComponent<MissionReport>();
+  const struct {
+    const char* name;
+    const char* term;
+    float x;
+    Color color;
+    LocalizedText* MissionReport::*line;
+  } lines[] = {{"ReportKills", "UI.Won.Kills", -260, style::kText, &MissionReport::kills},
+               {"ReportHeadShots", "UI.Won.HeadShots", 0, style::kText, &MissionReport::headShots},
+               {"ReportCoins", "UI.Won.Coins", 260, style::kCoins, &MissionReport::coins}};
+  for (const auto& l : lines) {
+    Text* text = Label(scene, row, l.name, "", {.at = {l.x, 0}, .size = {250, 60}},
+                       {.size = style::kBody, .color = l.color, .bold = true});
+    Localise(text, l.term, "0");
+    // In Persian the row reads from the right: the kills first there too.
+    MirrorInRightToLeft(&text->gameObject(), kCanvasCentre.x);
+    report->*l.line = text->gameObject().GetComponent<LocalizedText>();
+  }
+}
+
 // The end of a mission: won (the next mission, or all of them complete) or lost. Gives the
 // won panel, which the final shot's camera shows.
 GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
@@ -575,7 +605,7 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   gm.pnLevelComplete = won;
   GameObject* wonCard = MissionCard(scene, won, "UI.Won");
   // The mission's number, or that every mission is complete, in the same place.
-  constexpr Place kWonMessage{.at = {0, 60}, .size = {760, 180}};
+  constexpr Place kWonMessage{.at = {0, 90}, .size = {760, 160}};
   gm.levelComp = Element(scene, wonCard, "levelComp", kWonMessage);
   TermLabel(scene, gm.levelComp, "MissionCaption", "UI.Mission", {.at = {0, 50}, .size = {400, 44}},
             {.color = style::kTextSecondary});
@@ -588,6 +618,7 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
                  {.size = style::kHeading, .color = style::kSuccess, .bold = true}),
            "UI.AllMissionsComplete");
   gm.GameComp->SetActive(false);
+  AddMissionReport(scene, wonCard);
   gm.nextButton = &ActionButton(scene, wonCard, gm, "btn_Next",
                                 {.at = {260, -190}, .size = {230, 100}}, Look::kPrimary, "UI.Next")
                        ->gameObject();
@@ -647,10 +678,11 @@ void BuildGamePlay(Scene& scene) {
   // so they are drawn over the controls and take the fingers meant for them.
   GameObject* controlCanvas = AddControlCanvas(scene);
   AddGrenadeBadge(scene, controlCanvas);
+  // The minimap belongs to the view in play: the pop-ups are drawn over it too.
+  GameObject* minimap = AddMinimapFrame(scene);
   AddPausePanels(scene, gm, manager);
   GameObject* won = AddEndPanels(scene, gm, manager);
   AddMusic(scene, gm);
-  GameObject* minimap = AddMinimapFrame(scene);
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
   FinalShotCamera& finalShot = AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
   // The final shot's bullet and its target fill the screen; the won panel keeps the HUD hidden.

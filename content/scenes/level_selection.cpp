@@ -1,11 +1,44 @@
 #include "state/level_selection.h"
 
 #include "content/scenes/builders.h"
+#include "content/scenes/mission_layouts.h"
 #include "content/ui_builder.h"
+#include "screens/localized_text.h"
+#include "screens/mission_ui.h"
 #include "platform/engine/media.h"
 #include "state/chapters.h"
 
 namespace scopeline::content {
+
+namespace {
+
+// The chosen mission's briefing on the start dialog: its number, chapter and place, and its enemy
+// total; and the button that closes the dialog without playing.
+void AddBriefing(Scene& scene, GameObject* dialog, GameObject* card) {
+  auto* briefing = dialog->AddComponent<MissionUI>();
+  briefing->panelMission = dialog;
+  auto line = [&](const char* name, const char* term, float y, TextLook look) {
+    Text* text =
+        Label(scene, dialog, name, "", {.at = OnScreen({960, y}), .size = {900, 64}}, look);
+    Localise(text, term);
+    return text->gameObject().GetComponent<LocalizedText>();
+  };
+  briefing->missionLine =
+      line("BriefingMission", "UI.Briefing.Mission", 705, {.size = style::kHeading, .bold = true});
+  briefing->txtMission = briefing->missionLine->text;
+  briefing->chapterLine =
+      line("BriefingChapter", "UI.Chapter.1", 630, {.size = style::kBody, .bold = true});
+  briefing->placeLine =
+      line("BriefingPlace", "UI.Chapter.1.Place", 570, {.color = style::kTextSecondary});
+  briefing->enemiesLine = line("BriefingEnemies", "UI.Briefing.Enemies", 495,
+                               {.size = style::kBody, .color = style::kWarning, .bold = true});
+  const ContentLog log = [&](const std::string& text) { scene.engine().Log(text); };
+  for (const MissionLayout& layout : LoadMissions(log))
+    briefing->enemyTotals.push_back(static_cast<int>(layout.enemies.size()));
+  CloseButton(scene, card, *briefing, "btnCloseBriefing");
+}
+
+}  // namespace
 
 void BuildLevelSelection(Scene& scene) {
   AddToast(scene);
@@ -51,22 +84,25 @@ void BuildLevelSelection(Scene& scene) {
     selection->levels.push_back(b);
   }
 
-  // The start dialog: over the whole screen, it keeps fingers off the missions under it.
+  IconButton(scene, canvas, *selection, "btn_back", {.at = OnScreen({90, 1020}), .size = {96, 96}},
+             "back");
+
+  // The start dialog, last: over the whole screen, it keeps fingers off the missions and the way
+  // back under it.
   GameObject* dialog = Panel(scene, canvas, "startmission", {.hidden = true});
   Scrim(dialog);
   dialog->AddComponent<Animator>()->clips.push_back({"StartMission", 0.5f, {}});
   // The card, and over it (the dialog's own children) the briefing and the play button.
-  Card(scene, dialog, "Frame", {.at = OnScreen({960, 520}), .size = {900, 440}});
+  GameObject* card =
+      Card(scene, dialog, "Frame", {.at = OnScreen({960, 560}), .size = {1000, 640}});
   Text* briefing =
-      Label(scene, dialog, "Briefing", "READY?", {.at = OnScreen({960, 620}), .size = {800, 110}},
+      Label(scene, dialog, "Briefing", "READY?", {.at = OnScreen({960, 800}), .size = {800, 100}},
             {.size = style::kTitle, .bold = true});
   Localise(briefing, "UI.Briefing");
+  AddBriefing(scene, dialog, card);
   ActionButton(scene, dialog, *selection, "playbutton",
                {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
   selection->startmission = dialog;
-
-  IconButton(scene, canvas, *selection, "btn_back", {.at = OnScreen({90, 1020}), .size = {96, 96}},
-             "back");
 }
 
 }  // namespace scopeline::content

@@ -14,6 +14,7 @@
 #include "menus/main_menu_ui.h"
 #include "menus/rewarded_video_point_manager.h"
 #include "menus/shop_tab.h"
+#include "mission/score_script.h"
 
 namespace scopeline::content {
 
@@ -263,6 +264,9 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
                b.icon);
   ActionButton(scene, mainPanel, menu, "iInfoPanOn",
                {.at = OnScreen({700, kBarY}), .size = {230, 92}}, Look::kSecondary, "UI.About");
+  ActionButton(scene, mainPanel, menu, "StatisticsPanOn",
+               {.at = OnScreen({945, kBarY}), .size = {230, 92}}, Look::kSecondary,
+               "UI.Statistics");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
                                     "RoyaleBattlePan", "CombatFieldPan"};
   for (size_t i = 0; i < 5; ++i)
@@ -301,12 +305,51 @@ void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
             {.at = {0, -230}, .size = {1000, 90}});
 }
 
-// The about panel and the message pop-ups.
-void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+// The about panel.
+void AddAbout(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", {.hidden = true});
   GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
   CloseButton(scene, about, menu, "iInfoPanOff");
   TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, -40}, .size = {960, 240}});
+}
+
+// The statistics panel: the player's lifetime counts as the store keeps them, each as a tile.
+void AddStatistics(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  menu.StatisticsPanel = Panel(scene, canvas, "StatisticsPanel", {.hidden = true});
+  GameObject* card = DialogCard(scene, menu.StatisticsPanel, {1200, 600}, "UI.Statistics.Title");
+  CloseButton(scene, card, menu, "StatisticsPanOff");
+  auto* statistics = menu.StatisticsPanel->AddComponent<Statistics>();
+  statistics->lifetime = true;
+  const struct {
+    const char* name;
+    const char* icon;
+    const char* term;
+    Text* Statistics::*label;
+    Color accent;
+  } tiles[] = {
+      {"StatKills", "glyph_fire", "UI.Statistics.Kills", &Statistics::KilledEnemies,
+       style::kWarning},
+      {"StatHeadShots", "headshot", "UI.Statistics.HeadShots", &Statistics::HeadShoots,
+       style::kCoins},
+      {"StatMissionsWon", "star", "UI.Statistics.MissionsWon", &Statistics::MissionsWon,
+       style::kSuccess}};
+  for (size_t i = 0; i < std::size(tiles); ++i) {
+    const float x = -370.0f + 370.0f * static_cast<float>(i);
+    // In Persian the row reads from the right: kills first there too.
+    GameObject* tile = MirrorInRightToLeft(
+        Card(scene, card, tiles[i].name, {.at = {x, -40}, .size = {340, 340}}), kCanvasCentre.x);
+    Picture(scene, tile, "Icon", tiles[i].icon, {.at = {0, 90}, .size = {240, 90}});
+    statistics->*tiles[i].label =
+        Label(scene, tile, "Count", "0", {.at = {0, -15}, .size = {300, 80}},
+              {.size = style::kTitle, .color = tiles[i].accent, .bold = true});
+    TermLabel(scene, tile, "Name", tiles[i].term, {.at = {0, -110}, .size = {320, 50}},
+              {.color = style::kTextSecondary});
+  }
+}
+
+// The message pop-ups, last of the menu's panels: a message raised over any page (the points
+// panel asking for a video) is drawn over it and takes its fingers.
+void AddMessagePopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject** popups[] = {&menu.ADSNotAvailable, &menu.InternetNotConnected,
                            &menu.ThousandCoinsGets, &menu.OneHealthGets, &menu.OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
@@ -365,16 +408,17 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddLookRows(scene, lookColumn, 170);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
             {.at = {0, -270}, .size = {1500, 110}});
-  menu.customizationPanel = AddCustomizationPanel(scene, settings);
-  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
-            {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
-  ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
-               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Done");
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
   IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff",
              {.at = OnScreen({90, 990}), .size = {96, 96}}, "back");
+  // The layout editor last, over the whole settings page.
+  menu.customizationPanel = AddCustomizationPanel(scene, settings);
+  TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
+            {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
+  ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
+               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Done");
   settings->SetActive(false);
 }
 
@@ -423,11 +467,13 @@ void BuildMainMenu(Scene& scene) {
   AddCharacters(scene, *menu, watch, mainPanel);
   AddMainButtons(scene, mainPanel, *menu);
   AddInventory(scene, canvas, *menu);
-  AddAboutAndPopups(scene, canvas, *menu);
+  AddAbout(scene, canvas, *menu);
+  AddStatistics(scene, canvas, *menu);
   menu->Canvas1 = canvas;
   AddChapterLists(scene, canvas, *menu);
   AddSettingsCanvas(scene, canvas, *menu);
   AddVideoPointsPanel(scene, canvas, *menu);
+  AddMessagePopups(scene, canvas, *menu);
 }
 
 }  // namespace scopeline::content

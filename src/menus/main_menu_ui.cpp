@@ -48,6 +48,8 @@ const TypeInfo& MainMenuUI::Type() {
         .Op("SetingBack", &MainMenuUI::SetingBack)
         .Op("iInfoPanOn", &MainMenuUI::iInfoPanOn)
         .Op("iInfoPanOff", &MainMenuUI::iInfoPanOff)
+        .Op("StatisticsPanOn", &MainMenuUI::StatisticsPanOn)
+        .Op("StatisticsPanOff", &MainMenuUI::StatisticsPanOff)
         .Op("adnotavailable", &MainMenuUI::adnotavailable)
         .Op("InternetnotAVAIL", &MainMenuUI::InternetnotAVAIL)
         .Op("Thousndcoin", &MainMenuUI::Thousndcoin)
@@ -339,6 +341,17 @@ void MainMenuUI::iInfoPanOn() {
 
 void MainMenuUI::iInfoPanOff() {
   Show(iInfoPanel, false);
+  Show(Watch3DoBjectsCamera, true);
+}
+
+// The statistics panel covers the showroom, as the about panel does.
+void MainMenuUI::StatisticsPanOn() {
+  Show(StatisticsPanel, true);
+  Show(Watch3DoBjectsCamera, false);
+}
+
+void MainMenuUI::StatisticsPanOff() {
+  Show(StatisticsPanel, false);
   Show(Watch3DoBjectsCamera, true);
 }
 

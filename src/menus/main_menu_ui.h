@@ -47,6 +47,7 @@ class MainMenuUI : public Component {
   GameObject* InventoryPanel = nullptr;
   GameObject* DaiyBonusPanel = nullptr;
   GameObject* iInfoPanel = nullptr;
+  GameObject* StatisticsPanel = nullptr;  // the player's lifetime counts
   GameObject* Canvas1 = nullptr;
   GameObject* Canvas2 = nullptr;
   GameObject* customizationPanel = nullptr;
@@ -140,6 +141,8 @@ class MainMenuUI : public Component {
   void SetingBack();
   void iInfoPanOn();
   void iInfoPanOff();
+  void StatisticsPanOn();
+  void StatisticsPanOff();
   void adnotavailable();
   void InternetnotAVAIL();
   void Thousndcoin();

@@ -10,6 +10,7 @@
 #include "services/google_play_service.h"
 #include "services/toast.h"
 #include "state/chapters.h"
+#include "state/counts.h"
 #include "state/keys.h"
 #include "state/preferences.h"
 
@@ -100,6 +101,9 @@ void GameManager::LevelComplete() {
 
 Task GameManager::waitlevelComplete() {
   engine().Log("Level Complete");
+  // Every win counts for the statistics panel, replays included.
+  SettingsStore& store = engine().store();
+  store.SetInt(keys::kNumberOfMissionsWon, AddToCount(store.GetInt(keys::kNumberOfMissionsWon), 1));
   Preferences* prefs = Preferences::Instance;
   const int n = MissionCount();
   const int level = prefs ? prefs->Level() : 1;

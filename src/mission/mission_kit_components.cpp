@@ -11,6 +11,7 @@
 #include "platform/kit/slow_motion.h"
 #include "state/counts.h"
 #include "state/keys.h"
+#include "state/mission_tally.h"
 
 namespace scopeline {
 namespace {
@@ -31,7 +32,16 @@ void LowerEnemyCount(Engine& engine) {
 
 }  // namespace
 
+void CountHeadShot(Engine& engine) {
+  MissionTally& tally = engine.State<MissionTally>();
+  tally.headShots = AddToCount(tally.headShots, 1);
+  SettingsStore& store = engine.store();
+  store.SetInt(keys::kNumberOfHeadShots, AddToCount(store.GetInt(keys::kNumberOfHeadShots), 1));
+}
+
 void CountKilledEnemy(Engine& engine) {
+  MissionTally& tally = engine.State<MissionTally>();
+  tally.kills = AddToCount(tally.kills, 1);
   SettingsStore& store = engine.store();
   store.SetInt(keys::kNumberOfTheKilledEnemy,
                AddToCount(store.GetInt(keys::kNumberOfTheKilledEnemy), 1));
@@ -200,6 +210,7 @@ const TypeInfo& MissionHitZone::Type() {
 
 void MissionHitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition,
                              GameObject* attacker, bool fromPlayer) {
+  const bool standing = receiver && !receiver->isDead();
   PassOn(damage, direction, attackerPosition, attacker, fromPlayer);
   if (!fromPlayer) return;
   if (!headShotSound) {
@@ -207,6 +218,7 @@ void MissionHitZone::TakeHit(float damage, Vec3 direction, Vec3 attackerPosition
     return;
   }
   engine().ReportSound(headShotSound.name);
+  if (standing) CountHeadShot(engine());
   if (engine().RandomValue() <= slowMotionChance) {
     if (ScoreScript::instance) ScoreScript::instance->HeadShots();
     SlowMotion::Begin(engine(), slowMotionTime);

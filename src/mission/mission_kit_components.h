@@ -93,5 +93,8 @@ class MissionSoldier : public SimpleEnemy {
 
 // Counts one more killed enemy for the leaderboard and logs it.
 void CountKilledEnemy(Engine& engine);
+// A player's hit on the head of an enemy still standing: the mission's tally and the lifetime
+// count grow by one.
+void CountHeadShot(Engine& engine);
 
 }  // namespace scopeline

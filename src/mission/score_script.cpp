@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "mission/fade_away.h"
 #include "platform/engine/engine.h"
 #include "state/counts.h"
 #include "state/keys.h"
+#include "state/mission_tally.h"
 
 namespace scopeline {
 
@@ -26,6 +28,7 @@ const TypeInfo& ScoreScript::Type() {
 
 void ScoreScript::Start() {
   instance = this;
+  engine().State<MissionTally>() = {};
   score = engine().store().GetInt(keys::kScore);
   ShowScore();
 }
@@ -55,7 +58,7 @@ void ScoreScript::NewRandomObject() {
       scoreobjects[static_cast<size_t>(curentindex)]->SetActive(false);
     }
     curentindex = r;
-    if (GameObject* popup = scoreobjects[static_cast<size_t>(r)]) popup->SetActive(true);
+    ShowFeedback(scoreobjects[static_cast<size_t>(r)]);
   }
   Coinsadd();
 }
@@ -63,12 +66,19 @@ void ScoreScript::NewRandomObject() {
 void ScoreScript::Coinsadd() {
   const int a = engine().RandomRange(100, 200);
   score = AddToCount(score, a);
+  MissionTally& tally = engine().State<MissionTally>();
+  tally.coins = AddToCount(tally.coins, a);
   ShowScore();
   engine().store().SetInt(keys::kScore, score);
 }
 
-void ScoreScript::HeadShots() {
-  if (HeadShot) HeadShot->SetActive(true);
+void ScoreScript::HeadShots() { ShowFeedback(HeadShot); }
+
+void ScoreScript::ShowFeedback(GameObject* feedback) {
+  if (!feedback) return;
+  feedback->SetActive(true);
+  // Shown again while still fading: the new kill gets its full time.
+  if (auto* fade = feedback->GetComponent<FadeAway>()) fade->Restart();
 }
 
 // ---- Statistics ----
@@ -83,6 +93,7 @@ const TypeInfo& Statistics::Type() {
         .Op("killingEnemies", &Statistics::killingEnemies)
         .Op("Headshots", &Statistics::Headshots)
         .Op("TotalEnemies", &Statistics::TotalEnemies)
+        .Op("ShowLifetime", &Statistics::ShowLifetime)
         .Instance([] { return instance; });
     return t;
   }();
@@ -109,6 +120,20 @@ void Statistics::OnDestroy() {
 void Statistics::Start() {
   CoinScore();
   Diamondsadd();
+}
+
+void Statistics::OnEnable() {
+  if (lifetime) ShowLifetime();
+}
+
+void Statistics::ShowLifetime() {
+  const SettingsStore& store = engine().store();
+  KillEnemyCount = store.GetInt(keys::kNumberOfTheKilledEnemy);
+  headshoottCount = store.GetInt(keys::kNumberOfHeadShots);
+  missionsWon = store.GetInt(keys::kNumberOfMissionsWon);
+  ShowAll({KilledEnemies, KilledEnemies1, KilledEnemies2}, KillEnemyCount);
+  ShowAll({HeadShoots, HeadShoots1, HeadShoots2}, headshoottCount);
+  ShowAll({MissionsWon}, missionsWon);
 }
 
 void Statistics::CoinScore() {

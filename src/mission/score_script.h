@@ -32,6 +32,7 @@ class ScoreScript : public Component {
 
  private:
   void ShowScore();
+  void ShowFeedback(GameObject* feedback);
   bool warned_ = false;
 };
 
@@ -59,12 +60,18 @@ class Statistics : public Component {
   Text* HeadShoots2 = nullptr;
   int Dimaoondscore = 0;
   int dimaonds = 0;
+  // A panel of lifetime counts (the main menu's): each time it opens, the kills and head shots,
+  // and the missions won, are shown as the store keeps them.
+  bool lifetime = false;
+  int missionsWon = 0;
+  Text* MissionsWon = nullptr;
 
   Text* Scores1() const { return scores1; }
   void Scores1(Text* label) { scores1 = label; }
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void OnDestroy() override;
 
   void CoinScore();
@@ -72,6 +79,7 @@ class Statistics : public Component {
   void killingEnemies();
   void Headshots();
   void TotalEnemies();
+  void ShowLifetime();
 };
 
 }  // namespace scopeline

@@ -2,6 +2,7 @@
 
 #include "mission/detect_enemy.h"
 #include "mission/enemy_left.h"
+#include "mission/fade_away.h"
 #include "mission/final_shot_camera.h"
 #include "mission/game_manager.h"
 #include "mission/grenade_supply.h"
@@ -15,7 +16,7 @@
 namespace scopeline {
 
 void RegisterMissionTypes() {
-  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FinalShotCamera,
+  RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FadeAway, FinalShotCamera,
                 GameManager, GrenadeSupply, MissionControls, MissionHud, MissionHitZone, MissionPlayer,
                 MissionRagdoll,
                 MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();

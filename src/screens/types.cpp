@@ -20,7 +20,7 @@ namespace scopeline {
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
+                MissionReport, LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
                 VolumeSettings, VibrationSetting>();
 }
 

@@ -1,5 +1,6 @@
 #include "services/google_ads.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/engine/engine.h"
@@ -73,6 +74,22 @@ void GoogleAds::Update() {
     RequestInterstitial();
     RequestRewardedVideo();
   }
+  StepRewardedRetry();
+}
+
+void GoogleAds::StepRewardedRetry() {
+  const bool offline = engine().reachability() == NetworkReachability::kNotReachable;
+  const bool back = wasOffline_ && !offline;
+  wasOffline_ = offline;
+  if (back) retryWait_ = kFirstRetrySeconds;
+  if (retryAt_ < 0.0) return;
+  if (!back && engine().unscaledTime() < retryAt_) return;
+  RequestRewardedVideo();
+}
+
+void GoogleAds::RetryRewardedLater() {
+  retryAt_ = engine().unscaledTime() + retryWait_;
+  retryWait_ = std::min(retryWait_ * 2.0, kLongestRetrySeconds);
 }
 
 void GoogleAds::RequestInterstitial() {
@@ -88,6 +105,7 @@ void GoogleAds::RequestInterstitial() {
 void GoogleAds::RequestRewardedVideo() {
   // A video dropped while it showed (the developer reload) pays its caller nothing.
   Finish(RewardOutcome::kClosedEarly);
+  retryAt_ = -1.0;
   rewardedAd = engine().Service<AdNetwork>().NewRewarded(Video);
   RewardedAd::Events& e = rewardedAd->events();
   e.loaded = [this] { HandleRewardedAdLoaded(); };
@@ -104,7 +122,13 @@ void GoogleAds::ShowInterstitial() {
 }
 
 void GoogleAds::ShowRewardedVideo(RewardedVideoType type) {
-  if (!rewardedAd || !rewardedAd->IsLoaded()) return;
+  if (!rewardedAd || !rewardedAd->IsLoaded()) {
+    playerWaiting_ = true;
+    // The player's own ask is worth a try at once rather than at the end of a long wait.
+    if (retryAt_ >= 0.0) RequestRewardedVideo();
+    return;
+  }
+  playerWaiting_ = false;
   RewardedType = type;
   rewardedAd->Show();
 }
@@ -147,16 +171,22 @@ void GoogleAds::HandleOnAdFailedToLoad(const AdError&) { RequestInterstitial(); 
 void GoogleAds::HandleOnAdOpening() { engine().Log("HandleAdOpening event received"); }
 void GoogleAds::HandleOnAdClosed() { RequestInterstitial(); }
 
-void GoogleAds::HandleRewardedAdLoaded() {}
+void GoogleAds::HandleRewardedAdLoaded() { retryWait_ = kFirstRetrySeconds; }
 
-void GoogleAds::HandleRewardedAdFailedToLoad(const AdError&) {
-  ToastCheckInternet();
-  RequestRewardedVideo();
+void GoogleAds::HandleRewardedAdFailedToLoad(const AdError& error) {
+  // Without a network every load fails: the reload backs off instead of asking twice a second,
+  // and only a player who asked for a video hears of it.
+  engine().Log("Rewarded video failed to load: " + error.message + "; next try in " +
+               std::to_string(static_cast<int>(retryWait_)) + " s");
+  if (playerWaiting_) ToastCheckInternet();
+  playerWaiting_ = false;
+  RetryRewardedLater();
 }
 
 void GoogleAds::HandleRewardedAdOpening() {}
 
-void GoogleAds::HandleRewardedAdFailedToShow(const AdError&) {
+void GoogleAds::HandleRewardedAdFailedToShow(const AdError& error) {
+  engine().Log("Rewarded video failed to show: " + error.message);
   // A caller waiting for a reward tells the player itself, once.
   if (rewardDone_) {
     Finish(RewardOutcome::kNotAvailable);

@@ -53,7 +53,9 @@ class GoogleAds : public Component {
   void RequestRewardedVideo();
   // Shows the interstitial if one is loaded; otherwise does nothing.
   void ShowInterstitial();
-  // Shows the rewarded video for `type` if one is loaded; otherwise does nothing.
+  // Shows the rewarded video for `type` if one is loaded. Otherwise the player asked for one in
+  // vain: a reload starts now unless one is under way, and if that load fails the player is told
+  // once to check the connection.
   void ShowRewardedVideo(RewardedVideoType type);
   // Shows the rewarded video for `type` and tells `done` how it ended, exactly once, on the game
   // thread: at once with kNotAvailable when none is loaded (or another is showing), and when the
@@ -77,6 +79,13 @@ class GoogleAds : public Component {
   void HandleUserEarnedReward(const AdReward& reward);
   void HandleRewardedAdClosed();
 
+ // How long the next failed rewarded load waits before trying again: 1 s, doubled on each
+  // failure up to a minute, back to 1 s when a video loads or the network returns.
+  static constexpr double kFirstRetrySeconds = 1.0;
+  static constexpr double kLongestRetrySeconds = 60.0;
+  double rewardedRetryWait() const { return retryWait_; }
+  bool rewardedRetryPending() const { return retryAt_ >= 0.0; }
+
  private:
   Task OnGetRewarded(std::string name);
   void ToastCheckInternet();
@@ -85,6 +94,17 @@ class GoogleAds : public Component {
 
   std::function<void(RewardOutcome)> rewardDone_;
   bool rewardEarned_ = false;  // the video now showing for rewardDone_ was watched to the end
+
+  void RetryRewardedLater();
+  void StepRewardedRetry();
+
+  // The reload waits on the unscaled clock, so a paused mission or the final shot's slow motion
+  // does not hold it up.
+  double retryAt_ = -1.0;  // unscaled time of the next reload; negative when none is waiting
+  double retryWait_ = kFirstRetrySeconds;
+  bool wasOffline_ = false;
+  // The player asked for a video that was not there; the next failure tells them, once.
+  bool playerWaiting_ = false;
 };
 
 }  // namespace scopeline

@@ -50,6 +50,8 @@ const std::vector<KeyInfo>& AllKeys() {
                    kWatchaddCoin,
                    kWatchaddHealth,
                    kNumberOfTheKilledEnemy,
+                   kNumberOfHeadShots,
+                   kNumberOfMissionsWon,
                    kAccept,
                    kNewValueDay1,
                    kVibration}) {

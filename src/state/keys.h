@@ -45,6 +45,9 @@ inline constexpr std::string_view kSkipLevel = "SkipLevel";
 inline constexpr std::string_view kWatchaddCoin = "WatchaddCoin";
 inline constexpr std::string_view kWatchaddHealth = "WatchaddHealth";
 inline constexpr std::string_view kNumberOfTheKilledEnemy = "NumberOfTheKilledEnemy";
+// Lifetime head shots and missions won, for the statistics panel; written as they grow.
+inline constexpr std::string_view kNumberOfHeadShots = "NumberOfHeadShots";
+inline constexpr std::string_view kNumberOfMissionsWon = "NumberOfMissionsWon";
 inline constexpr std::string_view kAccept = "accept";
 
 // The mission keys "level10" ... "level40": every mission of chapters 2 to 5 but the first of

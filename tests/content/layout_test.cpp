@@ -93,7 +93,34 @@ class LayoutTest : public testing::MissionTest {
             << state << ": " << a.object->Path() << " overlaps " << b.object->Path();
       }
     }
+    CheckDialogsOnTop(state, list);
     CheckTerms(state);
+  }
+
+  // A dialog's ground (the scrim that dims its screen, or the opaque ground of a panel over
+  // another screen) covering the canvas.
+  static bool IsDialogGround(const Drawn& d) {
+    const Box canvas{0, 0, content::style::kCanvasWidth, content::style::kCanvasHeight};
+    return d.image && d.image->raycastTarget &&
+           (d.image->color == content::style::kScrim ||
+            d.image->color == content::style::kBackdrop) &&
+           d.box.Contains(canvas, 0.5f);
+  }
+
+  // Every pop-up and dialog is drawn over everything of its screen, and so takes the fingers
+  // first: after its ground come only its own content and what outlives the scene (the toast).
+  void CheckDialogsOnTop(const std::string& state, const std::vector<Drawn>& list) {
+    for (const Drawn& ground : list) {
+      if (!IsDialogGround(ground)) continue;
+      for (size_t i = ground.order + 1; i < list.size(); ++i) {
+        const Drawn& over = list[i];
+        if (testing::IsAncestor(ground.object, over.object)) continue;
+        if (engine.IsPersistent(*over.object)) continue;
+        if (!over.Paints() && !over.text && !over.button) continue;
+        ADD_FAILURE() << state << ": " << over.object->Path() << " is drawn over the dialog "
+                      << ground.object->Path();
+      }
+    }
   }
 
   // The terms of every object of the scene, shown or not. (The pictures are checked against

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "mission/fade_away.h"
 #include "mission/motion.h"
 #include "mission/score_script.h"
 #include "support/mission_fixture.h"
@@ -46,6 +47,51 @@ TEST_F(KitHooksTest, AHeadShotShowsTheBannerOnlyWhenTheDrawWins) {
     EXPECT_EQ(Shown("HeadShot"), c.banner) << c.chance << " " << c.fromPlayer;
     EXPECT_LT(head->receiver->hitPoints, 100.0f) << "the hit reaches the enemy first";
     EXPECT_EQ(engine.timeScale() < 1.0f, c.banner) << "the kit's slow motion follows the banner";
+  }
+}
+
+// The banner and the reward pop-ups fade and go about 1.5 s of real time after they show, at any
+// game speed; a new kill while one still shows gives it its full time again.
+TEST_F(KitHooksTest, KillFeedbackFadesOnTheRealClockAndANewKillRestartsIt) {
+  for (const float speed : {1.0f, 0.2f, 0.0f}) {
+    Play(1, 1);
+    ScoreScript& score = *ScoreScript::instance;
+    engine.SetTimeScale(speed);
+    score.HeadShots();
+    score.NewRandomObject();
+    GameObject* popup = score.scoreobjects[static_cast<size_t>(score.curentindex)];
+    const auto* fade = score.HeadShot->GetComponent<FadeAway>();
+    ASSERT_NE(fade, nullptr);
+    Run(0.9);
+    EXPECT_TRUE(Shown("HeadShot")) << speed;
+    EXPECT_TRUE(popup->activeInHierarchy()) << speed;
+    EXPECT_FLOAT_EQ(fade->opacity(), 1.0f) << speed;
+    // Again while shown: the banner starts over; the pop-up keeps its time.
+    score.HeadShots();
+    Run(0.4);
+    EXPECT_FLOAT_EQ(fade->opacity(), 1.0f) << speed << ": the banner's time starts over";
+    Run(0.4);
+    EXPECT_FALSE(popup->activeInHierarchy()) << speed << ": the pop-up went in its own time";
+    EXPECT_TRUE(Shown("HeadShot")) << speed;
+    Run(0.5);
+    EXPECT_GT(fade->opacity(), 0.0f) << speed;
+    EXPECT_LT(fade->opacity(), 1.0f) << speed << ": fading";
+    Run(0.3);
+    EXPECT_FALSE(Shown("HeadShot")) << speed;
+    // A pause hides the HUD with a banner on it; back after its time, the banner is gone.
+    score.HeadShots();
+    Run(0.5);
+    gm().btn_pause();
+    Run(2.0);
+    gm().btn_resume();
+    engine.Frame();
+    EXPECT_FALSE(Shown("HeadShot")) << speed << ": an old banner came back with the HUD";
+    // Shown again later, it shows whole.
+    score.HeadShots();
+    engine.Frame();
+    EXPECT_TRUE(Shown("HeadShot"));
+    EXPECT_FLOAT_EQ(fade->opacity(), 1.0f);
+    engine.SetTimeScale(1.0f);
   }
 }
 

@@ -165,7 +165,9 @@ TEST_F(GoogleAdsTest, AVideoClosedEarlyPaysNothingAndTheNextIsRequested) {
   EXPECT_EQ(Count(adEvents, "rewarded loaded"), 2);
 }
 
-TEST_F(GoogleAdsTest, AFailedRewardedLoadIsToldInThePlayersLanguage) {
+// Nobody is told of failed loads until the player asks for a video; then the failure that
+// follows the ask is told once, in the player's language.
+TEST_F(GoogleAdsTest, AFailureAfterThePlayersAskIsToldOnceInTheirLanguage) {
   struct Case {
     const char* language;
     const char* toast;
@@ -182,13 +184,52 @@ TEST_F(GoogleAdsTest, AFailedRewardedLoadIsToldInThePlayersLanguage) {
     const std::string wanted = c.toast ? c.toast : localizer.Translate("Game.CheckInternet");
     EXPECT_NE(wanted, "Game.CheckInternet");
     Load("GameTitle");
-    Run(0.55);
-    ASSERT_FALSE(toasts.empty()) << c.language;
+    Run(5.0);
+    EXPECT_GE(Count(adEvents, "rewarded failed"), 2) << c.language;
+    EXPECT_TRUE(toasts.empty()) << c.language << ": told though nobody asked";
+    // Asked twice while one load is under way: one failure, one toast.
+    GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
+    Run(0.1);
+    GoogleAds::instance->ShowRewardedVideo(RewardedVideoType::RewardedVideoPoint);
+    Run(0.6);
+    ASSERT_EQ(toasts.size(), 1u) << c.language;
     EXPECT_EQ(toasts[0], wanted) << c.language;
-    // It asks again at once, and tells the player again when that fails too.
-    Run(0.5);
-    EXPECT_GE(toasts.size(), 2u);
+    // The retries that follow are not told.
+    Run(10.0);
+    EXPECT_EQ(toasts.size(), 1u) << c.language;
   }
+}
+
+// Without a network the reload waits 1 s, then twice as long after each failure, up to a minute;
+// every failure is logged. The network coming back loads at once, and the waits start over.
+TEST_F(GoogleAdsTest, TheRewardedReloadBacksOffOfflineAndRetriesAsTheNetworkReturns) {
+  engine.SetReachability(NetworkReachability::kNotReachable);
+  Load("GameTitle");
+  GoogleAds& manager = *GoogleAds::instance;
+  // The time of each failure; between two of them lie the wait and the half second of a load.
+  std::vector<double> failedAt;
+  while (failedAt.size() < 9 && engine.unscaledTime() < 400.0) {
+    const int before = Count(adEvents, "rewarded failed");
+    engine.Frame();
+    if (Count(adEvents, "rewarded failed") > before) failedAt.push_back(engine.unscaledTime());
+  }
+  ASSERT_EQ(failedAt.size(), 9u);
+  const double waits[] = {1, 2, 4, 8, 16, 32, 60, 60};
+  for (size_t i = 0; i + 1 < failedAt.size(); ++i) {
+    EXPECT_NEAR(failedAt[i + 1] - failedAt[i], waits[i] + SandboxAdNetwork::kLoadSeconds, 0.05)
+        << "after failure " << i;
+  }
+  int logged = 0;
+  for (const std::string& line : logs)
+    logged += line.rfind("Rewarded video failed to load: Network error; next try in ", 0) == 0;
+  EXPECT_EQ(logged, Count(adEvents, "rewarded failed"));
+  ASSERT_TRUE(manager.rewardedRetryPending());
+  // Back online in the middle of a minute's wait: a load at once, and it fills.
+  engine.SetReachability(NetworkReachability::kViaLocalAreaNetwork);
+  Run(0.7);
+  EXPECT_EQ(Count(adEvents, "rewarded loaded"), 1);
+  EXPECT_TRUE(manager.rewardedAd->IsLoaded());
+  EXPECT_EQ(manager.rewardedRetryWait(), GoogleAds::kFirstRetrySeconds);
 }
 
 TEST_F(GoogleAdsTest, ARewardArrivingWhileASceneLoadsIsPaidOnce) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -130,6 +131,58 @@ TEST_F(Overdraw, TheWorldIsNotDrawnUnderTheScopesBlackAndLooksTheSame) {
       EXPECT_LT(overdraw, whole) << what;
     }
     ExpectSame(shortWay, longWay, 400, what);
+  }
+}
+
+// A panel that stands over another screen hides it whole: the frame looks the same whether the
+// screen under it is there or not, so not one of its pixels shows through.
+TEST_F(Overdraw, APanelOverAnotherScreenHidesItWhole) {
+  SCOPELINE_NEED_DISPLAY();
+  const std::string pause =
+      // The pause's advert goes first.
+      "load LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\ntap btn_pause\nrun 1.5\n";
+  const struct {
+    const char* name;
+    std::string script;
+    const char* panel;
+  } overs[] = {
+      {"the consent over the title", "load GameTitle\nstep 2\n", "PrivacyPolicyPan"},
+      {"the settings over the pause", pause + "tap SettingOn\nstep 2\n", "settingPanel"},
+      {"the layout editor over the pause", pause + "tap SettingOn\ntap CustomizationOn\nstep 2\n",
+       "customizationPanel"},
+  };
+  for (const auto& over : overs) {
+    Open(over.script);
+    if (HasFatalFailure()) return;
+    GameObject* panel = host->engine().Find(over.panel);
+    ASSERT_NE(panel, nullptr) << over.name;
+    ASSERT_TRUE(panel->activeInHierarchy()) << over.name;
+    const Picture whole = Draw(true);
+    // Everything but the panel and the objects it stands on goes: other roots, and the other
+    // children of each of its parents.
+    std::set<const GameObject*> chain;
+    for (const GameObject* p = panel; p; p = p->parent())
+      chain.insert(p);
+    std::vector<GameObject*> others;
+    host->engine().ForEachObject([&](GameObject& o) {
+      const GameObject* parent = o.parent();
+      if (!chain.count(&o) && (!parent || (chain.count(parent) && parent != panel)))
+        others.push_back(&o);
+      return true;
+    });
+    for (GameObject* o : others)
+      o->SetActive(false);
+    const Picture alone = Draw(true);
+    ExpectSame(whole, alone, 0, over.name);
+    for (size_t i = 0; i < whole.rgba.size(); i += 4) {
+      if (std::equal(&whole.rgba[i], &whole.rgba[i] + 3, &alone.rgba[i])) continue;
+      const auto px = static_cast<int>(i / 4);
+      ADD_FAILURE() << over.name << ": first differing pixel " << px % whole.w << ", "
+                    << px / whole.w << ": " << int(whole.rgba[i]) << " " << int(whole.rgba[i + 1])
+                    << " " << int(whole.rgba[i + 2]) << " against " << int(alone.rgba[i]) << " "
+                    << int(alone.rgba[i + 1]) << " " << int(alone.rgba[i + 2]);
+      break;
+    }
   }
 }
 

@@ -127,6 +127,27 @@ std::pair<int, int> ButtonInWindow(const std::string& scene, const std::string& 
   return {static_cast<int>(r.x + r.w / 2), static_cast<int>(r.y + r.h / 2)};
 }
 
+// Where the element at `path` of `scene` lies in the window, as the console's `print rect` gives
+// its rectangle: the centre, in window pixels.
+std::pair<int, int> PathInWindow(const std::string& scene, const std::string& path) {
+  sim::Options options;
+  std::ostringstream out, err;
+  Host host(sim::HostOptionsOf(options));
+  sim::Console console(host, out, err);
+  std::istringstream script("load " + scene + "\nprint rect " + path + "\n");
+  EXPECT_EQ(console.Run(script), 0) << err.str();
+  std::string line, word;
+  std::istringstream lines(out.str());
+  render::Rect r{};
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    if (words >> word && word == "rect" && words >> word) words >> r.x >> r.y >> r.w >> r.h;
+  }
+  EXPECT_GT(r.w, 0.0f) << path << "\n" << out.str();
+  const render::Rect w = render::CanvasFit::For(kWidth, kHeight).ToWindow(r);
+  return {static_cast<int>(w.x + w.w / 2), static_cast<int>(w.y + w.h / 2)};
+}
+
 // The store's line for `key` in the save, read by a headless run.
 std::string StoredKey(const std::filesystem::path& save, const std::string& key) {
   sim::Options options;
@@ -237,6 +258,31 @@ TEST_F(PlayWindow, ClosingTheWindowOrSigtermRightAfterAWriteLosesNothing) {
     EXPECT_EQ(game.Wait(), 0) << ending.how << " did not end the game cleanly";
     EXPECT_EQ(StoredKey(fresh.path(), "accept"), "store accept int 1") << ending.how;
   }
+}
+
+// The seven-day chain's reward pop-up takes the mouse before the day cards under it: its OK closes
+// it, and then the chain's own close button and the menu's Play answer.
+TEST_F(PlayWindow, TheChainsRewardPopUpClosesOnAClickOfItsOk) {
+  PlayProcess game(save.path());
+  ASSERT_TRUE(game.WaitFor("scene GameTitle")) << game.output();
+  const std::string window = FindWindow();
+  ASSERT_FALSE(window.empty()) << "no window named Scopeline";
+  Click(window, ButtonInWindow("GameTitle", "btn_Accept"));
+  Click(window, ButtonInWindow("GameTitle", "loadSplashScreen"));
+  // The menu greets a new run with the chain, day 1 ready.
+  ASSERT_TRUE(game.WaitFor("scene MainMenu")) << game.output();
+  const auto day1 = PathInWindow("MainMenu", "DailyRewardPanelsDay1");
+  for (int i = 0; i < 100 && CommittedValue(save.path(), "NewValueDay1") != "1"; ++i) {
+    Click(window, day1);
+    WaitForCommitted(save.path(), "NewValueDay1", "1", 1.0);
+  }
+  ASSERT_EQ(CommittedValue(save.path(), "NewValueDay1"), "1") << "day 1 was not claimed";
+  Click(window,
+        PathInWindow("MainMenu", "DaiyBonusMultiplePanel/DailyBonusPopupDay1/Frame/PopupOff"));
+  Click(window, PathInWindow("MainMenu", "DaiyBonusMultiplePanel/Frame/BacktoMainMenuPan"));
+  Click(window, PathInWindow("MainMenu", "MainmenuPanel/btn_Play"));
+  EXPECT_TRUE(game.WaitFor("scene LevelSelection"))
+      << "the pop-up's OK did not close it\n" << game.output();
 }
 
 }  // namespace

@@ -58,6 +58,13 @@ class Image : public Component {
   bool raycastTarget = true;
 };
 
+// The opacity of an element and everything under it, a look only: a renderer multiplies it into
+// what it draws there. Fingers are not affected.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.0f;
+};
+
 // One operation of a component, bound to a button with its argument.
 struct OpBinding {
   ComponentRef target;

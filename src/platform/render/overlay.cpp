@@ -10,11 +10,13 @@ Color Times(Color a, Color b) {
   return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-// How opaque the animators of the object and its parents leave it.
+// How opaque the animators and canvas groups of the object and its parents leave it.
 float Opacity(const GameObject& object) {
   float opacity = 1.0f;
   for (const GameObject* o = &object; o; o = o->parent()) {
     if (const Animator* a = o->GetComponent<Animator>(); a && a->enabled()) opacity *= a->opacity();
+    if (const CanvasGroup* g = o->GetComponent<CanvasGroup>(); g && g->enabled())
+      opacity *= g->alpha;
   }
   return opacity;
 }
