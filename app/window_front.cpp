@@ -205,6 +205,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
 }
 
 void GameWindow::Draw(Engine& engine) {
+  // The picture on screen stays until the new scene can be shown whole.
+  if (!engine.ReadyToShow()) return;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -212,6 +214,10 @@ void GameWindow::Draw(Engine& engine) {
 }
 
 bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string& error) {
+  if (!engine.ReadyToShow()) {
+    error = "screenshot: the scene's first frame has not run yet";
+    return false;
+  }
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -276,6 +282,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   }
   // A window's frames never wait for a worker.
   run.handOver = HandOver::kWhenReady;
+  run.developerAids = options.developer;
   PlayReports reports(out);
   Host host(run, {.engine = &reports});
   if (!host.Open()) {
@@ -300,7 +307,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
     const PumpResult events = window->Pump(engine);
-    if (events.quit) break;
+    if (events.quit || engine.quitRequested()) break;
     if (events.focusChanged && audio) audio->SetPaused(!events.focused);
     const Uint64 now = SDL_GetPerformanceCounter();
     // The real time since the last frame; the host clamps a stalled one.

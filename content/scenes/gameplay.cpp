@@ -278,6 +278,9 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
   GameObject* controller = scene.CreateObject("GameManager");
   auto* gm = controller->AddComponent<GameManager>();
   gm->levelManager = &manager;
+  controller->AddComponent<AudioSource>();
+  gm->wonSound = {"MissionWon"};
+  gm->lostSound = {"MissionLost"};
   const RifleTable& table = ShippedRifles();
   for (MissionWeapon* weapon : weapons) {
     const Rifle* rifle = table.FindInMission(weapon->weaponName);
@@ -304,8 +307,10 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
                           style::kButtonText, style::kWarning);
   for (GameObject* mission : manager.Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
-  ActionButton(scene, bar, gm, "btn_pause", {.at = OnScreen({100, 1010}), .size = {170, 84}},
-               Look::kSecondary, "UI.Pause");
+  // In play the back key pauses.
+  LeadsBack(bar, ActionButton(scene, bar, gm, "btn_pause",
+                              {.at = OnScreen({100, 1010}), .size = {170, 84}}, Look::kSecondary,
+                              "UI.Pause"));
   Button* useHealth = OpButton(scene, bar, kitPlayer, "UseHealth", {.at = OnScreen({250, 1010})});
   HudRound(useHealth, 96, "health");
   kitPlayer.healthLabel = HudText(scene, bar, "healthLabel", "0", {350, 1010}, {90, 70},
@@ -347,8 +352,8 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
   TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body",
             {.at = {0, -10}, .size = {760, 200}});
-  ActionButton(scene, adsCard, gm, "AdsNotAvai", {.at = {0, -200}, .size = {320, 100}},
-               Look::kPrimary, "UI.OK");
+  LeadsBack(adsNotice, ActionButton(scene, adsCard, gm, "AdsNotAvai",
+                                    {.at = {0, -200}, .size = {320, 100}}, Look::kPrimary, "UI.OK"));
   gm.AdsNotAvailable = adsNotice;
 
   GameObject* pause = Panel(scene, nullptr, "pnPause", {.hidden = true});
@@ -361,8 +366,8 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   manager.MissionNo2 =
       Label(scene, pauseCard, "MissionNo2", "", {.at = {100, 125}, .size = {200, 60}},
             {.size = style::kHeading, .bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, pauseCard, gm, "btn_resume", {.at = {0, 15}, .size = {440, 96}},
-               Look::kPrimary, "UI.Resume");
+  LeadsBack(pause, ActionButton(scene, pauseCard, gm, "btn_resume",
+                                {.at = {0, 15}, .size = {440, 96}}, Look::kPrimary, "UI.Resume"));
   ActionButton(scene, pauseCard, gm, "SettingOn", {.at = {0, -90}, .size = {440, 86}},
                Look::kSecondary, "UI.Settings");
   ActionButton(scene, pauseCard, gm, "btn_Replay", {.at = {-200, -200}, .size = {360, 86}},
@@ -373,23 +378,35 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* settings = Panel(scene, nullptr, "settingPanel", {.hidden = true});
   gm.settingPanel = settings;
   GameObject* settingsCard = MissionCard(scene, settings, "UI.Settings");
-  TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound", {.at = {-260, 80}, .size = {300, 60}},
-            {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, gm, "SoundOn", {.at = {50, 80}, .size = {200, 90}},
-               Look::kSecondary, "UI.On");
-  ActionButton(scene, settingsCard, gm, "SoundOff", {.at = {270, 80}, .size = {200, 90}},
-               Look::kSecondary, "UI.Off");
+  // The caption and its choices read from the right in Persian.
+  MirrorInRightToLeft(&TermLabel(scene, settingsCard, "SoundCaption", "UI.Sound",
+                                 {.at = {-260, 80}, .size = {300, 60}},
+                                 {.bold = true, .align = TextAlign::kLeft})
+                           ->gameObject(),
+                      kCanvasCentre.x);
+  MirrorInRightToLeft(&ActionButton(scene, settingsCard, gm, "SoundOn",
+                                    {.at = {50, 80}, .size = {200, 90}}, Look::kSecondary, "UI.On")
+                           ->gameObject(),
+                      kCanvasCentre.x);
+  MirrorInRightToLeft(&ActionButton(scene, settingsCard, gm, "SoundOff",
+                                    {.at = {270, 80}, .size = {200, 90}}, Look::kSecondary,
+                                    "UI.Off")
+                           ->gameObject(),
+                      kCanvasCentre.x);
   ActionButton(scene, settingsCard, gm, "CustomizationOn", {.at = {0, -50}, .size = {560, 96}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -180}, .size = {360, 96}},
-               Look::kPrimary, "UI.Done");
+  LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
+                                   {.at = {0, -180}, .size = {360, 96}}, Look::kPrimary,
+                                   "UI.Done"));
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm.customizationPanel = customization;
   TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
-  ActionButton(scene, customization, gm, "CustomizationSave",
-               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Save");
+  LeadsBack(customization,
+            ActionButton(scene, customization, gm, "CustomizationSave",
+                         {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary,
+                         "UI.Save"));
 }
 
 // The end of a mission: won (the next mission, or all of them complete) or lost. Gives the
@@ -417,8 +434,9 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
                        ->gameObject();
   ActionButton(scene, wonCard, gm, "btn_Replay", {.at = {0, -190}, .size = {230, 100}},
                Look::kSecondary, "UI.Replay");
-  ActionButton(scene, wonCard, gm, "btn_MainMenu", {.at = {-260, -190}, .size = {230, 100}},
-               Look::kSecondary, "UI.Menu");
+  LeadsBack(won, ActionButton(scene, wonCard, gm, "btn_MainMenu",
+                              {.at = {-260, -190}, .size = {230, 100}}, Look::kSecondary,
+                              "UI.Menu"));
 
   GameObject* lost = Panel(scene, nullptr, "pnGameOver", {.hidden = true});
   gm.pnGameOver = lost;
@@ -427,8 +445,9 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {.at = {0, 40}, .size = {760, 120}});
   ActionButton(scene, lostCard, gm, "btn_Replay", {.at = {-130, -190}, .size = {240, 100}},
                Look::kPrimary, "UI.Replay");
-  ActionButton(scene, lostCard, gm, "btn_MainMenu", {.at = {130, -190}, .size = {240, 100}},
-               Look::kSecondary, "UI.Menu");
+  LeadsBack(lost, ActionButton(scene, lostCard, gm, "btn_MainMenu",
+                               {.at = {130, -190}, .size = {240, 100}}, Look::kSecondary,
+                               "UI.Menu"));
   return won;
 }
 
@@ -454,6 +473,9 @@ GameObject* AddMinimapFrame(Scene& scene) {
 }  // namespace
 
 void BuildGamePlay(Scene& scene) {
+  // The loading picture stays until the mission's first frame has placed its view and filled
+  // its counters.
+  scene.HoldPictureUntilFirstFrame();
   AddToast(scene);
   MissionPlayer& player = AddPlayer(scene);
   const std::vector<MissionWeapon*> weapons = AddRifles(scene, player);
@@ -474,6 +496,7 @@ void BuildGamePlay(Scene& scene) {
   AddMusic(scene, gm);
   GameObject* minimap = AddMinimapFrame(scene);
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
+  AddBackKey(scene, nullptr);
   AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
   // Last of all, so each frame it shows where the controls left the player and the enemies
   // walked to in that same frame.

@@ -61,12 +61,23 @@ void BuildLevelSelection(Scene& scene) {
       Label(scene, dialog, "Briefing", "READY?", {.at = OnScreen({960, 620}), .size = {800, 110}},
             {.size = style::kTitle, .bold = true});
   Localise(briefing, "UI.Briefing");
-  ActionButton(scene, dialog, *selection, "playbutton",
-               {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
+  selection->playButton =
+      ActionButton(scene, dialog, *selection, "playbutton",
+                   {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
+  // Under the button, at once: the mission is on its way.
+  selection->playPressed = &Localise(Label(scene, dialog, "PlayPressed", "LOADING",
+                                           {.at = OnScreen({960, 270}), .size = {600, 60}},
+                                           {.size = style::kBody, .color = style::kSuccess,
+                                            .bold = true}),
+                                     "UI.Loading")
+                                ->gameObject();
+  selection->playPressed->SetActive(false);
   selection->startmission = dialog;
+  LeadsBack(dialog, nullptr);  // the back key closes the dialog
 
-  IconButton(scene, canvas, *selection, "btn_back", {.at = OnScreen({90, 1020}), .size = {96, 96}},
-             "back");
+  LeadsBack(canvas, IconButton(scene, canvas, *selection, "btn_back",
+                               {.at = OnScreen({90, 1020}), .size = {96, 96}}, "back"));
+  AddBackKey(scene, nullptr);
 }
 
 }  // namespace scopeline::content

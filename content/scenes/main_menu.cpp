@@ -46,8 +46,8 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
                   const std::string& term) {
   GameObject* card = DialogCard(scene, panel, {1000, 560}, term + ".Title");
   TermLabel(scene, card, "Message", term + ".Body", {.at = {0, 20}, .size = {860, 200}});
-  ActionButton(scene, card, target, op, {.at = {0, -190}, .size = {360, 110}}, Look::kPrimary,
-               "UI.OK");
+  LeadsBack(panel, ActionButton(scene, card, target, op, {.at = {0, -190}, .size = {360, 110}},
+                                Look::kPrimary, "UI.OK"));
 }
 
 // The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
@@ -140,11 +140,11 @@ void AddTopBar(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
 GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, GameObject* watch) {
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu.MainmenuPanel = mainPanel;
-  ActionButton(scene, mainPanel, menu, "btn_Play",
-               {.at = OnScreen({1690, 200}), .size = {380, 190}}, Look::kPrimary, "UI.Play")
-      ->gameObject()
-      .GetComponent<Text>()
-      ->fontSize = style::kTitle;
+  Button* play = ActionButton(scene, mainPanel, menu, "btn_Play",
+                              {.at = OnScreen({1690, 200}), .size = {380, 190}}, Look::kPrimary,
+                              "UI.Play");
+  play->gameObject().GetComponent<Text>()->fontSize = style::kTitle;
+  play->clicks = false;  // btn_Play plays the menu's click itself
   // The carousel's stage: the chosen character over its glowing ring.
   menu.Play = Element(scene, mainPanel, "Play", {.at = OnScreen({920, 520}), .size = {600, 760}});
   menu.Watch3DoBjectsCamera = watch;
@@ -153,7 +153,7 @@ GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, Gam
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
       DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
-  CloseButton(scene, chain, menu, "BacktoMainMenuPan");
+  LeadsBack(menu.DaiyBonusMultiplePanel, CloseButton(scene, chain, menu, "BacktoMainMenuPan"));
   AddSevenDayChests(scene, menu.DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
   menu.DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
@@ -176,8 +176,8 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
                Look::kTab, "UI.Shop.Coins");
   ActionButton(scene, shopFrame, menu, "HealthPan", {.at = {200, 410}, .size = {340, 96}},
                Look::kTab, "UI.Shop.Health");
-  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {.at = {-870, 410}, .size = {96, 96}},
-             "back");
+  LeadsBack(shopFrame, IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan",
+                                  {.at = {-870, 410}, .size = {96, 96}}, "back"));
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
   AddShowroom(scene, menu, rifles);
@@ -230,9 +230,19 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
                {"btn_rate_Now", 290, "rate"},
                {"btn_More_Fun", 400, "more_games"},
                {"btn_RemoveAds", 510, "ad_badge"}};
-  for (const auto& b : small)
-    IconButton(scene, mainPanel, menu, b.op, {.at = OnScreen({b.x, kBarY}), .size = {92, 92}},
-               b.icon);
+  for (const auto& b : small) {
+    Button* button = IconButton(scene, mainPanel, menu, b.op,
+                                {.at = OnScreen({b.x, kBarY}), .size = {92, 92}}, b.icon);
+    // Rating and the studio's other games click themselves; with no address configured they
+    // are not offered at all.
+    const std::string_view op = b.op;
+    if (op == "btn_rate_Now" || op == "btn_More_Fun") {
+      button->clicks = false;
+      const std::string url = ConfiguredLink(scene, op == "btn_rate_Now" ? "rate" : "moreGames");
+      (op == "btn_rate_Now" ? menu.rateUrl : menu.moreGamesUrl) = url;
+      if (url.empty()) button->gameObject().SetActive(false);
+    }
+  }
   ActionButton(scene, mainPanel, menu, "iInfoPanOn",
                {.at = OnScreen({700, kBarY}), .size = {230, 92}}, Look::kSecondary, "UI.About");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
@@ -248,7 +258,7 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
 void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", {.hidden = true});
   GameObject* inventory = DialogCard(scene, menu.InventoryPanel, {1100, 640}, "UI.Inventory");
-  CloseButton(scene, inventory, menu, "BacktoMainMenuPan");
+  LeadsBack(menu.InventoryPanel, CloseButton(scene, inventory, menu, "BacktoMainMenuPan"));
   const struct {
     const char* name;
     const char* icon;
@@ -275,10 +285,24 @@ void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
 
 // The about panel and the message pop-ups.
 void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
+  // The card: what the game is, its version, and under a rule the licences of what it is made
+  // with.
   menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", {.hidden = true});
-  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
-  CloseButton(scene, about, menu, "iInfoPanOff");
-  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, -40}, .size = {960, 240}});
+  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1300, 820}, "UI.About");
+  LeadsBack(menu.iInfoPanel, CloseButton(scene, about, menu, "iInfoPanOff"));
+  Picture(scene, about, "AboutLogo", "title", {.at = {0, 250}, .size = {420, 139}});
+  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, 120}, .size = {1180, 90}},
+            {.size = 32.0f});
+  Localise(Label(scene, about, "AboutVersion", "", {.at = {0, 55}, .size = {600, 50}},
+                 {.size = style::kSmallest, .color = style::kTextSecondary}),
+           "UI.About.Version", SCOPELINE_VERSION);
+  Fill(Element(scene, about, "AboutRule", {.at = {0, 15}, .size = {1180, 2}}), style::kPanelBorder)
+      ->raycastTarget = false;
+  TermLabel(scene, about, "AboutLicencesTitle", "UI.About.LicencesTitle",
+            {.at = {0, -30}, .size = {1180, 56}}, {.size = 32.0f, .bold = true});
+  TermLabel(scene, about, "AboutLicences", "UI.About.Licences",
+            {.at = {0, -200}, .size = {1180, 270}},
+            {.size = style::kSmallest, .color = style::kTextSecondary});
   GameObject** popups[] = {&menu.ADSNotAvailable, &menu.InternetNotConnected,
                            &menu.ThousandCoinsGets, &menu.OneHealthGets, &menu.OneGrenadeGets};
   const char* const popupNames[] = {"ADSNotAvailable", "InternetNotConnected", "ThousandCoinsGets",
@@ -307,8 +331,9 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions",
               {.at = {0, -50}, .size = {960, 70}}, {.color = style::kTextSecondary});
     ActionButton(scene, card, menu, "btn_Play", {.at = {0, -200}, .size = {420, 130}},
-                 Look::kPrimary, "UI.Play");
-    CloseButton(scene, card, menu, "BacktoMainMenuPan");
+                 Look::kPrimary, "UI.Play")
+        ->clicks = false;  // btn_Play plays the menu's click itself
+    LeadsBack(list, CloseButton(scene, card, menu, "BacktoMainMenuPan"));
   }
 }
 
@@ -321,23 +346,32 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.Canvas2 = settings;
   GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1100, 700}});
   TitleBar(scene, settingsCard, "UI.Settings");
-  TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 100}, .size = {440, 80}},
-            {.color = style::kTextSecondary, .align = TextAlign::kLeft});
-  ActionButton(scene, settingsCard, menu, "OnLanguageChange",
-               {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  // The caption and its choice read from the right in Persian.
+  MirrorInRightToLeft(&TermLabel(scene, settingsCard, "LanguageCaption", "UI.Settings.Language",
+                                 {.at = {-200, 100}, .size = {440, 80}},
+                                 {.color = style::kTextSecondary, .align = TextAlign::kLeft})
+                           ->gameObject(),
+                      kCanvasCentre.x);
+  MirrorInRightToLeft(&ActionButton(scene, settingsCard, menu, "OnLanguageChange",
+                                    {.at = {260, 100}, .size = {320, 100}}, Look::kSecondary,
+                                    "Language.Name")
+                           ->gameObject(),
+                      kCanvasCentre.x);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
             {.at = {0, -120}, .size = {960, 160}});
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
-  ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
-               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Done");
+  LeadsBack(menu.customizationPanel,
+            ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
+                         {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary,
+                         "UI.Done"));
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
-  IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff",
-             {.at = OnScreen({90, 990}), .size = {96, 96}}, "back");
+  LeadsBack(settings, IconButton(scene, settings, *settings->GetComponent<offcanvas>(),
+                                 "CanvasSettingOff", {.at = OnScreen({90, 990}), .size = {96, 96}},
+                                 "back"));
   settings->SetActive(false);
 }
 
@@ -350,8 +384,8 @@ void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
   // Scripts name the counter and the close button by the panel: they stay its children, and
   // the close button stands where the card's would.
-  IconButton(scene, points, menu, "ShopBacktoMainMenuPan",
-             {.at = OnScreen({1495, 835}), .size = {88, 88}}, "close");
+  LeadsBack(points, IconButton(scene, points, menu, "ShopBacktoMainMenuPan",
+                               {.at = OnScreen({1495, 835}), .size = {88, 88}}, "close"));
   Picture(scene, pointsCard, "VideoIcon", "video", {.at = {0, 90}, .size = {140, 140}});
   manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "",
                                           {.at = {0, -60}, .size = {1080, 110}}, {.size = 32.0f});
@@ -391,6 +425,8 @@ void BuildMainMenu(Scene& scene) {
   AddChapterLists(scene, canvas, *menu);
   AddSettingsCanvas(scene, canvas, *menu);
   AddVideoPointsPanel(scene, canvas, *menu);
+  // Last, so that its question stands over every panel of the menu.
+  AddBackKey(scene, canvas);
 }
 
 }  // namespace scopeline::content

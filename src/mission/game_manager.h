@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/audio_source.h"
 #include "platform/engine/object.h"
 #include "state/level_manager.h"
 
@@ -43,6 +44,9 @@ class GameManager : public Component {
   };
   std::vector<BoughtRifle> shopRifles;
   GameObject* AdsNotAvailable = nullptr;
+  // Heard as the won and the lost panel come up, from the manager's own audio source.
+  AudioClip wonSound;
+  AudioClip lostSound;
 
   void Start() override;
   void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "screens/types.h"
 
+#include "screens/back_key.h"
 #include "screens/game_title.h"
 #include "screens/key_press_paused.h"
 #include "screens/loading_scene.h"
@@ -18,7 +19,7 @@ namespace scopeline {
 void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
-                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount>();
+                LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount, BackKey>();
 }
 
 }  // namespace scopeline
