@@ -290,10 +290,9 @@ void AddAboutAndPopups(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", {.hidden = true});
   GameObject* about = DialogCard(scene, menu.iInfoPanel, {1300, 820}, "UI.About");
   LeadsBack(menu.iInfoPanel, CloseButton(scene, about, menu, "iInfoPanOff"));
-  Picture(scene, about, "AboutLogo", "title", {.at = {0, 250}, .size = {420, 139}});
-  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, 120}, .size = {1180, 90}},
-            {.size = 32.0f});
-  Localise(Label(scene, about, "AboutVersion", "", {.at = {0, 55}, .size = {600, 50}},
+  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, 190}, .size = {1180, 110}},
+            {.size = 36.0f, .bold = true});
+  Localise(Label(scene, about, "AboutVersion", "", {.at = {0, 80}, .size = {600, 50}},
                  {.size = style::kSmallest, .color = style::kTextSecondary}),
            "UI.About.Version", SCOPELINE_VERSION);
   Fill(Element(scene, about, "AboutRule", {.at = {0, 15}, .size = {1180, 2}}), style::kPanelBorder)
