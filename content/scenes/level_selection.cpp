@@ -64,9 +64,9 @@ void BuildLevelSelection(Scene& scene) {
   selection->playButton =
       ActionButton(scene, dialog, *selection, "playbutton",
                    {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
-  // Under the button, at once: the mission is on its way.
+  // Over the button, at once: the mission is on its way.
   selection->playPressed = &Localise(Label(scene, dialog, "PlayPressed", "LOADING",
-                                           {.at = OnScreen({960, 270}), .size = {600, 60}},
+                                           {.at = OnScreen({960, 495}), .size = {600, 50}},
                                            {.size = style::kBody, .color = style::kSuccess,
                                             .bold = true}),
                                      "UI.Loading")
