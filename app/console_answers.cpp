@@ -1,5 +1,6 @@
 #include "console_answers.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -8,6 +9,7 @@
 #include "platform/kit/fps_player.h"
 #include "platform/kit/weapons.h"
 #include "platform/render/overlay.h"
+#include "platform/render/text_layout.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
 
@@ -33,7 +35,7 @@ struct Answers::Query {
 };
 
 const Answers::Query* Answers::FindQuery(const std::string& kind) {
-  static constexpr std::array<Query, 16> kQueries = {{
+  static constexpr std::array<Query, 17> kQueries = {{
       {"scene", nullptr, &Answers::Scene},
       {"clock", nullptr, &Answers::Clock},
       {"timescale", nullptr, &Answers::TimeScale},
@@ -50,6 +52,7 @@ const Answers::Query* Answers::FindQuery(const std::string& kind) {
       {"player", nullptr, &Answers::Player},
       {"weapon", nullptr, &Answers::Weapon},
       {"notifications", nullptr, &Answers::Notifications},
+      {"latin", nullptr, &Answers::Latin},
   }};
   for (const Query& q : kQueries) {
     if (kind == q.name) return &q;
@@ -108,6 +111,24 @@ Outcome Answers::Active(const Words&, Lines& lines) const {
   return std::nullopt;
 }
 
+Outcome Answers::Latin(const Words&, Lines& lines) const {
+  // What a player reads on the screen now: the texts active in the hierarchy, as shown.
+  bool any = false;
+  engine().ForEachObject([&](GameObject& o) {
+    const Text* t = o.GetComponent<Text>();
+    if (!t || !t->enabled() || !o.activeInHierarchy()) return true;
+    const std::string shown = render::StripTags(render::ShownText(engine(), *t));
+    const bool latin = std::any_of(shown.begin(), shown.end(), [](char c) {
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    });
+    if (latin) lines.push_back("latin " + PathOf(engine(), o) + " " + Quote(shown));
+    any = any || latin;
+    return true;
+  });
+  if (!any) lines.push_back("latin none");
+  return std::nullopt;
+}
+
 Outcome Answers::Object(const Words& what, Lines& lines) const {
   const std::string& kind = what[0];
   const std::string& name = what[1];
@@ -121,7 +142,7 @@ Outcome Answers::Object(const Words& what, Lines& lines) const {
   } else if (kind == "text") {
     const Text* t = o->GetComponent<Text>();
     if (!t) return Failure{2, name + " has no text"};
-    lines.push_back("text " + path + " " + Quote(t->text));
+    lines.push_back("text " + path + " " + Quote(render::ShownText(engine(), *t)));
   } else if (kind == "button") {
     const Button* b = o->GetComponent<Button>();
     if (!b) return Failure{2, name + " is not a button"};

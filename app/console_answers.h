@@ -39,6 +39,8 @@ class Answers {
   Outcome Player(const Words& what, Lines& lines) const;
   Outcome Weapon(const Words& what, Lines& lines) const;
   Outcome Notifications(const Words& what, Lines& lines) const;
+  // Every text a player reads now that holds a Latin letter: "latin PATH TEXT", or "latin none".
+  Outcome Latin(const Words& what, Lines& lines) const;
 
   Engine& engine() const { return host_.engine(); }
 

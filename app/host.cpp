@@ -97,6 +97,7 @@ bool Host::Open() {
   config.screenHeight = options_.screenHeight;
   config.clockStart = options_.clock;
   config.handOver = options_.handOver;
+  config.developerAids = options_.developerAids;
   config.store = saveFolder_.empty() ? SettingsStore::InMemory()
                                      : SettingsStore::Open(saveFolder_, [&](std::string_view line) {
                                          storeLines.emplace_back(line);

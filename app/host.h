@@ -41,6 +41,8 @@ struct HostOptions {
   // The console's exact replays take worker results at their due frame; a window, whose frames
   // must never wait, takes them at the first frame after they are ready.
   HandOver handOver = HandOver::kAtDueFrame;
+  // The developer's keyboard aids (speed keys, advert reload): the console keeps them.
+  bool developerAids = false;
 };
 
 // Who hears what the run reports; any may be null. They must outlive the host, or be replaced

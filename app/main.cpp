@@ -14,7 +14,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: scopeline [play [--save DIR] [--screen WxH] [--fullscreen]]\n"
+    "usage: scopeline [play [--save DIR] [--screen WxH] [--fullscreen] [--developer]]\n"
     "       scopeline sim [--save DIR] [--fps N] [--seed N] [--clock YYYY-MM-DDTHH:MM:SS]\n"
     "                     [--offline] [--screen WxH] [--window] [SCRIPT]\n";
 

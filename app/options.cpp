@@ -122,6 +122,8 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
     const std::string& option = a.current();
     if (option == "--fullscreen") {
       o.fullscreen = true;
+    } else if (option == "--developer") {
+      o.developer = true;
     } else if (option == "--save") {
       if (!a.Value(v)) return std::nullopt;
       o.save = v;
@@ -196,6 +198,8 @@ HostOptions HostOptionsOf(const Options& options) {
   HostOptions host = options;
   // Replays must repeat exactly, frame for frame.
   host.handOver = HandOver::kAtDueFrame;
+  // Scripts set the game's speed with the keys a developer uses.
+  host.developerAids = true;
   return host;
 }
 

@@ -33,6 +33,7 @@ struct PlayOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool developer = false;  // the developer's keyboard aids answer (speed keys, advert reload)
 };
 // Parses the options after `play`; on a bad one gives nothing and sets `error`.
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,

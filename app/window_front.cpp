@@ -243,6 +243,8 @@ void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* au
 }
 
 void GameWindow::Draw(Engine& engine) {
+  // The picture on screen stays until the new scene can be shown whole.
+  if (!engine.ReadyToShow()) return;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -250,6 +252,10 @@ void GameWindow::Draw(Engine& engine) {
 }
 
 bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string& error) {
+  if (!engine.ReadyToShow()) {
+    error = "screenshot: the scene's first frame has not run yet";
+    return false;
+  }
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -314,6 +320,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   }
   // A window's frames never wait for a worker.
   run.handOver = HandOver::kWhenReady;
+  run.developerAids = options.developer;
   PlayReports reports(out);
   Host host(run, {.engine = &reports});
   if (!host.Open()) {
@@ -339,7 +346,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   while (true) {
     const PumpResult events = window->Pump(engine);
     window->Apply(events, engine, audio.get());
-    if (events.quit) break;
+    if (events.quit || engine.quitRequested()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     // The real time since the last frame; the host clamps a stalled one.
     host.Frame(static_cast<double>(now - last) / ticks);

@@ -1,5 +1,7 @@
 #include "content/scenes/chests.h"
 
+#include "content/scenes/builders.h"
+
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -80,15 +82,16 @@ void AddDailyChest(Scene& scene, GameObject* parent) {
   }
   if (parent)
     if (auto* menu = parent->GetComponent<MainMenuUI>())
-      CloseButton(scene, card, *menu, "BacktoMainMenuPan");
+      LeadsBack(panel, CloseButton(scene, card, *menu, "BacktoMainMenuPan"));
   // What the chest paid, over the main menu it returns to.
   chest->PaidPopup = Panel(scene, parent, "DailyRewardPaid", {.hidden = true});
   GameObject* paid = DialogCard(scene, chest->PaidPopup, {900, 620}, "UI.Reward");
   Picture(scene, paid, "OpenChest", "chest_open", {.at = {0, 95}, .size = {150, 150}});
   chest->PaidText = Label(scene, paid, "PaidText", "", {.at = {0, -40}, .size = {820, 90}},
                           {.size = style::kHeading, .color = style::kCoins, .bold = true});
-  ActionButton(scene, paid, *chest, "PaidPopupOff", {.at = {0, -200}, .size = {360, 110}},
-               Look::kPrimary, "UI.OK");
+  LeadsBack(chest->PaidPopup,
+            ActionButton(scene, paid, *chest, "PaidPopupOff", {.at = {0, -200}, .size = {360, 110}},
+                         Look::kPrimary, "UI.OK"));
 }
 
 void AddSevenDayChests(Scene& scene, GameObject* panel) {
@@ -105,14 +108,16 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     // Seven cards in a row across the panel: the day, the chest, its coins, its wait.
     const std::string day = std::to_string(i + 1);
     const float x = 210.0f + 250.0f * static_cast<float>(i);
-    GameObject* card =
-        Card(scene, panel, "DayCard" + day, {.at = OnScreen({x, 480}), .size = {230, 560}});
+    // The chain reads from the right in Persian: day 1 at the right end.
+    GameObject* card = MirrorInRightToLeft(
+        Card(scene, panel, "DayCard" + day, {.at = OnScreen({x, 480}), .size = {230, 560}}), 960);
     Text* title = Localise(Label(scene, card, "DayTitle", "", {.at = {0, 230}, .size = {210, 60}},
                                  {.size = 36.0f, .bold = true}),
                            "UI.Day", day);
     // The chest stands on the panel, over its card.
     Button* button =
         MakeButton(scene, panel, name, {.at = OnScreen({x, 550}), .size = {190, 190}}, "chest");
+    MirrorInRightToLeft(&button->gameObject(), 960);
     // The claimable card glows; the ones still waiting are dimmed.
     FollowPressable(button, card, title, {.glow = true, .dim = true});
     SevenDayChest* chest = kSevenDays[i](&button->gameObject());
@@ -158,8 +163,8 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     GameObject* frame = DialogCard(scene, popup, {900, 520}, "UI.Reward");
     chest->DailyValue = Label(scene, frame, "DailyValue", "", {.at = {0, 20}, .size = {820, 110}},
                               {.size = style::kHeading, .color = style::kCoins, .bold = true});
-    ActionButton(scene, frame, *chest, "PopupOff", {.at = {0, -160}, .size = {360, 110}},
-                 Look::kPrimary, "UI.OK");
+    LeadsBack(popup, ActionButton(scene, frame, *chest, "PopupOff",
+                                  {.at = {0, -160}, .size = {360, 110}}, Look::kPrimary, "UI.OK"));
   }
 }
 

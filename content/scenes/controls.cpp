@@ -40,6 +40,8 @@ GameObject* AddControl(Scene& scene, GameObject* parent, const ControlPlace& pla
       MakeButton(scene, parent, std::string(KeysOf(place.id).name),
                  {.at = OnScreen(place.at), .size = {place.side, place.side}}, place.glyph);
   Fill(&button->gameObject(), style::kControl, place.side / 2, style::kControlRim, 3.0f);
+  // A control of play sounds as what it does (the shot, the zoom), never as a menu's click.
+  button->clicks = false;
   return &button->gameObject();
 }
 

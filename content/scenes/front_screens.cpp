@@ -1,3 +1,4 @@
+#include "screens/back_key.h"
 #include "screens/game_title.h"
 #include "screens/loading_scene.h"
 #include "screens/persist_across_scenes.h"
@@ -61,18 +62,7 @@ AnimationClip SplashClip() {
 
 // The privacy document's address from links.json; empty (and logged) when the file is broken.
 std::string PrivacyPolicyLink(Scene& scene) {
-  std::string error;
-  const auto links = LoadJson("links.json", error);
-  if (!links) {
-    scene.engine().Log("content: " + error);
-    return {};
-  }
-  const auto link = links->find("privacyPolicy");
-  if (link == links->end() || !link->is_string()) {
-    scene.engine().Log("content: links.json: \"privacyPolicy\" must be a text");
-    return {};
-  }
-  return link->get<std::string>();
+  return ConfiguredLink(scene, "privacyPolicy", true);
 }
 
 // The consent panel over the title, with its two buttons.
@@ -149,6 +139,42 @@ void AddTitleLandscape(Scene& scene) {
 
 }  // namespace
 
+std::string ConfiguredLink(Scene& scene, std::string_view key, bool required) {
+  std::string error;
+  const auto links = LoadJson("links.json", error);
+  if (!links) {
+    scene.engine().Log("content: " + error);
+    return {};
+  }
+  const auto link = links->find(key);
+  if (link == links->end() && !required) return {};
+  if (link == links->end() || !link->is_string()) {
+    scene.engine().Log("content: links.json: \"" + std::string(key) + "\" must be a text");
+    return {};
+  }
+  return link->get<std::string>();
+}
+
+void AddBackKey(Scene& scene, GameObject* quitOn) {
+  auto* key = scene.CreateObject("BackKey")->AddComponent<BackKey>();
+  if (!quitOn) return;
+  GameObject* panel = Panel(scene, quitOn, "QuitPanel", {.hidden = true});
+  GameObject* card = DialogCard(scene, panel, {1000, 560}, "UI.Quit.Title");
+  TermLabel(scene, card, "QuitMessage", "UI.Quit.Body", {.at = {0, 40}, .size = {860, 120}});
+  // Staying is the answer a stray press should give: it is the primary one.
+  ActionButton(scene, card, *key, "Leave", {.at = {-200, -170}, .size = {340, 110}},
+               Look::kSecondary, "UI.Quit.Yes");
+  Button* stay = ActionButton(scene, card, *key, "Stay", {.at = {200, -170}, .size = {340, 110}},
+                              Look::kPrimary, "UI.Quit.No");
+  LeadsBack(panel, stay);
+  key->quitPanel = panel;
+}
+
+GameObject* LeadsBack(GameObject* element, Button* button) {
+  element->AddComponent<BackTarget>()->button = button;
+  return element;
+}
+
 void BuildStudioSplash(Scene& scene) {
   AddProgressRecord(scene);
   GameObject* canvas =
@@ -167,18 +193,20 @@ void BuildStudioSplash(Scene& scene) {
   splash->BackSpace = {"BackSpace"};
   splash->BackGroundSFX = {"BackGroundSFX"};
   splash->Title = {"Title"};
-  // The logo and the text's rectangle sit around the middle; the orientation check at the
-  // clip's start sets their final places and scales.
-  GameObject* back =
-      Element(scene, canvas, "Back", {.at = OnScreen({960, 569}), .size = {1024, 1024}});
+  // The orientation check at the clip's start places the logo and the text's rectangle (a few
+  // units above and below the middle) and scales them. The pictures are drawn at their own
+  // sizes, so the two stand in a frame whose units are kSplashUnit canvas pixels: the address
+  // then stands clear under the logo.
+  constexpr float kSplashUnit = 3.0f;
+  GameObject* frame = Element(scene, canvas, "SplashFrame", {});
+  frame->transform.localScale = Vec3(kSplashUnit);
+  GameObject* back = Element(scene, frame, "Back", {.size = {430, 430}});
   back->AddComponent<Image>()->sprite = "logo";
   splash->Back = back->GetComponent<RectTransform>();
-  GameObject* text =
-      Element(scene, canvas, "Text", {.at = OnScreen({960, 457}), .size = {1600, 160}});
+  GameObject* text = Element(scene, frame, "Text", {.size = {1400, 100}});
   splash->Text = text->GetComponent<RectTransform>();
-  // The text's frame is drawn scaled down (see ScreenOrienationCheck): the size makes up for it.
   splash->SplashText =
-      Label(scene, text, "SplashText", "", {.size = {1600, 160}}, {.size = 100.0f, .bold = true});
+      Label(scene, text, "SplashText", "", {.size = {1400, 100}}, {.size = 64.0f, .bold = true});
 }
 
 void BuildGameTitle(Scene& scene) {
@@ -196,6 +224,7 @@ void BuildGameTitle(Scene& scene) {
   ActionButton(scene, canvas, *controller, "loadSplashScreen",
                {.at = OnScreen({960, 250}), .size = {480, 140}}, Look::kPrimary, "UI.Start");
   AddPrivacyPolicy(scene, canvas);
+  AddBackKey(scene, canvas);
 }
 
 void BuildSplashScene(Scene& scene) {

@@ -327,6 +327,9 @@ GameManager& AddGameManager(Scene& scene, LevelManager& manager,
   GameObject* controller = scene.CreateObject("GameManager");
   auto* gm = controller->AddComponent<GameManager>();
   gm->levelManager = &manager;
+  controller->AddComponent<AudioSource>();
+  gm->wonSound = {"MissionWon"};
+  gm->lostSound = {"MissionLost"};
   const RifleTable& table = ShippedRifles();
   for (MissionWeapon* weapon : weapons) {
     const Rifle* rifle = table.FindInMission(weapon->weaponName);
@@ -440,8 +443,10 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
   manager.MissionNo1 = HudCounter(scene, bar, "MissionPill", "MissionNo1", "hud_mission",
                                   {960, 930}, {150, 56}, style::kSmallest, style::kText);
-  ActionButton(scene, bar, gm, "btn_pause", {.at = OnScreen({100, 1010}), .size = {170, 84}},
-               Look::kSecondary, "UI.Pause");
+  // In play the back key pauses.
+  LeadsBack(bar, ActionButton(scene, bar, gm, "btn_pause",
+                              {.at = OnScreen({100, 1010}), .size = {170, 84}}, Look::kSecondary,
+                              "UI.Pause"));
   AddHealthBar(scene, bar, *view);
   // The health packs: a tap uses one; the badge on the button's corner counts what the store
   // holds. Both stand on a group of their own, so the badge may overhang the round button.
@@ -519,8 +524,8 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* adsCard = MissionCard(scene, adsNotice, "UI.Popup.ADSNotAvailable.Title");
   TermLabel(scene, adsCard, "Message", "UI.Popup.ADSNotAvailable.Body",
             {.at = {0, -10}, .size = {760, 200}});
-  ActionButton(scene, adsCard, gm, "AdsNotAvai", {.at = {0, -200}, .size = {320, 100}},
-               Look::kPrimary, "UI.OK");
+  LeadsBack(adsNotice, ActionButton(scene, adsCard, gm, "AdsNotAvai",
+                                    {.at = {0, -200}, .size = {320, 100}}, Look::kPrimary, "UI.OK"));
   gm.AdsNotAvailable = adsNotice;
 
   GameObject* pause = Panel(scene, nullptr, "pnPause", {.hidden = true});
@@ -533,8 +538,8 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   manager.MissionNo2 =
       Label(scene, pauseCard, "MissionNo2", "", {.at = {100, 125}, .size = {200, 60}},
             {.size = style::kHeading, .bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, pauseCard, gm, "btn_resume", {.at = {0, 15}, .size = {440, 96}},
-               Look::kPrimary, "UI.Resume");
+  LeadsBack(pause, ActionButton(scene, pauseCard, gm, "btn_resume",
+                                {.at = {0, 15}, .size = {440, 96}}, Look::kPrimary, "UI.Resume"));
   ActionButton(scene, pauseCard, gm, "SettingOn", {.at = {0, -90}, .size = {440, 86}},
                Look::kSecondary, "UI.Settings");
   ActionButton(scene, pauseCard, gm, "btn_Replay", {.at = {-200, -200}, .size = {360, 86}},
@@ -552,26 +557,39 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
       Element(scene, settingsCard, "SoundColumn", {.at = {-420, 0}, .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn", {.at = {420, 0}, .size = {840, 460}});
-  TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound", {.at = {-245, 170}, .size = {300, 60}},
-            {.bold = true, .align = TextAlign::kLeft});
-  ActionButton(scene, soundColumn, gm, "SoundOn", {.at = {50, 170}, .size = {200, 80}},
-               Look::kSecondary, "UI.On");
-  ActionButton(scene, soundColumn, gm, "SoundOff", {.at = {270, 170}, .size = {200, 80}},
-               Look::kSecondary, "UI.Off");
+  // The caption and its choices read from the right in Persian, about the column's middle.
+  const float soundAxis = kCanvasCentre.x - 420.0f;
+  MirrorInRightToLeft(&TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound",
+                                 {.at = {-245, 170}, .size = {300, 60}},
+                                 {.bold = true, .align = TextAlign::kLeft})
+                           ->gameObject(),
+                      soundAxis);
+  MirrorInRightToLeft(&ActionButton(scene, soundColumn, gm, "SoundOn",
+                                    {.at = {50, 170}, .size = {200, 80}}, Look::kSecondary, "UI.On")
+                           ->gameObject(),
+                      soundAxis);
+  MirrorInRightToLeft(&ActionButton(scene, soundColumn, gm, "SoundOff",
+                                    {.at = {270, 170}, .size = {200, 80}}, Look::kSecondary,
+                                    "UI.Off")
+                           ->gameObject(),
+                      soundAxis);
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
   ActionButton(scene, lookColumn, gm, "CustomizationOn", {.at = {0, -40}, .size = {560, 86}},
                Look::kSecondary, "UI.Controls");
-  ActionButton(scene, settingsCard, gm, "SetingBack", {.at = {0, -250}, .size = {360, 86}},
-               Look::kPrimary, "UI.Done");
+  LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
+                                   {.at = {0, -250}, .size = {360, 86}}, Look::kPrimary,
+                                   "UI.Done"));
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm.customizationPanel = customization;
   TermLabel(scene, customization, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
-  ActionButton(scene, customization, gm, "CustomizationSave",
-               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Save");
+  LeadsBack(customization,
+            ActionButton(scene, customization, gm, "CustomizationSave",
+                         {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary,
+                         "UI.Save"));
 }
 
 // What the mission paid, on the won panel between its message and its buttons: kills, head shots
@@ -624,8 +642,9 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
                        ->gameObject();
   ActionButton(scene, wonCard, gm, "btn_Replay", {.at = {0, -190}, .size = {230, 100}},
                Look::kSecondary, "UI.Replay");
-  ActionButton(scene, wonCard, gm, "btn_MainMenu", {.at = {-260, -190}, .size = {230, 100}},
-               Look::kSecondary, "UI.Menu");
+  LeadsBack(won, ActionButton(scene, wonCard, gm, "btn_MainMenu",
+                              {.at = {-260, -190}, .size = {230, 100}}, Look::kSecondary,
+                              "UI.Menu"));
 
   GameObject* lost = Panel(scene, nullptr, "pnGameOver", {.hidden = true});
   gm.pnGameOver = lost;
@@ -634,8 +653,9 @@ GameObject* AddEndPanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   TermLabel(scene, lostCard, "LostText", "UI.Lost.Body", {.at = {0, 40}, .size = {760, 120}});
   ActionButton(scene, lostCard, gm, "btn_Replay", {.at = {-130, -190}, .size = {240, 100}},
                Look::kPrimary, "UI.Replay");
-  ActionButton(scene, lostCard, gm, "btn_MainMenu", {.at = {130, -190}, .size = {240, 100}},
-               Look::kSecondary, "UI.Menu");
+  LeadsBack(lost, ActionButton(scene, lostCard, gm, "btn_MainMenu",
+                               {.at = {130, -190}, .size = {240, 100}}, Look::kSecondary,
+                               "UI.Menu"));
   return won;
 }
 
@@ -661,6 +681,9 @@ GameObject* AddMinimapFrame(Scene& scene) {
 }  // namespace
 
 void BuildGamePlay(Scene& scene) {
+  // The loading picture stays until the mission's first frame has placed its view and filled
+  // its counters.
+  scene.HoldPictureUntilFirstFrame();
   AddToast(scene);
   MissionPlayer& player = AddPlayer(scene);
   const std::vector<MissionWeapon*> weapons = AddRifles(scene, player);
@@ -684,6 +707,7 @@ void BuildGamePlay(Scene& scene) {
   GameObject* won = AddEndPanels(scene, gm, manager);
   AddMusic(scene, gm);
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
+  AddBackKey(scene, nullptr);
   FinalShotCamera& finalShot = AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
   // The final shot's bullet and its target fill the screen; the won panel keeps the HUD hidden.
   finalShot.hiddenDuringShot = {{.object = hud, .back = false},

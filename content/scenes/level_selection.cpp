@@ -84,8 +84,8 @@ void BuildLevelSelection(Scene& scene) {
     selection->levels.push_back(b);
   }
 
-  IconButton(scene, canvas, *selection, "btn_back", {.at = OnScreen({90, 1020}), .size = {96, 96}},
-             "back");
+  LeadsBack(canvas, IconButton(scene, canvas, *selection, "btn_back",
+                               {.at = OnScreen({90, 1020}), .size = {96, 96}}, "back"));
 
   // The start dialog, last: over the whole screen, it keeps fingers off the missions and the way
   // back under it.
@@ -100,9 +100,20 @@ void BuildLevelSelection(Scene& scene) {
             {.size = style::kTitle, .bold = true});
   Localise(briefing, "UI.Briefing");
   AddBriefing(scene, dialog, card);
-  ActionButton(scene, dialog, *selection, "playbutton",
-               {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
+  selection->playButton =
+      ActionButton(scene, dialog, *selection, "playbutton",
+                   {.at = OnScreen({960, 380}), .size = {420, 120}}, Look::kPrimary, "UI.Play");
+  // Under the button, at once: the mission is on its way.
+  selection->playPressed = &Localise(Label(scene, dialog, "PlayPressed", "LOADING",
+                                           {.at = OnScreen({960, 280}), .size = {600, 50}},
+                                           {.size = style::kBody, .color = style::kSuccess,
+                                            .bold = true}),
+                                     "UI.Loading")
+                                ->gameObject();
+  selection->playPressed->SetActive(false);
   selection->startmission = dialog;
+  LeadsBack(dialog, nullptr);  // the back key closes the dialog
+  AddBackKey(scene, nullptr);
 }
 
 }  // namespace scopeline::content

@@ -49,8 +49,8 @@ void MessagePopup(Scene& scene, GameObject* panel, const Component& target, cons
                   const std::string& term) {
   GameObject* card = DialogCard(scene, panel, {1000, 560}, term + ".Title");
   TermLabel(scene, card, "Message", term + ".Body", {.at = {0, 20}, .size = {860, 200}});
-  ActionButton(scene, card, target, op, {.at = {0, -190}, .size = {360, 110}}, Look::kPrimary,
-               "UI.OK");
+  LeadsBack(panel, ActionButton(scene, card, target, op, {.at = {0, -190}, .size = {360, 110}},
+                                Look::kPrimary, "UI.OK"));
 }
 
 // The showroom on the shop's rifles page: an info panel and a pick button per rifle, and for each
@@ -143,11 +143,11 @@ void AddTopBar(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
 GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, GameObject* watch) {
   GameObject* mainPanel = Panel(scene, canvas, "MainmenuPanel");
   menu.MainmenuPanel = mainPanel;
-  ActionButton(scene, mainPanel, menu, "btn_Play",
-               {.at = OnScreen({1690, 200}), .size = {380, 190}}, Look::kPrimary, "UI.Play")
-      ->gameObject()
-      .GetComponent<Text>()
-      ->fontSize = style::kTitle;
+  Button* play = ActionButton(scene, mainPanel, menu, "btn_Play",
+                              {.at = OnScreen({1690, 200}), .size = {380, 190}}, Look::kPrimary,
+                              "UI.Play");
+  play->gameObject().GetComponent<Text>()->fontSize = style::kTitle;
+  play->clicks = false;  // btn_Play plays the menu's click itself
   // The carousel's stage: the chosen character over its glowing ring.
   menu.Play = Element(scene, mainPanel, "Play", {.at = OnScreen({920, 520}), .size = {600, 760}});
   menu.Watch3DoBjectsCamera = watch;
@@ -156,7 +156,7 @@ GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, Gam
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
       DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
-  CloseButton(scene, chain, menu, "BacktoMainMenuPan");
+  LeadsBack(menu.DaiyBonusMultiplePanel, CloseButton(scene, chain, menu, "BacktoMainMenuPan"));
   AddSevenDayChests(scene, menu.DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
   menu.DaiyBonusPanel = canvas->FindChild("DaiyBonusPanel");
@@ -205,8 +205,8 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     // In Persian the tabs read from the right, the rifles first.
     MirrorInRightToLeft(&tab->gameObject(), 960);
   }
-  IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan", {.at = {-870, 410}, .size = {96, 96}},
-             "back");
+  LeadsBack(shopFrame, IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan",
+                                  {.at = {-870, 410}, .size = {96, 96}}, "back"));
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
   AddShowroom(scene, menu, rifles);
@@ -259,9 +259,19 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
                {"btn_rate_Now", 290, "rate"},
                {"btn_More_Fun", 400, "more_games"},
                {"btn_RemoveAds", 510, "ad_badge"}};
-  for (const auto& b : small)
-    IconButton(scene, mainPanel, menu, b.op, {.at = OnScreen({b.x, kBarY}), .size = {92, 92}},
-               b.icon);
+  for (const auto& b : small) {
+    Button* button = IconButton(scene, mainPanel, menu, b.op,
+                                {.at = OnScreen({b.x, kBarY}), .size = {92, 92}}, b.icon);
+    // Rating and the studio's other games click themselves; with no address configured they
+    // are not offered at all.
+    const std::string_view op = b.op;
+    if (op == "btn_rate_Now" || op == "btn_More_Fun") {
+      button->clicks = false;
+      const std::string url = ConfiguredLink(scene, op == "btn_rate_Now" ? "rate" : "moreGames");
+      (op == "btn_rate_Now" ? menu.rateUrl : menu.moreGamesUrl) = url;
+      if (url.empty()) button->gameObject().SetActive(false);
+    }
+  }
   ActionButton(scene, mainPanel, menu, "iInfoPanOn",
                {.at = OnScreen({700, kBarY}), .size = {230, 92}}, Look::kSecondary, "UI.About");
   ActionButton(scene, mainPanel, menu, "StatisticsPanOn",
@@ -280,7 +290,7 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
 void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.InventoryPanel = Panel(scene, canvas, "InventoryPanel", {.hidden = true});
   GameObject* inventory = DialogCard(scene, menu.InventoryPanel, {1100, 640}, "UI.Inventory");
-  CloseButton(scene, inventory, menu, "BacktoMainMenuPan");
+  LeadsBack(menu.InventoryPanel, CloseButton(scene, inventory, menu, "BacktoMainMenuPan"));
   const struct {
     const char* name;
     const char* icon;
@@ -305,19 +315,31 @@ void AddInventory(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
             {.at = {0, -230}, .size = {1000, 90}});
 }
 
-// The about panel.
+// The about panel: what the game is, its version, and under a rule the licences of what it is
+// made with.
 void AddAbout(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.iInfoPanel = Panel(scene, canvas, "iInfoPanel", {.hidden = true});
-  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1100, 640}, "UI.About");
-  CloseButton(scene, about, menu, "iInfoPanOff");
-  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, -40}, .size = {960, 240}});
+  GameObject* about = DialogCard(scene, menu.iInfoPanel, {1300, 820}, "UI.About");
+  LeadsBack(menu.iInfoPanel, CloseButton(scene, about, menu, "iInfoPanOff"));
+  TermLabel(scene, about, "AboutText", "UI.About.Body", {.at = {0, 190}, .size = {1180, 110}},
+            {.size = 36.0f, .bold = true});
+  Localise(Label(scene, about, "AboutVersion", "", {.at = {0, 80}, .size = {600, 50}},
+                 {.size = style::kSmallest, .color = style::kTextSecondary}),
+           "UI.About.Version", SCOPELINE_VERSION);
+  Fill(Element(scene, about, "AboutRule", {.at = {0, 15}, .size = {1180, 2}}), style::kPanelBorder)
+      ->raycastTarget = false;
+  TermLabel(scene, about, "AboutLicencesTitle", "UI.About.LicencesTitle",
+            {.at = {0, -30}, .size = {1180, 56}}, {.size = 32.0f, .bold = true});
+  TermLabel(scene, about, "AboutLicences", "UI.About.Licences",
+            {.at = {0, -200}, .size = {1180, 270}},
+            {.size = style::kSmallest, .color = style::kTextSecondary});
 }
 
 // The statistics panel: the player's lifetime counts as the store keeps them, each as a tile.
 void AddStatistics(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.StatisticsPanel = Panel(scene, canvas, "StatisticsPanel", {.hidden = true});
   GameObject* card = DialogCard(scene, menu.StatisticsPanel, {1200, 600}, "UI.Statistics.Title");
-  CloseButton(scene, card, menu, "StatisticsPanOff");
+  LeadsBack(menu.StatisticsPanel, CloseButton(scene, card, menu, "StatisticsPanOff"));
   auto* statistics = menu.StatisticsPanel->AddComponent<Statistics>();
   statistics->lifetime = true;
   const struct {
@@ -378,8 +400,9 @@ void AddChapterLists(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     TermLabel(scene, card, "ChapterMissions", "UI.Chapter.Missions",
               {.at = {0, -50}, .size = {960, 70}}, {.color = style::kTextSecondary});
     ActionButton(scene, card, menu, "btn_Play", {.at = {0, -200}, .size = {420, 130}},
-                 Look::kPrimary, "UI.Play");
-    CloseButton(scene, card, menu, "BacktoMainMenuPan");
+                 Look::kPrimary, "UI.Play")
+        ->clicks = false;  // btn_Play plays the menu's click itself
+    LeadsBack(list, CloseButton(scene, card, menu, "BacktoMainMenuPan"));
   }
 }
 
@@ -397,11 +420,18 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
       Element(scene, settingsCard, "SoundColumn", {.at = {-420, 20}, .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn", {.at = {420, 20}, .size = {840, 460}});
-  TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
-            {.at = {-200, 170}, .size = {440, 80}},
-            {.color = style::kTextSecondary, .align = TextAlign::kLeft});
-  ActionButton(scene, soundColumn, menu, "OnLanguageChange",
-               {.at = {260, 170}, .size = {320, 100}}, Look::kSecondary, "Language.Name");
+  // The caption and its choice read from the right in Persian, about the column's middle.
+  const float languageAxis = kCanvasCentre.x - 420.0f;
+  MirrorInRightToLeft(&TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
+                                 {.at = {-200, 170}, .size = {440, 80}},
+                                 {.color = style::kTextSecondary, .align = TextAlign::kLeft})
+                           ->gameObject(),
+                      languageAxis);
+  MirrorInRightToLeft(&ActionButton(scene, soundColumn, menu, "OnLanguageChange",
+                                    {.at = {260, 170}, .size = {320, 100}}, Look::kSecondary,
+                                    "Language.Name")
+                           ->gameObject(),
+                      languageAxis);
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f,
                   {.color = style::kTextSecondary, .align = TextAlign::kLeft});
@@ -411,14 +441,17 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
-  IconButton(scene, settings, *settings->GetComponent<offcanvas>(), "CanvasSettingOff",
-             {.at = OnScreen({90, 990}), .size = {96, 96}}, "back");
+  LeadsBack(settings, IconButton(scene, settings, *settings->GetComponent<offcanvas>(),
+                                 "CanvasSettingOff", {.at = OnScreen({90, 990}), .size = {96, 96}},
+                                 "back"));
   // The layout editor last, over the whole settings page.
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",
             {.at = OnScreen({960, 880}), .size = {1100, 70}}, {.color = style::kTextSecondary});
-  ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
-               {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary, "UI.Done");
+  LeadsBack(menu.customizationPanel,
+            ActionButton(scene, menu.customizationPanel, menu, "SetingBack",
+                         {.at = OnScreen({960, 1010}), .size = {320, 96}}, Look::kPrimary,
+                         "UI.Done"));
   settings->SetActive(false);
 }
 
@@ -431,8 +464,8 @@ void AddVideoPointsPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   GameObject* pointsCard = DialogCard(scene, points, {1200, 700}, "UI.VideoPoints");
   // Scripts name the counter and the close button by the panel: they stay its children, and
   // the close button stands where the card's would.
-  IconButton(scene, points, menu, "ShopBacktoMainMenuPan",
-             {.at = OnScreen({1495, 835}), .size = {88, 88}}, "close");
+  LeadsBack(points, IconButton(scene, points, menu, "ShopBacktoMainMenuPan",
+                               {.at = OnScreen({1495, 835}), .size = {88, 88}}, "close"));
   Picture(scene, pointsCard, "VideoIcon", "video", {.at = {0, 90}, .size = {140, 140}});
   manager->txt_RewardedVideoPoint = Label(scene, pointsCard, "txt_RewardedVideoPoint", "",
                                           {.at = {0, -60}, .size = {1080, 110}}, {.size = 32.0f});
@@ -474,6 +507,8 @@ void BuildMainMenu(Scene& scene) {
   AddSettingsCanvas(scene, canvas, *menu);
   AddVideoPointsPanel(scene, canvas, *menu);
   AddMessagePopups(scene, canvas, *menu);
+  // Last, so that its question stands over every panel of the menu.
+  AddBackKey(scene, canvas);
 }
 
 }  // namespace scopeline::content

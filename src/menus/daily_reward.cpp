@@ -16,6 +16,10 @@ namespace {
 
 constexpr std::string_view kReadyTerm = "MainMenu.DailyRewarde.ReadyText";
 constexpr std::string_view kYouGetCoinsTerm = "MainMenu.YouGetCoins";
+// The later days of the chain say it in their own words.
+constexpr std::string_view kChainReadyTerm = "MainMenu.SevenDay.Ready";
+constexpr std::string_view kChainCoinsTerm = "MainMenu.SevenDay.YouGotCoins";
+constexpr std::string_view kCountdownTerm = "UI.Countdown";
 
 // Float to a 32-bit integer, truncating toward zero; out of range (an absurd wait) saturates
 // instead of being undefined.
@@ -53,16 +57,14 @@ void PayCoins(int value) {
 
 }  // namespace
 
-std::string ChestCountdownText(float secondsLeft) {
+std::string ChestCountdownText(float secondsLeft, std::string_view format) {
   float s = secondsLeft;
   const int32_t h = TruncateToInt(s) / 3600;
-  std::string text = std::to_string(h) + "h ";
   s = s - static_cast<float>(h * 3600);
   const int32_t m = TruncateToInt(s) / 60;
-  text += TwoDigits(m) + "m ";
   const float rest = std::fmod(s, 60.0f);
-  text += TwoDigits(TruncateToInt(std::round(rest))) + "s";
-  return text;
+  return FillPlaceholders(format, {std::to_string(h), TwoDigits(m),
+                                   TwoDigits(TruncateToInt(std::round(rest)))});
 }
 
 // ---- what every chest shares ----
@@ -109,7 +111,9 @@ void RewardChest::Update() {
     ChestButton->interactable = true;
     return;
   }
-  if (ChestTimer) ChestTimer->text = ChestCountdownText(SecondsLeft());
+  if (ChestTimer)
+    ChestTimer->text = ChestCountdownText(SecondsLeft(),
+                                          engine().Service<Localizer>().Translate(kCountdownTerm));
 }
 
 // ---- the daily chest ----
@@ -218,7 +222,7 @@ bool SevenDayChest::isChestReady() {
   if (day_ == 1) {
     if (ChestTimer) ChestTimer->text = engine().Service<Localizer>().Translate(kReadyTerm);
   } else {
-    if (ChestTimer) ChestTimer->text = "Ready!";
+    if (ChestTimer) ChestTimer->text = engine().Service<Localizer>().Translate(kChainReadyTerm);
     engine().store().SetInt(ArmedKey(), 1);
   }
   return true;
@@ -235,7 +239,8 @@ void SevenDayChest::ChestClick() {
     store.SetInt(keys::kNewValueDay1, 1);
     MsToWait = kWeekMs;
   } else if (store.GetInt(ArmedKey()) == 1) {
-    ShowPopup("You Got " + std::to_string(CoinsGive) + " Coins");
+    const std::string format = engine().Service<Localizer>().Translate(kChainCoinsTerm);
+    ShowPopup(FillPlaceholders(format, {std::to_string(CoinsGive)}));
     PayCoins(CoinsGive);
   } else {
     return;  // the first showing's quiet opening: nothing paid, nothing heard

@@ -4,6 +4,7 @@
 // chest's label and opens its button again once the wait is over.
 
 #include <cstdint>
+#include <string_view>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,10 @@
 
 namespace scopeline {
 
-// The label of a closed chest with `secondsLeft` to wait: "1h 02m 05s". Hours are not folded into
-// days; the seconds are rounded, so 59.7 seconds left read "0h 00m 60s".
-std::string ChestCountdownText(float secondsLeft);
+// The label of a closed chest with `secondsLeft` to wait: "1h 02m 05s" in English's `format`,
+// whose {0}, {1}, {2} take the hours, the two-digit minutes and the two-digit seconds. Hours are
+// not folded into days; the seconds are rounded, so 59.7 seconds left read "0h 00m 60s".
+std::string ChestCountdownText(float secondsLeft, std::string_view format = "{0}h {1}m {2}s");
 
 // What every chest shares: the time stamp of its last opening, the seconds left of its wait and
 // the per-frame countdown.

@@ -380,12 +380,13 @@ void MainMenuUI::btn_RemoveAds() { PlaySound(); }
 
 void MainMenuUI::btn_More_Fun() {
   PlaySound();
-  engine().OpenURL(moreGamesUrl);
+  // Never an empty link: with none configured the button is not shown.
+  if (!moreGamesUrl.empty()) engine().OpenURL(moreGamesUrl);
 }
 
 void MainMenuUI::btn_rate_Now() {
   PlaySound();
-  engine().OpenURL(rateUrl);
+  if (!rateUrl.empty()) engine().OpenURL(rateUrl);
 }
 
 void MainMenuUI::ShowAchievementUI() {

@@ -110,6 +110,7 @@ Task GameManager::waitlevelComplete() {
   if (prefs && level == prefs->LevelUnlock() && level < n) prefs->LevelUnlock(level + 1);
   Show(pnGamePlay, false);
   Show(pnLevelComplete, true);
+  PlayOneShotOn(gameObject(), wonSound);
   if (level >= n) {
     Show(nextButton, false);
     Show(GameComp, true);
@@ -151,6 +152,7 @@ Task GameManager::waitGameOver() {
   co_await Wait(0.02f);
   Show(pnGameOver, true);
   Show(pnGamePlay, false);
+  PlayOneShotOn(gameObject(), lostSound);
 }
 
 void GameManager::btn_Next() {

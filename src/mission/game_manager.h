@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/audio_source.h"
 #include "platform/engine/object.h"
 #include "platform/store/settings_store.h"
 #include "state/level_manager.h"
@@ -51,6 +52,9 @@ class GameManager : public Component {
   int freeCoins = 0;
   void (*grantCoins)(SettingsStore& store, int value) = nullptr;
   void (*grantHealth)(SettingsStore& store, int value) = nullptr;
+  // Heard as the won and the lost panel come up, from the manager's own audio source.
+  AudioClip wonSound;
+  AudioClip lostSound;
 
   void Start() override;
   void OnDestroy() override;

@@ -12,6 +12,8 @@ const TypeInfo& KeyPressPaused::Type() {
 }
 
 void KeyPressPaused::Update() {
+  // A player's keyboard never changes the game's speed.
+  if (!engine().developerAids()) return;
   const Input& input = engine().input();
   if (input.GetKeyDown(motionSlow0)) {
     engine().SetTimeScale(0.0f);

@@ -8,6 +8,12 @@ void FollowsLanguage::Update() {
   if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Follow();
 }
 
+void FollowsLanguage::OnEnable() {
+  // A panel that comes up (for the first time, or again after a change of language) is drawn
+  // in this frame, before any Start or Update of its texts.
+  if (engine().Service<Localizer>().CurrentLanguage() != shownLanguage_) Follow();
+}
+
 void FollowsLanguage::Follow() {
   shownLanguage_ = engine().Service<Localizer>().CurrentLanguage();
   ShowIn(shownLanguage_);

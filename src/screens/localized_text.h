@@ -17,6 +17,8 @@ namespace scopeline {
 class FollowsLanguage : public Component {
  public:
   void Start() override { Follow(); }
+  // Shown in the current language from the frame it comes up in, not one frame later.
+  void OnEnable() override;
   void Update() override;
 
  protected:

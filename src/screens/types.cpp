@@ -1,5 +1,6 @@
 #include "screens/types.h"
 
+#include "screens/back_key.h"
 #include "screens/game_title.h"
 #include "screens/key_press_paused.h"
 #include "screens/loading_scene.h"
@@ -21,7 +22,7 @@ void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
                 MissionReport, LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
-                VolumeSettings, VibrationSetting>();
+                VolumeSettings, VibrationSetting, BackKey>();
 }
 
 }  // namespace scopeline

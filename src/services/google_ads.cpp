@@ -68,7 +68,7 @@ void GoogleAds::Update() {
     }
   }
   // Developer reload: fresh adverts and normal speed.
-  if (input.GetKeyDown(keycode::kUp)) {
+  if (engine().developerAids() && input.GetKeyDown(keycode::kUp)) {
     if (interstitial) interstitial->Destroy();
     engine().SetTimeScale(1.0f);
     RequestInterstitial();

@@ -92,6 +92,8 @@ void LevelSelection::btnSelectLevel(int levelNum) {
 }
 
 void LevelSelection::playbutton() {
+  if (playButton) playButton->interactable = false;
+  if (playPressed) playPressed->SetActive(true);
   if (startmission) {
     if (auto* anim = startmission->GetComponent<Animator>()) anim->SetEnabled(false);
   }

@@ -20,6 +20,10 @@ class LevelSelection : public Component {
   // Lock picture per button, used when multipleLocks is on.
   std::vector<Sprite> multipleLockSprite;
   GameObject* startmission = nullptr;  // the start dialog, with an animation component
+  // The dialog's play button, and what shows at once that it was pressed (the mission loads
+  // after a wait): the button stops taking presses and `playPressed` comes up.
+  Button* playButton = nullptr;
+  GameObject* playPressed = nullptr;
   int mylevelselect = 0;
 
   void Start() override;

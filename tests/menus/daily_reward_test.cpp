@@ -125,6 +125,12 @@ TEST(ChestCountdownText, ReadsHoursMinutesAndRoundedSeconds) {
     EXPECT_EQ(ChestCountdownText(c.seconds), c.text) << c.seconds;
 }
 
+TEST(ChestCountdownText, TakesTheWordsOfTheLanguage) {
+  // Persian writes the wait as a clock; the numbers go where the format puts them.
+  EXPECT_EQ(ChestCountdownText(3725.4f, "{0}:{1}:{2}"), "1:02:05");
+  EXPECT_EQ(ChestCountdownText(59.7f, "{2}s {1}m {0}h"), "60s 00m 0h");
+}
+
 TEST_F(ChestsTest, DailyChestOpensAtOnceOnAFirstRunPaysAndGoesBackToTheMenu) {
   StartMenu();
   menu->MainmenuPanel->SetActive(false);

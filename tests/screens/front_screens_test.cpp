@@ -362,7 +362,21 @@ TEST_F(FrontScreensTest, TheTitlesKeptObjectLivesOnThroughTheScenesAfterIt) {
   EXPECT_TRUE(engine->IsPersistent(*kept));
 }
 
+TEST_F(FrontScreensTest, TheSpeedKeysAreOffInAPlayersGame) {
+  engine->RegisterScene(
+      "Keys", [](Scene& s) { s.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>(); });
+  Load("Keys");
+  ASSERT_FALSE(engine->developerAids());
+  for (int key : {'7', '8', '9'}) {
+    engine->input().KeyDown(key);
+    Frames(1);
+    EXPECT_EQ(engine->timeScale(), 1.0f) << static_cast<char>(key);
+    engine->input().KeyUp(key);
+  }
+}
+
 TEST_F(FrontScreensTest, TheSpeedKeysSetTheTimeScaleTheFirstKeyInOrderWinning) {
+  engine->SetDeveloperAids(true);
   engine->RegisterScene(
       "Keys", [](Scene& s) { s.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>(); });
   Load("Keys");
@@ -401,6 +415,7 @@ TEST_F(FrontScreensTest, TheSpeedKeysSetTheTimeScaleTheFirstKeyInOrderWinning) {
 }
 
 TEST_F(FrontScreensTest, TheDesignerMayChooseOtherSpeedKeys) {
+  engine->SetDeveloperAids(true);
   engine->RegisterScene("Keys", [](Scene& s) {
     auto* aid = s.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
     aid->motionSlow0 = 'p';

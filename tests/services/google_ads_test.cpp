@@ -273,7 +273,18 @@ TEST_F(GoogleAdsTest, ThePointsPanelShowsTheNewCountAfterAVideo) {
   EXPECT_FALSE(GoogleAds::instance->isRewardedAdsShow);
 }
 
+TEST_F(GoogleAdsTest, UpArrowDoesNothingInAPlayersGame) {
+  Load("GameTitle");
+  Run(0.6);
+  engine.SetTimeScale(0.0f);
+  engine.input().KeyDown(keycode::kUp);
+  engine.Frame();
+  EXPECT_EQ(engine.timeScale(), 0.0f);
+  EXPECT_TRUE(GoogleAds::instance->interstitial->IsLoaded());
+}
+
 TEST_F(GoogleAdsTest, UpArrowReloadsTheAdvertsAtNormalSpeed) {
+  engine.SetDeveloperAids(true);
   Load("GameTitle");
   Run(0.6);
   engine.SetTimeScale(0.0f);

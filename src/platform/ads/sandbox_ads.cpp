@@ -6,6 +6,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/ui.h"
+#include "platform/i18n/localizer.h"
 
 namespace scopeline {
 namespace {
@@ -40,6 +41,16 @@ void Fire(const F& handler, const A&... args) {
   if (copy) copy(args...);
 }
 
+// The test advert's words in the player's language, from the game's term tables ("Ads....");
+// the English ones where there is no term.
+std::string AdvertWords(Engine& engine, const std::string& term, std::string_view english,
+                        std::initializer_list<std::string_view> values = {}) {
+  Localizer* localizer = engine.FindService<Localizer>();
+  const std::string text =
+      localizer && localizer->Knows(term) ? localizer->Translate(term) : std::string(english);
+  return FillPlaceholders(text, values);
+}
+
 // The test advert covering the game while an advert shows; it leaves after its time.
 class TestAdvertOverlay : public Component {
  public:
@@ -62,7 +73,8 @@ class TestAdvertOverlay : public Component {
     const int seconds = std::max(1, static_cast<int>(std::ceil(remaining - 1e-6)));
     if (seconds == shown_) return;
     shown_ = seconds;
-    countdown->text = "Back to the game in " + std::to_string(seconds) + " s";
+    countdown->text = AdvertWords(engine(), "Ads.BackIn", "Back to the game in {0} s",
+                                  {std::to_string(seconds)});
   }
 
  private:
@@ -82,7 +94,7 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   label->AddComponent<RectTransform>()->size = {1200, 120};
   Text* text = label->AddComponent<Text>();
-  text->text = "Test advert";
+  text->text = AdvertWords(engine, "Ads.TestAdvert", "Test advert");
   text->fontSize = 64;
   text->bold = true;
   GameObject* waiting = engine.CreateObject("TestAdvertCountdown", overlay);

@@ -22,6 +22,14 @@ bool Button::Press() {
   return true;
 }
 
+bool Button::PressAsPlayer() {
+  if (gameObject().isDestroyed() || !gameObject().activeInHierarchy() || !interactable)
+    return false;
+  // The click comes with the finger's lift, before whatever the press does.
+  if (clicks) engine().ReportSound(kClickClip);
+  return Press();
+}
+
 bool Button::pressed() const {
   return engine().events().IsPressed(*this);
 }

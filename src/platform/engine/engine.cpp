@@ -44,7 +44,8 @@ Engine::Engine(EngineConfig config)
       random_(config.seed),
       store_(config.store ? std::move(config.store) : SettingsStore::InMemory()),
       clock_(config.clockStart ? *config.clockStart : LocalDateTime::Now()),
-      handOver_(config.handOver) {
+      handOver_(config.handOver),
+      developerAids_(config.developerAids) {
   survivors_.reset(new Scene(*this, "DontDestroyOnLoad"));
   survivors_->live_ = true;
 }
@@ -325,6 +326,7 @@ void Engine::LoadSceneNow(const std::string& name, const SceneBuilder& builder) 
 void Engine::LoadBuilt(const std::string& name, const SceneBuilder& builder) {
   UnloadScene();
   scene_.reset(new Scene(*this, name));
+  sceneHasRun_ = false;
   builder(*scene_);
   scene_->live_ = true;
   for (EngineObserver* o : observers_)
@@ -554,6 +556,7 @@ void Engine::Frame(float unscaledSeconds) {
   for (Component* c : ComponentsInOrder()) {
     if (c->started_ && c->isActiveAndEnabled()) c->Update();
   }
+  sceneHasRun_ = true;
   RunTasks();
   physics_.Step();
 

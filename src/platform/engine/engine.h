@@ -42,6 +42,9 @@ class Scene {
   Engine& engine() const { return *engine_; }
   // False while its builder runs: components added then wait for the build to finish.
   bool isLive() const { return live_; }
+  // A scene whose Start leaves it half made (its counters filled, its view placed by the first
+  // Update) is not shown before its first frame has run: the picture before it stays up.
+  void HoldPictureUntilFirstFrame() { holdsPicture_ = true; }
 
  private:
   friend class Engine;
@@ -50,6 +53,7 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   bool live_ = false;
+  bool holdsPicture_ = false;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;
@@ -91,6 +95,9 @@ struct EngineConfig {
   // The device's local clock at the start of the run; the real clock when empty.
   std::optional<LocalDateTime> clockStart;
   HandOver handOver = HandOver::kAtDueFrame;
+  // Whether the developer's keyboard aids (the speed keys, the advert reload) answer: off in a
+  // player's game.
+  bool developerAids = false;
 };
 
 class Engine {
@@ -227,6 +234,14 @@ class Engine {
   // looks at the device each frame (a reminder coming due).
   void EveryFrame(const PostOwner& owner, std::function<void()> tick);
   HandOver handOver() const { return handOver_; }
+  bool developerAids() const { return developerAids_; }
+  // Whether a frame drawn now may show the scene: false from the load of a scene that holds
+  // its picture (Scene::HoldPictureUntilFirstFrame) until its first frame has run.
+  bool ReadyToShow() const { return !scene_ || !scene_->holdsPicture_ || sceneHasRun_; }
+  // The player chose to leave the game: the front end ends the run as a closed window does.
+  void RequestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  void SetDeveloperAids(bool on) { developerAids_ = on; }
   void SetHandOver(HandOver policy) { handOver_ = policy; }
   // Runs the frame ticks, then the work handed over so far (the first step of every frame).
   void RunPosted();
@@ -257,6 +272,17 @@ class Engine {
       it = services_.find(std::type_index(typeid(T)));
     }
     return *static_cast<T*>(it->second.get());
+  }
+  // The service of type `T` when one was provided or made, else null; makes none.
+  template <class T>
+  const T* FindService() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<const T*>(it->second.get());
+  }
+  template <class T>
+  T* FindService() {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
   template <class T>
   void Provide(std::unique_ptr<T> service) {
@@ -352,6 +378,9 @@ class Engine {
   };
   std::vector<Pending> pending_;  // work of worker threads, in the order it started
   HandOver handOver_;
+  bool developerAids_ = false;
+  bool quitRequested_ = false;
+  bool sceneHasRun_ = false;  // the active scene's components have had an Update
   // Owners of posted work that live now (game thread only). Declared before the services,
   // whose owners leave it as the services are destroyed.
   std::unordered_set<uint64_t> liveOwners_;

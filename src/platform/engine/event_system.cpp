@@ -142,7 +142,7 @@ void EventSystem::Up(const Finger& finger, const Touch& touch) {
   Component* pressed = finger.press.Get(*engine_);
   if (!pressed) return;
   auto* button = static_cast<Button*>(pressed);
-  if (PressTarget(ElementAt(touch.position)) == button) button->Press();
+  if (PressTarget(ElementAt(touch.position)) == button) button->PressAsPlayer();
 }
 
 bool EventSystem::IsPressed(const Button& button) const {

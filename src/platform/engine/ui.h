@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/object.h"
@@ -74,7 +75,13 @@ struct OpBinding {
 
 class Button : public Component {
  public:
+  // The sound every button gives when a finger (or the back key) presses it.
+  static constexpr std::string_view kClickClip = "BtnClickClip";
+
   bool interactable = true;
+  // Whether a press by the player clicks: off for the controls of play (fire, zoom, the stick),
+  // which have sounds of their own, and for a button whose operation plays the click itself.
+  bool clicks = true;
   std::vector<OpBinding> onClick;
 
   // Binds `op` of `target`; the operation must be registered on the target's type.
@@ -82,9 +89,21 @@ class Button : public Component {
   // The player presses the button: the bound operations run, in order, only if the button is
   // active in the hierarchy and interactable. Returns whether they ran.
   bool Press();
+  // The player presses it (a finger lifted over it, the back key): Press(), and the click when
+  // it ran and the button clicks.
+  bool PressAsPlayer();
   // Whether a finger that landed on the button is down and over it now, and the button could be
   // pressed: what a renderer tints. Read only; the engine's event system follows the fingers.
   bool pressed() const;
+};
+
+// Where the back key (Escape, a phone's back) leads while this element is up: it presses
+// `button`, the element's own way back or close button, or with none hides the element. The
+// back key takes the topmost such element active in the hierarchy (the last drawn), so a
+// pop-up answers before its screen.
+class BackTarget : public Component {
+ public:
+  Button* button = nullptr;
 };
 
 // Every button binding and animation event on `root` and its descendants (inactive ones too)

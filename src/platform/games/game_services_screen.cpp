@@ -86,7 +86,10 @@ GameServicesScreen& OpenScreen(Engine& engine, std::string rootName) {
   label->bold = true;
   label->fontSize = 36.0f;
   label->color = Color::Hex(0x101418);
-  close->AddComponent<Button>()->Bind(*screen, "Close");
+  Button* closing = close->AddComponent<Button>();
+  closing->Bind(*screen, "Close");
+  // The back key leaves the screen as its close button does.
+  root->AddComponent<BackTarget>()->button = closing;
   return *screen;
 }
 
@@ -95,6 +98,7 @@ void FillScreen(GameServicesScreen& screen, const ScreenContent& content) {
   Engine& engine = screen.engine();
   SetText(root, kGameServicesTitle, content.title);
   SetText(root, kGameServicesStatus, content.status);
+  SetText(root, kGameServicesClose, content.close);
   GameObject* list = root.FindChild(kGameServicesList);
   if (!list) return;
 

@@ -51,6 +51,7 @@ struct ScreenRow {
 struct ScreenContent {
   std::string title;
   std::string status;
+  std::string close = "Close";  // the close button's label
   std::vector<ScreenRow> rows;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/games/game_services_screen.h"
+#include "platform/i18n/localizer.h"
 
 namespace scopeline {
 using games_internal::FormatNumber;
@@ -264,13 +265,49 @@ void SandboxGameServices::RefreshScreens() {
     Fill(*s, ScreenKind::kLeaderboard);
 }
 
+namespace {
+
+// The platform's screens speak the player's language: the game's term tables carry their words
+// ("GameServices...."), and each entry's title under "GameServices.Entry.ID". Without a term (or
+// without a localizer) the English words stand.
+class ScreenWords {
+ public:
+  explicit ScreenWords(Engine& engine) : localizer_(engine.FindService<Localizer>()) {}
+  bool rightToLeft() const {
+    return localizer_ && localizer_->IsRightToLeft(localizer_->CurrentLanguage());
+  }
+  std::string operator()(const std::string& term, std::string_view english,
+                         std::initializer_list<std::string_view> values = {}) const {
+    std::string text(english);
+    if (localizer_ && localizer_->Knows(term)) text = localizer_->Translate(term);
+    return FillPlaceholders(text, values);
+  }
+  // "TITLE — STATE" in reading order: a right-to-left line comes in visual order, so its first
+  // part stands at the right.
+  std::string Row(const std::string& title, const std::string& state) const {
+    return rightToLeft() ? state + " — " + title : title + " — " + state;
+  }
+
+ private:
+  Localizer* localizer_;
+};
+
+}  // namespace
+
 void SandboxGameServices::Fill(GameServicesScreen& screen, ScreenKind kind) const {
+  const ScreenWords words(engine_);
   games_internal::ScreenContent content;
   const bool achievements = kind == ScreenKind::kAchievements;
-  content.title = achievements ? "Achievements" : "Leaderboards";
+  content.title = achievements ? words("GameServices.Achievements", "Achievements")
+                               : words("GameServices.Leaderboards", "Leaderboards");
+  content.close = words("GameServices.Close", "Close");
   if (!authenticated_) {
-    content.status = achievements ? "Not signed in — sign in to see your achievements"
-                                  : "Not signed in — sign in to see your leaderboards";
+    content.status =
+        achievements
+            ? words("GameServices.NotSignedIn.Achievements",
+                    "Not signed in — sign in to see your achievements")
+            : words("GameServices.NotSignedIn.Leaderboards",
+                    "Not signed in — sign in to see your leaderboards");
     games_internal::FillScreen(screen, content);
     return;
   }
@@ -280,30 +317,35 @@ void SandboxGameServices::Fill(GameServicesScreen& screen, ScreenKind kind) cons
   for (const Entry& e : catalogue_) {
     if (e.kind != wanted) continue;
     ++listed;
-    std::string text = e.title + " — ";
+    const std::string title = words("GameServices.Entry." + e.id, e.title);
+    std::string state;
     if (achievements) {
       const double progress = Progress(e.id).value_or(0.0);
       if (progress >= kUnlocked) {
         ++earned;
-        text += "earned";
+        state = words("GameServices.Earned", "earned");
       } else if (progress > 0.0) {
-        text += "not earned (" + FormatNumber(std::floor(progress)) + "%)";
+        state = words("GameServices.NotEarnedYet", "not earned ({0}%)",
+                      {FormatNumber(std::floor(progress))});
       } else {
-        text += "not earned";
+        state = words("GameServices.NotEarned", "not earned");
       }
     } else {
       const std::optional<int64_t> best = BestScore(e.id);
-      text += best ? "best " + std::to_string(*best) : "no score yet";
+      state = best ? words("GameServices.Best", "best {0}", {std::to_string(*best)})
+                   : words("GameServices.NoScore", "no score yet");
     }
-    content.rows.push_back({e.id, std::move(text)});
+    content.rows.push_back({e.id, words.Row(title, state)});
   }
   if (listed == 0) {
-    content.status =
-        achievements ? "This game lists no achievements" : "This game lists no leaderboards";
+    content.status = achievements
+                         ? words("GameServices.NoAchievements", "This game lists no achievements")
+                         : words("GameServices.NoLeaderboards", "This game lists no leaderboards");
   } else if (achievements) {
-    content.status = std::to_string(earned) + " of " + std::to_string(listed) + " earned";
+    content.status = words("GameServices.EarnedOf", "{0} of {1} earned",
+                           {std::to_string(earned), std::to_string(listed)});
   } else {
-    content.status = "Your best scores";
+    content.status = words("GameServices.BestScores", "Your best scores");
   }
   games_internal::FillScreen(screen, content);
 }

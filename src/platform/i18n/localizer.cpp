@@ -194,6 +194,13 @@ bool Localizer::IsRightToLeft(std::string_view language) const {
   return found != rightToLeft_.end() && found->second;
 }
 
+bool Localizer::Knows(std::string_view term) const {
+  const auto table = tables_.find(current_);
+  if (table == tables_.end()) return false;
+  const auto text = table->second.find(term);
+  return text != table->second.end() && !text->second.asWritten.empty();
+}
+
 std::string Localizer::Translate(std::string_view term) {
   if (const auto table = tables_.find(current_); table != tables_.end()) {
     // An empty text says as little as a missing one: both show the key.

@@ -71,6 +71,8 @@ class Localizer {
   // text in the current language gives `term` itself, and one log line naming the term and the
   // language the first time it is asked for in that language.
   std::string Translate(std::string_view term);
+  // Whether `term` has a text in the current language (asking writes no log line).
+  bool Knows(std::string_view term) const;
 
  private:
   struct Text {

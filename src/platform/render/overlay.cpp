@@ -2,6 +2,8 @@
 
 #include "platform/engine/media.h"
 #include "platform/engine/world.h"
+#include "platform/i18n/digits.h"
+#include "platform/i18n/localizer.h"
 
 namespace scopeline::render {
 namespace {
@@ -43,6 +45,13 @@ std::optional<Rect> ElementRect(const GameObject& object) {
   return Rect{at.x - size.x / 2.0f, at.y - size.y / 2.0f, size.x, size.y};
 }
 
+std::string ShownText(const Engine& engine, const Text& text) {
+  const Localizer* localizer = engine.FindService<Localizer>();
+  if (localizer && localizer->IsRightToLeft(localizer->CurrentLanguage()))
+    return PersianDigits(text.text);
+  return text.text;
+}
+
 std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
   std::vector<OverlayItem> items;
   engine.ForEachObject([&](GameObject& o) {
@@ -78,6 +87,7 @@ std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
       label.rect = *rect;
       label.color = Times(text->color, tint);
       label.text = text;
+      label.shown = ShownText(engine, *text);
       items.push_back(std::move(label));
     }
     return true;

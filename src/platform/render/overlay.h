@@ -29,9 +29,14 @@ struct OverlayItem {
   float borderWidth = 0.0f;
   // kPicture: the picture's name, fitted inside `rect` keeping its shape.
   std::string sprite;
-  // kText
+  // kText: the element, and its text as shown (ShownText)
   const Text* text = nullptr;
+  std::string shown;
 };
+
+// The text of `text` as a player reads it in the current language: in Persian its numbers are
+// written in Persian digits, whatever code wrote them.
+std::string ShownText(const Engine& engine, const Text& text);
 
 // How a button looks when pressed and when it cannot be pressed: its image and texts are
 // multiplied by these.

@@ -645,8 +645,8 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   const Text& t = *item.text;
   const int pixelSize = std::max(1, static_cast<int>(std::lround(t.fontSize * fit.scale)));
   const Rect box = fit.ToWindow(item.rect);
-  const TextAlign align = DrawnAlignment(t.text, t.alignment);
-  const TextTexture& tex = texts_->Get(t.text, t.bold, pixelSize, box.w, align);
+  const TextAlign align = DrawnAlignment(item.shown, t.alignment);
+  const TextTexture& tex = texts_->Get(item.shown, t.bold, pixelSize, box.w, align);
   if (!tex.texture) return;
   const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
   float x = box.x + (box.w - w) / 2.0f;

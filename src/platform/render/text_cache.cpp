@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -29,14 +30,30 @@ TextAlign DrawnAlignment(const std::string& text, TextAlign asked) {
 
 SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,
                                float maxWidth, TextAlign alignment) {
-  const std::string plain = StripTags(text);
-  if (plain.empty()) return nullptr;
-  const std::vector<std::string> lines = WrapLines(plain, maxWidth, [&](std::string_view piece) {
-    return fonts.Measure(piece, bold, pixelSize);
+  if (StripTags(text).empty()) return nullptr;
+  // Wrapped with the tags still in: each line's colour spans are cut out below.
+  const std::vector<std::string> lines = WrapLines(text, maxWidth, [&](std::string_view piece) {
+    return fonts.Measure(StripTags(piece), bold, pixelSize);
   });
-  std::vector<std::vector<TextRun>> runs;
-  for (const std::string& line : lines)
-    runs.push_back(SplitRuns(line, [&](char32_t c) { return fonts.Choose(c, bold); }));
+  // Each run in one font and one colour: white, or the <color=...> span's, which the text's own
+  // colour (the quad's tint) then multiplies.
+  struct ColoredRun : TextRun {
+    SDL_Color color{255, 255, 255, 255};
+  };
+  auto channel = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  std::vector<std::vector<ColoredRun>> runs;
+  OpenColors open;
+  for (const std::string& line : lines) {
+    std::vector<ColoredRun>& out = runs.emplace_back();
+    for (const ColoredPiece& piece : SplitColors(line, open)) {
+      SDL_Color color{255, 255, 255, 255};
+      if (piece.color)
+        color = {channel(piece.color->r), channel(piece.color->g), channel(piece.color->b),
+                 channel(piece.color->a)};
+      for (TextRun& run : SplitRuns(piece.text, [&](char32_t c) { return fonts.Choose(c, bold); }))
+        out.push_back({std::move(run), color});
+    }
+  }
   // Lines as far apart as the faces the text is drawn from need: Persian's face stands taller
   // than Latin's, and an English text spaced for it would look double-spaced.
   int skip = 0;
@@ -50,11 +67,10 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
   for (const auto& line : runs) {
     std::vector<SDL_Surface*> pieces;
     int lineWidth = 0, lineHeight = 0;
-    for (const TextRun& run : line) {
+    for (const ColoredRun& run : line) {
       if (run.text.empty()) continue;
       TTF_Font* font = fonts.Get(static_cast<Face>(run.font), bold, pixelSize);
-      SDL_Surface* piece =
-          TTF_RenderUTF8_Blended(font, run.text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Surface* piece = TTF_RenderUTF8_Blended(font, run.text.c_str(), run.color);
       if (!piece) continue;
       lineWidth += piece->w;
       lineHeight = std::max(lineHeight, piece->h);

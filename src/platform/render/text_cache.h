@@ -24,7 +24,7 @@ struct TextTexture {
   float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
 };
 
-// White glyphs on transparent, lines aligned within the surface as `alignment` (already settled
+// White glyphs on transparent (the text's <color=...> spans in their colours), lines aligned within the surface as `alignment` (already settled
 // for the text's direction) says. The caller frees the surface. Nothing for an empty text.
 SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bold, int pixelSize,
                                float maxWidth, TextAlign alignment);

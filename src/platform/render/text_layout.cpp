@@ -45,6 +45,77 @@ std::string StripTags(std::string_view text) {
   return out;
 }
 
+std::optional<Color> ColorNamed(std::string_view value) {
+  if (!value.empty() && value.front() == '"' && value.back() == '"' && value.size() >= 2)
+    value = value.substr(1, value.size() - 2);
+  if (!value.empty() && value[0] == '#' && (value.size() == 7 || value.size() == 9)) {
+    uint32_t v = 0;
+    for (char c : value.substr(1)) {
+      int d = -1;
+      if (c >= '0' && c <= '9') d = c - '0';
+      if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      if (d < 0) return std::nullopt;
+      v = v * 16 + static_cast<uint32_t>(d);
+    }
+    if (value.size() == 7) return Color::Hex(v);
+    return Color::Hex(v >> 8, static_cast<float>(v & 0xFF) / 255.0f);
+  }
+  static constexpr struct {
+    std::string_view name;
+    uint32_t rgb;
+  } kNamed[] = {{"white", 0xFFFFFF},  {"black", 0x000000}, {"red", 0xFF6B57},
+                {"green", 0x3DDC84},  {"blue", 0x4FC3F7},  {"yellow", 0xFFC83A},
+                {"orange", 0xF2A81D}, {"grey", 0x9AA7B4},  {"gray", 0x9AA7B4}};
+  for (const auto& named : kNamed)
+    if (named.name == value) return Color::Hex(named.rgb);
+  return std::nullopt;
+}
+
+std::vector<ColoredPiece> SplitColors(std::string_view line, OpenColors& open) {
+  std::vector<ColoredPiece> pieces;
+  auto current = [&]() -> std::optional<Color> {
+    if (open.empty()) return std::nullopt;
+    return open.back();
+  };
+  auto add = [&](std::string_view text) {
+    if (text.empty()) return;
+    const std::optional<Color> color = current();
+    if (!pieces.empty() && pieces.back().color.has_value() == color.has_value() &&
+        (!color || (pieces.back().color->r == color->r && pieces.back().color->g == color->g &&
+                    pieces.back().color->b == color->b && pieces.back().color->a == color->a))) {
+      pieces.back().text += text;
+      return;
+    }
+    pieces.push_back({std::string(text), color});
+  };
+  size_t i = 0;
+  while (i < line.size()) {
+    const size_t tag = line.find('<', i);
+    if (tag == std::string_view::npos) {
+      add(StripTags(line.substr(i)));
+      break;
+    }
+    const size_t close = line.find('>', tag);
+    if (close == std::string_view::npos) {
+      add(StripTags(line.substr(i)));
+      break;
+    }
+    add(StripTags(line.substr(i, tag - i)));
+    const std::string_view inner = line.substr(tag + 1, close - tag - 1);
+    if (inner.substr(0, 6) == "color=") {
+      const std::optional<Color> color = ColorNamed(inner.substr(6));
+      open.push_back(color ? color : current());
+    } else if (inner == "/color") {
+      if (!open.empty()) open.pop_back();
+    } else {
+      add(StripTags(line.substr(tag, close - tag + 1)));
+    }
+    i = close + 1;
+  }
+  return pieces;
+}
+
 namespace {
 
 std::vector<std::string> SplitWords(std::string_view paragraph) {

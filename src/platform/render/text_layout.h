@@ -4,10 +4,12 @@
 // with the measuring and the font choice passed in, so they are tested without a font.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/ui.h"
 #include "platform/i18n/utf8.h"
 
 namespace scopeline::render {
@@ -20,6 +22,23 @@ bool IsRightToLeft(std::string_view line);
 
 // The text with its rich-text tags (<color=...>, </color>, <b>, <size=40>, ...) taken out.
 std::string StripTags(std::string_view text);
+
+// The colour a <color=VALUE> tag names: #RRGGBB, #RRGGBBAA, or one of the names the texts use
+// (white, black, red, green, blue, yellow, orange, grey); none for anything else.
+std::optional<Color> ColorNamed(std::string_view value);
+
+// A piece of a line drawn in one colour: a <color=...> span's, or the text's own (none).
+struct ColoredPiece {
+  std::string text;
+  std::optional<Color> color;
+};
+// Cuts `line`, rich-text tags still in it, into its pieces by colour, the tags left out. `open`
+// holds the spans still open when the line starts (the innermost last) and is left holding those
+// open at its end, so a span that a wrap carries onto the next line keeps its colour there. A
+// closing tag with nothing open changes nothing; a colour that is not known keeps the colour
+// around it (and its closing tag closes it).
+using OpenColors = std::vector<std::optional<Color>>;
+std::vector<ColoredPiece> SplitColors(std::string_view line, OpenColors& open);
 
 // Width of a piece of text in pixels, in whatever font the caller draws it with.
 using Measure = std::function<float(std::string_view)>;

@@ -342,3 +342,49 @@ TEST_F(EventSystemTest, SurvivorsAreOnTopOfTheScene) {
 
 }  // namespace
 }  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+class Sounds : public EngineObserver {
+ public:
+  void OnSound(std::string_view clip) override { heard.emplace_back(clip); }
+  std::vector<std::string> heard;
+};
+
+TEST_F(EventSystemTest, AFingersPressClicksUnlessTheButtonSoundsOfItself) {
+  Sounds sounds;
+  engine.AddObserver(&sounds);
+  MakeButton("Menu", {300, 300});
+  MakeButton("Fire", {700, 300})->clicks = false;
+  Button* locked = MakeButton("Locked", {1100, 300});
+  locked->interactable = false;
+  Click({300, 300});
+  Click({700, 300});
+  Click({1100, 300});
+  // A press the console makes on the object (no finger) runs the operation only.
+  engine.Find("Menu")->GetComponent<Button>()->Press();
+  EXPECT_THAT(pressed, ElementsAre("Menu", "Fire", "Menu"));
+  EXPECT_THAT(sounds.heard, ElementsAre(std::string(Button::kClickClip)));
+  engine.RemoveObserver(&sounds);
+}
+
+TEST(HeldPicture, ASceneThatHoldsItsPictureIsShownOnlyAfterItsFirstFrame) {
+  Engine engine;
+  engine.RegisterScene("Plain", [](Scene&) {});
+  engine.RegisterScene("Mission", [](Scene& s) { s.HoldPictureUntilFirstFrame(); });
+  engine.LoadScene("Plain");
+  engine.ApplyPendingLoad();
+  EXPECT_TRUE(engine.ReadyToShow());
+  engine.LoadScene("Mission");
+  engine.Frame();  // the load happens at this frame's end: its components have not run yet
+  EXPECT_FALSE(engine.ReadyToShow());
+  engine.Frame();
+  EXPECT_TRUE(engine.ReadyToShow());
+  engine.LoadScene("Plain");
+  engine.Frame();
+  EXPECT_TRUE(engine.ReadyToShow());
+}
+
+}  // namespace
+}  // namespace scopeline

@@ -83,3 +83,60 @@ TEST(DecodeUtf8, InvalidBytesBecomeReplacementCharacters) {
 
 }  // namespace
 }  // namespace scopeline::render
+
+namespace scopeline::render {
+namespace {
+
+std::string Describe(const std::vector<ColoredPiece>& pieces) {
+  std::string out;
+  for (const ColoredPiece& p : pieces) {
+    out += "[" + p.text + "|";
+    if (p.color) {
+      out += std::to_string(static_cast<int>(p.color->r * 255.0f + 0.5f)) + "," +
+             std::to_string(static_cast<int>(p.color->g * 255.0f + 0.5f)) + "," +
+             std::to_string(static_cast<int>(p.color->b * 255.0f + 0.5f));
+    }
+    out += "]";
+  }
+  return out;
+}
+
+TEST(SplitColors, ColourSpansBecomePiecesInTheirColour) {
+  const struct {
+    const char* line;
+    const char* pieces;
+  } cases[] = {
+      {"plain", "[plain|]"},
+      {"You have <color=yellow>5</color> points.", "[You have |][5|255,200,58][ points.|]"},
+      {"<color=#FF0000>a<color=#00FF00>b</color>c</color>d",
+       "[a|255,0,0][b|0,255,0][c|255,0,0][d|]"},
+      // Other tags go; an unknown colour keeps the colour around it until its own close.
+      {"<b>bold</b> <color=mauve>x</color>y", "[bold xy|]"},
+      {"</color>stray", "[stray|]"},
+      {"<color=yellow>", ""},
+  };
+  for (const auto& c : cases) {
+    OpenColors open;
+    EXPECT_EQ(Describe(SplitColors(c.line, open)), c.pieces) << c.line;
+  }
+}
+
+TEST(SplitColors, ASpanWrappedOntoTheNextLineKeepsItsColourThere) {
+  OpenColors open;
+  EXPECT_EQ(Describe(SplitColors("Watch <color=yellow>five", open)), "[Watch |][five|255,200,58]");
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_EQ(Describe(SplitColors("points</color> now", open)), "[points|255,200,58][ now|]");
+  EXPECT_TRUE(open.empty());
+}
+
+TEST(ColorNamed, HexAndTheNamesTheTextsUse) {
+  EXPECT_TRUE(ColorNamed("#3DDC84"));
+  EXPECT_FLOAT_EQ(ColorNamed("#3DDC8480")->a, 128.0f / 255.0f);
+  EXPECT_TRUE(ColorNamed("\"yellow\""));
+  EXPECT_FALSE(ColorNamed("#12345"));
+  EXPECT_FALSE(ColorNamed("#GG0000"));
+  EXPECT_FALSE(ColorNamed("chartreuse"));
+}
+
+}  // namespace
+}  // namespace scopeline::render
