@@ -739,10 +739,22 @@ class ShotAnswers : public MissionWindow {
       window->Screenshot(engine(), std::string(keep) + "/" + name + ".png", error);
     }
   }
+  // The view sways through the scope: a second finger holds the breath (once it has come back)
+  // so that where the eye points is where the shot goes.
+  void HoldBreath() {
+    for (int rest = 0; rest < 600 && FpsPlayer::instance->breath() < 0.6f; ++rest) Step();
+    Finger(SDL_FINGERDOWN, Vec2(engine().Find("HoldBreath")->transform.position()), 8);
+    Step(20);
+  }
+  void LetBreathGo() {
+    Finger(SDL_FINGERUP, Vec2(engine().Find("HoldBreath")->transform.position()), 8);
+    Step();
+  }
   // Aims through the scope at `target`'s body by drags and taps Fire once it is on him; the
   // frame drawn just before the tap. False when he never came into the line of fire.
   bool FireOnBody(GameObject& target, Frame& before) {
     for (int wait = 0; wait < 120; ++wait) {
+      HoldBreath();
       AimByDrags([&] { return BodyOf(target); }, 0.05f);
       const Transform& t = Eye().transform;
       const auto hit = engine().physics().Raycast(t.position(), t.forward(), 2000.0f, ~0u);
@@ -750,6 +762,7 @@ class ShotAnswers : public MissionWindow {
       for (const GameObject* o = hit ? &hit->collider->gameObject() : nullptr; o; o = o->parent())
         on = on || o == &target;
       if (!on || hit->collider->gameObject().name == "Head") {
+        LetBreathGo();
         Step(10);
         continue;
       }
@@ -758,6 +771,7 @@ class ShotAnswers : public MissionWindow {
       Step();
       Finger(SDL_FINGERUP, Vec2(engine().Find("Fire")->transform.position()));
       Step();
+      LetBreathGo();
       return true;
     }
     return false;
@@ -820,12 +834,14 @@ TEST_F(ShotAnswers, AMissRaisesDustWhereItLands) {
   ASSERT_TRUE(down) << "no ground below the aim point";
   ground = down->point;
   TapOn("Zoom");
+  HoldBreath();
   AimByDrags([&] { return ground; }, 0.1f);
   Step(2);
   const Frame before = Shot();
   TapOn("Fire", 1);
   Step(4);
   const Frame dust = Shot();
+  LetBreathGo();
   Keep("miss_dust");
   EXPECT_GE(dust.Differing(before, kWidth / 2, kHeight / 2, 10), 60)
       << "no dust where the shot landed";
