@@ -65,6 +65,17 @@ GameObject* Card(Scene& scene, GameObject* parent, std::string name, Place place
   return card;
 }
 
+void MirrorRowsInRightToLeft(GameObject* column, float axisX) {
+  for (const auto& child : column->children()) {
+    GameObject* c = child.get();
+    if (c->GetComponent<Image>() || c->GetComponent<Text>()) {
+      MirrorInRightToLeft(c, axisX);
+    } else {
+      MirrorRowsInRightToLeft(c, axisX);
+    }
+  }
+}
+
 GameObject* MirrorInRightToLeft(GameObject* element, float axisX) {
   element->AddComponent<MirroredInRightToLeft>()->axisX = axisX;
   return element;

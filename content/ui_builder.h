@@ -79,6 +79,10 @@ GameObject* Picture(Scene& scene, GameObject* parent, std::string name, Sprite p
 // Mirrors `element` across the canvas x `axisX` while the language reads from the right (an
 // icon leading its label, and the label beside it).
 GameObject* MirrorInRightToLeft(GameObject* element, float axisX);
+// Every row under `column` reads from the right in a language read so, about `axisX` (the
+// column's middle on the screen): each element that draws (a caption, a button, a value) is
+// mirrored, and an element that only groups a row (draws nothing) is looked into instead.
+void MirrorRowsInRightToLeft(GameObject* column, float axisX);
 // Styles a text.
 Text* Style(Text* text, TextLook look);
 // Shows the translation of `term` on `text`, now and after every change of language, with

@@ -557,27 +557,20 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
       Element(scene, settingsCard, "SoundColumn", {.at = {-420, 0}, .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn", {.at = {420, 0}, .size = {840, 460}});
-  // The caption and its choices read from the right in Persian, about the column's middle.
-  const float soundAxis = kCanvasCentre.x - 420.0f;
-  MirrorInRightToLeft(&TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound",
-                                 {.at = {-245, 170}, .size = {300, 60}},
-                                 {.bold = true, .align = TextAlign::kLeft})
-                           ->gameObject(),
-                      soundAxis);
-  MirrorInRightToLeft(&ActionButton(scene, soundColumn, gm, "SoundOn",
-                                    {.at = {50, 170}, .size = {200, 80}}, Look::kSecondary, "UI.On")
-                           ->gameObject(),
-                      soundAxis);
-  MirrorInRightToLeft(&ActionButton(scene, soundColumn, gm, "SoundOff",
-                                    {.at = {270, 170}, .size = {200, 80}}, Look::kSecondary,
-                                    "UI.Off")
-                           ->gameObject(),
-                      soundAxis);
+  TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound", {.at = {-245, 170}, .size = {300, 60}},
+            {.bold = true, .align = TextAlign::kLeft});
+  ActionButton(scene, soundColumn, gm, "SoundOn", {.at = {50, 170}, .size = {200, 80}},
+               Look::kSecondary, "UI.On");
+  ActionButton(scene, soundColumn, gm, "SoundOff", {.at = {270, 170}, .size = {200, 80}},
+               Look::kSecondary, "UI.Off");
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
   ActionButton(scene, lookColumn, gm, "CustomizationOn", {.at = {0, -40}, .size = {560, 86}},
                Look::kSecondary, "UI.Controls");
+  // In Persian each row reads from the right: its caption first, then its choices.
+  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x - 420.0f);
+  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x + 420.0f);
   LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
                                    {.at = {0, -250}, .size = {360, 86}}, Look::kPrimary,
                                    "UI.Done"));

@@ -420,22 +420,16 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
       Element(scene, settingsCard, "SoundColumn", {.at = {-420, 20}, .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn", {.at = {420, 20}, .size = {840, 460}});
-  // The caption and its choice read from the right in Persian, about the column's middle.
-  const float languageAxis = kCanvasCentre.x - 420.0f;
-  MirrorInRightToLeft(&TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
-                                 {.at = {-200, 170}, .size = {440, 80}},
-                                 {.color = style::kTextSecondary, .align = TextAlign::kLeft})
-                           ->gameObject(),
-                      languageAxis);
-  MirrorInRightToLeft(&ActionButton(scene, soundColumn, menu, "OnLanguageChange",
-                                    {.at = {260, 170}, .size = {320, 100}}, Look::kSecondary,
-                                    "Language.Name")
-                           ->gameObject(),
-                      languageAxis);
+  TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
+            {.at = {-245, 170}, .size = {300, 60}}, {.bold = true, .align = TextAlign::kLeft});
+  ActionButton(scene, soundColumn, menu, "OnLanguageChange",
+               {.at = {160, 170}, .size = {420, 86}}, Look::kSecondary, "Language.Name");
   AddVolumeRows(scene, soundColumn, 75);
-  AddVibrationRow(scene, soundColumn, -130.0f,
-                  {.color = style::kTextSecondary, .align = TextAlign::kLeft});
+  AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
+  // In Persian each row reads from the right: its caption first, then its choices.
+  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x - 420.0f);
+  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x + 420.0f);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
             {.at = {0, -270}, .size = {1500, 110}});
   settings->AddComponent<offcanvas>();

@@ -8,7 +8,7 @@ namespace scopeline::content {
 void AddVibrationRow(Scene& scene, GameObject* card, float y, TextLook caption) {
   GameObject* row = Element(scene, card, "VibrationSetting", {.at = {0, y}, .size = {760, 90}});
   auto* setting = row->AddComponent<VibrationSetting>();
-  TermLabel(scene, row, "VibrationCaption", "UI.Vibration", {.at = {-260, 0}, .size = {300, 60}},
+  TermLabel(scene, row, "VibrationCaption", "UI.Vibration", {.at = {-245, 0}, .size = {300, 60}},
             caption);
   setting->onButton = ActionButton(scene, row, *setting, "VibrationOn",
                                    {.at = {50, 0}, .size = {200, 90}}, Look::kSecondary, "UI.On");
