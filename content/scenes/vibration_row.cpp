@@ -14,7 +14,8 @@ void AddVibrationRow(Scene& scene, GameObject* card, float y, TextLook caption) 
                                    {.at = {50, 0}, .size = {200, 90}}, Look::kSecondary, "UI.On");
   setting->offButton = ActionButton(scene, row, *setting, "VibrationOff",
                                     {.at = {270, 0}, .size = {200, 90}}, Look::kSecondary, "UI.Off");
-  setting->chosen = {.fill = style::kPrimary, .ink = style::kPrimaryText};
+  // The chosen one in green, as the look's rows beside it show theirs.
+  setting->chosen = {.fill = Color::Hex(0x2E7D5B), .ink = style::kText};
   setting->other = {.fill = style::kSecondary, .ink = style::kText};
 }
 
