@@ -83,6 +83,8 @@ void BuildLevelSelection(Scene& scene) {
     Picture(scene, &b->gameObject(), "lock", "lock", {.at = {54, -34}, .size = {48, 48}});
     selection->levels.push_back(b);
   }
+  // In Persian each chapter's row reads from the right: its name, then its missions.
+  MirrorRowsInRightToLeft(grid, kCanvasCentre.x);
 
   LeadsBack(canvas, IconButton(scene, canvas, *selection, "btn_back",
                                {.at = OnScreen({90, 1020}), .size = {96, 96}}, "back"));
