@@ -17,6 +17,7 @@
 #include "platform/render/overlay.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "window_session.h"
 #include "xvfb.h"
 
 namespace scopeline {
@@ -75,44 +76,15 @@ double Luminance(const uint8_t* p) {
   return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
 }
 
-class HudWindow : public ::testing::Test {
+class HudWindow : public ::testing::Test, protected test::WindowSession {
  protected:
   void SetUp() override {
     SCOPELINE_NEED_DISPLAY();
-    sim::Options options;
-    options.save = folder.path();
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
-    host = std::make_unique<Host>(sim::HostOptionsOf(options));
-    console = std::make_unique<sim::Console>(*host, out, err);
-    host->Open();
     std::string error;
-    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), host->engine(), error);
-    ASSERT_TRUE(window) << error;
+    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
   }
-  void TearDown() override {
-    window.reset();
-    console.reset();
-    host.reset();
-  }
-  Engine& engine() { return host->engine(); }
-  void Run(const std::string& lines) {
-    std::istringstream script(lines);
-    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
-  }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      window->Pump(engine());
-      engine().Frame();
-      window->Draw(engine());
-    }
-  }
-  void StartMission(int mission) {
-    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
-        "\ntap playbutton\nrun 2.1\n");
-    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
-  }
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;  // not gtest's own Test::Run
   Frame Shot() {
     Frame f;
     f.rgba = window->DrawAndRead(engine(), f.w, f.h);
@@ -187,11 +159,6 @@ class HudWindow : public ::testing::Test {
     return Player().shotsTaken() != before;
   }
 
-  testing::TempFolder folder;
-  std::ostringstream out, err;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<sim::Console> console;
-  std::unique_ptr<GameWindow> window;
 };
 
 // Mission 1's soldier who shoots sees the player on the tower: the player, turned by drags so

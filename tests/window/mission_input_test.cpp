@@ -24,6 +24,7 @@
 #include "platform/render/world_view.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "window_session.h"
 #include "x_marker.h"
 #include "xvfb.h"
 
@@ -32,18 +33,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p))
-      out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-    out.pop_back();
-  return out;
-}
+using test::Shell;
 
 struct Frame {
   int w = 0, h = 0;
@@ -67,40 +57,15 @@ struct Frame {
   }
 };
 
-class MissionWindow : public ::testing::Test {
+class MissionWindow : public ::testing::Test, protected test::WindowSession {
  protected:
   void SetUp() override {
     SCOPELINE_NEED_DISPLAY();
-    sim::Options options;
-    options.save = folder.path();
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
-    host = std::make_unique<Host>(sim::HostOptionsOf(options));
-    console = std::make_unique<sim::Console>(*host, out, err);
-    host->Open();
     std::string error;
-    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), host->engine(), error);
-    ASSERT_TRUE(window) << error;
+    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
   }
-  void TearDown() override {
-    window.reset();
-    console.reset();
-    host.reset();
-  }
-  Engine& engine() { return host->engine(); }
-  void Run(const std::string& lines) {
-    std::istringstream script(lines);
-    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
-  }
-  // One frame as the game's loop runs it: the window's events, the engine's frame, the drawing.
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      window->Pump(engine());
-      engine().Frame();
-      window->Draw(engine());
-    }
-  }
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;  // not gtest's own Test::Run
   // After input sent through the X server: steps until the window has taken all of it (within a
   // generous limit; how soon it arrives depends on how busy the machine is), then `frames` more
   // for what it set going.
@@ -111,11 +76,6 @@ class MissionWindow : public ::testing::Test {
       Step();
     ASSERT_TRUE(mark.Taken()) << "the window did not get the input";
     Step(frames);
-  }
-  void StartMission(int mission) {
-    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
-        "\ntap playbutton\nrun 2.1\n");
-    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
   }
   Frame Shot() {
     Frame f;
@@ -238,11 +198,6 @@ class MissionWindow : public ::testing::Test {
     return fov;
   }
 
-  testing::TempFolder folder;
-  std::ostringstream out, err;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<sim::Console> console;
-  std::unique_ptr<GameWindow> window;
 };
 
 TEST_F(MissionWindow, MissionOneIsPlayedByDragsAndTapsAlone) {

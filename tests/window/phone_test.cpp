@@ -12,6 +12,7 @@
 
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "window_session.h"
 #include "xvfb.h"
 
 namespace scopeline {
@@ -30,33 +31,17 @@ class HeardAudio : public AudioOutput {
   bool paused_ = false;
 };
 
-class PhoneWindow : public ::testing::Test {
+class PhoneWindow : public ::testing::Test, protected test::WindowSession {
  protected:
   void SetUp() override {
     SCOPELINE_NEED_DISPLAY();
-    sim::Options options;
-    options.save = folder.path();
-    options.screenWidth = kWidth;
-    options.screenHeight = kHeight;
-    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
-    host = std::make_unique<Host>(sim::HostOptionsOf(options));
-    console = std::make_unique<sim::Console>(*host, out, err);
-    ASSERT_TRUE(host->Open());
     std::string error;
-    window = GameWindow::Open(WindowOptions::Scripted(kWidth, kHeight), engine(), error);
-    ASSERT_TRUE(window) << error;
+    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
   }
-  void TearDown() override {
-    window.reset();
-    console.reset();
-    host.reset();
-  }
-  Engine& engine() { return host->engine(); }
-  void Run(const std::string& lines) {
-    std::istringstream script(lines);
-    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
-  }
-  // The game's loop: the window's events and what they ask for, the engine's frame, the drawing.
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;  // not gtest's own Test::Run
+  // The game's loop as `play` runs it: the window's events and what they ask for, the engine's
+  // frame, the drawing (none in the background).
   PumpResult Step(int frames = 1) {
     PumpResult last;
     for (int i = 0; i < frames; ++i) {
@@ -81,11 +66,6 @@ class PhoneWindow : public ::testing::Test {
     int w = 0, h = 0;
     return window->DrawAndRead(engine(), w, h);
   }
-  void StartMission(int mission) {
-    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
-        "\ntap playbutton\nrun 2.1\n");
-    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
-  }
   bool Shown(const char* name) {
     GameObject* o = engine().Find(name);
     return o && o->activeInHierarchy();
@@ -108,11 +88,6 @@ class PhoneWindow : public ::testing::Test {
     return found;
   }
 
-  testing::TempFolder folder;
-  std::ostringstream out, err;
-  std::unique_ptr<Host> host;
-  std::unique_ptr<sim::Console> console;
-  std::unique_ptr<GameWindow> window;
   HeardAudio audio;
 };
 

@@ -18,24 +18,14 @@
 #include "platform/render/canvas.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "window_session.h"
 #include "x_marker.h"
 #include "xvfb.h"
 
 namespace scopeline {
 namespace {
 
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p))
-      out += buffer;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-    out.pop_back();
-  return out;
-}
+using test::Shell;
 
 struct Picture {
   int w = 0, h = 0;

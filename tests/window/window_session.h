@@ -1,0 +1,86 @@
+#pragma once
+// What the window tests of a mission share: the game's host on a save of the test's own, its
+// console, and a scripted window on the test's X server, stepped as the game's loop steps it.
+// A fixture opens it in its SetUp, after SCOPELINE_NEED_DISPLAY has found it a display.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host.h"
+#include "sim_console.h"
+#include "support/temp_folder.h"
+#include "window_front.h"
+
+namespace scopeline::test {
+
+// What `command` prints, without its trailing newlines and spaces.
+inline std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+class WindowSession {
+ protected:
+  // The host, its console and a `width` x `height` window, on 1 March 2026 at 10:00; false, with
+  // `error`, when the window cannot open.
+  bool OpenSession(int width, int height, std::string& error) {
+    sim::Options options;
+    options.save = folder.path();
+    options.screenWidth = width;
+    options.screenHeight = height;
+    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
+    host = std::make_unique<Host>(sim::HostOptionsOf(options));
+    console = std::make_unique<sim::Console>(*host, out, err);
+    if (!host->Open()) {
+      error = "the host did not open";
+      return false;
+    }
+    window = GameWindow::Open(WindowOptions::Scripted(width, height), host->engine(), error);
+    return window != nullptr;
+  }
+  // The window first: it draws what the host's engine holds.
+  void CloseSession() {
+    window.reset();
+    console.reset();
+    host.reset();
+  }
+  Engine& engine() { return host->engine(); }
+  // Runs console lines; the test fails with the console's errors and the script when they do.
+  void Run(const std::string& lines) {
+    std::istringstream script(lines);
+    ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
+  }
+  // One frame as the game's loop runs it: the window's events, the engine's frame, the drawing.
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump(engine());
+      engine().Frame();
+      window->Draw(engine());
+    }
+  }
+  // From the level selection into mission `mission`, past its start dialog and loading.
+  void StartMission(int mission) {
+    Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
+        "\ntap playbutton\nrun 2.1\n");
+    ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
+  }
+
+  testing::TempFolder folder;
+  std::ostringstream out, err;
+  std::unique_ptr<Host> host;
+  std::unique_ptr<sim::Console> console;
+  std::unique_ptr<GameWindow> window;
+};
+
+}  // namespace scopeline::test
