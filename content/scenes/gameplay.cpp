@@ -531,13 +531,13 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   GameObject* pause = Panel(scene, nullptr, "pnPause", {.hidden = true});
   gm.pnPause = pause;
   GameObject* pauseCard = MissionCard(scene, pause, "UI.Paused");
-  // "Mission" and its number meet at the card's middle.
-  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission",
-            {.at = {-150, 125}, .size = {300, 60}},
-            {.color = style::kTextSecondary, .align = TextAlign::kRight});
+  // "Mission" over its number, as the won panel shows them: the pair reads alike in either
+  // direction of writing.
+  TermLabel(scene, pauseCard, "MissionCaption", "UI.Mission", {.at = {0, 158}, .size = {400, 44}},
+            {.color = style::kTextSecondary});
   manager.MissionNo2 =
-      Label(scene, pauseCard, "MissionNo2", "", {.at = {100, 125}, .size = {200, 60}},
-            {.size = style::kHeading, .bold = true, .align = TextAlign::kLeft});
+      Label(scene, pauseCard, "MissionNo2", "", {.at = {0, 108}, .size = {300, 56}},
+            {.size = style::kHeading, .bold = true});
   LeadsBack(pause, ActionButton(scene, pauseCard, gm, "btn_resume",
                                 {.at = {0, 15}, .size = {440, 96}}, Look::kPrimary, "UI.Resume"));
   ActionButton(scene, pauseCard, gm, "SettingOn", {.at = {0, -90}, .size = {440, 86}},
