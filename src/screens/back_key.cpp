@@ -28,6 +28,7 @@ bool BackKey::Back() {
     if (auto* target = o.GetComponent<BackTarget>(); target && target->enabled()) top = target;
     return true;
   });
+  if (top && top->holdsBackKey) return true;
   if (top && top->button) return top->button->PressAsPlayer();
   if (top) {
     top->gameObject().SetActive(false);

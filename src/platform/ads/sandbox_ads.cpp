@@ -90,6 +90,8 @@ void ShowOverlay(Engine& engine, double seconds, std::function<void()> finish) {
   overlay->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   overlay->AddComponent<RectTransform>()->size = size;
   overlay->AddComponent<Image>()->color = Color::Hex(0x0B0F13);
+  // And the back key: an advert's screen is closed by its own time, not by the game beneath.
+  overlay->AddComponent<BackTarget>()->holdsBackKey = true;
   GameObject* label = engine.CreateObject("TestAdvertText", overlay);
   label->transform.SetPosition(Vec3(size / 2.0f, 0.0f));
   label->AddComponent<RectTransform>()->size = {1200, 120};

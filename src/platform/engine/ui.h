@@ -104,6 +104,9 @@ class Button : public Component {
 class BackTarget : public Component {
  public:
   Button* button = nullptr;
+  // A screen that keeps the back key to itself while it is up (a full-screen advert): a press
+  // does nothing, and nothing beneath it answers.
+  bool holdsBackKey = false;
 };
 
 // Every button binding and animation event on `root` and its descendants (inactive ones too)
