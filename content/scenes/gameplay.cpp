@@ -568,9 +568,10 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   AddLookRows(scene, lookColumn, 170);
   ActionButton(scene, lookColumn, gm, "CustomizationOn", {.at = {0, -40}, .size = {560, 86}},
                Look::kSecondary, "UI.Controls");
-  // In Persian each row reads from the right: its caption first, then its choices.
-  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x - 420.0f);
-  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x + 420.0f);
+  // In Persian the card reads from the right: the first column on the right, and each row its
+  // caption first, then its choices (every element mirrored about the card's middle).
+  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
+  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
                                    {.at = {0, -250}, .size = {360, 86}}, Look::kPrimary,
                                    "UI.Done"));

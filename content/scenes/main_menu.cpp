@@ -427,9 +427,10 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
-  // In Persian each row reads from the right: its caption first, then its choices.
-  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x - 420.0f);
-  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x + 420.0f);
+  // In Persian the card reads from the right: the first column on the right, and each row its
+  // caption first, then its choices (every element mirrored about the card's middle).
+  MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
+  MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
             {.at = {0, -270}, .size = {1500, 110}});
   settings->AddComponent<offcanvas>();
