@@ -67,9 +67,11 @@ void main() {
 // Flat-shaded low-poly: each face carries its own normal, so its light is worked out once a
 // vertex (the same on all three) and handed on flat; a pixel only fogs it. The fog is linear in
 // the distance from the eye; emissive light is added after it, so a muzzle flash glows through
-// the haze. The pixel's work is at mediump: the way from the eye comes to it measured in fog
-// ends, so that its length stays small (a phone's mediump overflows past 65504, that is beyond
-// a square of 256), and colours need no more.
+// the haze. The way from the eye comes to the pixel measured in fog ends, so that its length
+// stays small: at mediump (which overflows past 65504, a distance of 256) it would still hold.
+// The pixel's work stays at highp all the same: at mediump the fogged colours round a level
+// apart on the far pixels, and Mesa's software renderer, which runs mediump at 16 bits, is no
+// faster for it.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -106,17 +108,17 @@ void main() {
 )";
 
 const char* const kMeshFragment = R"(#version 300 es
-precision mediump float;
+precision highp float;
 uniform vec3 uFogColor;
-uniform highp vec2 uFogRange;  // shared with the vertex stage: the same precision
+uniform vec2 uFogRange;
 in vec3 vFromEye;
 flat in vec3 vLit;
 flat in vec3 vGlow;
 flat in float vAlpha;
 out vec4 outColor;
 void main() {
-  float fog = clamp((length(vFromEye) * uFogRange.y - uFogRange.x) / (uFogRange.y - uFogRange.x),
-                    0.0, 1.0);
+  float fog =
+      clamp((length(vFromEye) * uFogRange.y - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   vec3 c = mix(vLit, uFogColor, fog) + vGlow;
   outColor = vec4(min(c, vec3(1.0)), vAlpha);
 }
