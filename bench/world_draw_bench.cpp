@@ -6,8 +6,10 @@
 // of the frame times, the draw calls of a frame and how many of the mission's soldiers stood in
 // the view, and how many times a frame fills each pixel (`overdraw`: the area of its quads and
 // of its meshes' triangles over the window's, counted on one frame drawn before the measured
-// ones). Takes --cores=N and --shots=DIR (bench_cores.h), and --screen=WxH for another window
-// than 1280x720.
+// ones). The window's first frames are drawn before the measured ones and timed apart
+// (`first_frames_ms`, the slowest of them); each part of a frame (the game's step, building the
+// GL calls, llvmpipe's filling, the swap) has its median and 99th percentile. Takes --cores=N
+// and --shots=DIR (bench_cores.h), and --screen=WxH for another window than 1280x720.
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +118,23 @@ void DrawMission40(benchmark::State& state) {
       state.SkipWithError(failed.c_str());
   }
   window->window().Swap();
+  // The console's steps drew nothing: these are the window's first frames of the mission, in
+  // which the renderer builds its shader variants and buffers. Drawn, timed on their own (the
+  // slowest is `first_frames_ms`), and left out of the frames of play measured after them.
+  constexpr int kFirstFrames = 20;
+  double firstFrames = 0.0;
+  for (int i = 0; i < kFirstFrames; ++i) {
+    FpsPlayer::instance->hitPoints = FpsPlayer::instance->fullHealth;
+    FaceEnemies(engine, enemies, aspect);
+    const auto start = std::chrono::steady_clock::now();
+    window->Pump(engine);
+    engine.Frame();
+    window->renderer().Draw(engine, kWidth, kHeight);
+    window->renderer().Finish();
+    window->window().Swap();
+    firstFrames = std::max(firstFrames, std::chrono::duration<double, std::milli>(
+                                            std::chrono::steady_clock::now() - start).count());
+  }
   for (auto _ : state) {
     // The soldiers shoot back; the player is kept standing, so that every frame measured is one
     // of play and not of the lost panel or the advert after it.
@@ -148,10 +167,20 @@ void DrawMission40(benchmark::State& state) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
   };
+  // The 99th percentile of each part too: which of them the slow frames are slow in.
+  const auto p99 = [](const std::vector<double>& sorted) {
+    return sorted.empty() ? 0.0
+                          : sorted[std::min(sorted.size() - 1,
+                                            static_cast<size_t>(0.99 * static_cast<double>(sorted.size())))];
+  };
   state.counters["step_median_ms"] = median(steps);
+  state.counters["step_p99_ms"] = p99(steps);
   state.counters["build_ms"] = median(builds);
+  state.counters["build_p99_ms"] = p99(builds);
   state.counters["fill_ms"] = median(fills);
+  state.counters["fill_p99_ms"] = p99(fills);
   state.counters["swap_ms"] = median(swaps);
+  state.counters["swap_p99_ms"] = p99(swaps);
   const auto at = [&](double q) {
     return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size())))];
   };
@@ -160,6 +189,7 @@ void DrawMission40(benchmark::State& state) {
   std::sort(calls.begin(), calls.end());
   state.counters["draw_calls"] = calls.empty() ? 0 : calls[calls.size() / 2];
   state.counters["overdraw"] = overdraw;
+  state.counters["first_frames_ms"] = firstFrames;
   state.counters["enemies"] = static_cast<double>(enemies.size());
   state.counters["enemies_in_view"] = inView;
 }

@@ -64,8 +64,14 @@ void main() {
 }
 )";
 
-// Flat-shaded low-poly: each face carries its own normal. The fog is linear in the distance
-// from the eye; emissive light is added after it, so a muzzle flash glows through the haze.
+// Flat-shaded low-poly: each face carries its own normal, so its light is worked out once a
+// vertex (the same on all three) and handed on flat; a pixel only fogs it. The fog is linear in
+// the distance from the eye; emissive light is added after it, so a muzzle flash glows through
+// the haze. The way from the eye comes to the pixel measured in fog ends, so that its length
+// stays small: at mediump (which overflows past 65504, a distance of 256) it would still hold.
+// The pixel's work stays at highp all the same: at mediump the fogged colours round a level
+// apart on the far pixels, and Mesa's software renderer, which runs mediump at 16 bits, is no
+// faster for it.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -79,40 +85,42 @@ layout(location = 8) in vec3 aNormal0;  // the normal matrix, worked out once pe
 layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-flat out vec3 vNormal;
-flat out vec4 vColor;
-flat out vec4 vEmissive;
+uniform vec3 uEye;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform vec2 uFogRange;  // where the fog starts and where it is whole, from the eye
+out vec3 vFromEye;  // in fog ends
+flat out vec3 vLit;
+flat out vec3 vGlow;
+flat out float vAlpha;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
-  vColor = aColor;
-  vEmissive = aEmissive;
+  vFromEye = (world.xyz - uEye) / uFogRange.y;
+  vec3 normal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
+  float sun = max(dot(normal, -uSunDirection), 0.0);
+  vLit = aColor.rgb * (uAmbient + uSunColor * sun);
+  vGlow = aEmissive.rgb * aEmissive.a;
+  vAlpha = aColor.a;
   gl_Position = uViewProjection * world;
 }
 )";
 
 const char* const kMeshFragment = R"(#version 300 es
 precision highp float;
-uniform vec3 uEye;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-in vec3 vWorld;
-flat in vec3 vNormal;
-flat in vec4 vColor;
-flat in vec4 vEmissive;
+in vec3 vFromEye;
+flat in vec3 vLit;
+flat in vec3 vGlow;
+flat in float vAlpha;
 out vec4 outColor;
 void main() {
-  float sun = max(dot(vNormal, -uSunDirection), 0.0);
-  vec3 lit = vColor.rgb * (uAmbient + uSunColor * sun);
-  float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  vec3 c = mix(lit, uFogColor, fog) + vEmissive.rgb * vEmissive.a;
-  outColor = vec4(min(c, vec3(1.0)), vColor.a);
+  float fog =
+      clamp((length(vFromEye) * uFogRange.y - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+  vec3 c = mix(vLit, uFogColor, fog) + vGlow;
+  outColor = vec4(min(c, vec3(1.0)), vAlpha);
 }
 )";
 
