@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -158,8 +160,10 @@ class MixerAudio : public AudioOutput {
 };
 #endif
 
+}  // namespace
+
 // The sound this build can play; nothing (a silent game, said in the log) when it has none.
-std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
+std::unique_ptr<AudioOutput> MakeGameAudio(Engine& engine) {
 #ifdef SCOPELINE_AUDIO
   std::string error;
   // The game's clips with every rifle's shot from the rifle table.
@@ -184,8 +188,6 @@ std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
 #endif
 }
 
-}  // namespace
-
 std::filesystem::path AtlasFolder() {
   if (const char* own = std::getenv("SCOPELINE_ASSETS"); own && *own) return own;
   return render::ShippedFolder() / "atlas";
@@ -194,17 +196,27 @@ std::filesystem::path AtlasFolder() {
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engine& engine,
                                              std::string& error) {
   std::unique_ptr<GameWindow> g(new GameWindow());
+  auto start = std::chrono::steady_clock::now();
+  auto lap = [&start] {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+  };
   g->window_ = Window::Open(options, error);
   if (!g->window_) return nullptr;
+  g->openTimes_.window = lap();
   g->renderer_ =
       render::Renderer::Create([&engine](std::string_view line) { engine.Log(line); }, error);
   if (!g->renderer_) return nullptr;
+  g->openTimes_.renderer = lap();
   std::string atlasError;
   if (auto atlas = render::PictureAtlas::Load(AtlasFolder(), atlasError)) {
     g->renderer_->SetPictures(std::move(*atlas));
   } else {
     engine.Log(atlasError + "; every picture is drawn as a placeholder");
   }
+  g->openTimes_.pictures = lap();
   g->input_ = std::make_unique<WindowInput>(*g->window_);
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
@@ -242,13 +254,14 @@ void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* au
   }
 }
 
-void GameWindow::Draw(Engine& engine) {
+bool GameWindow::Draw(Engine& engine) {
   // The picture on screen stays until the new scene can be shown whole.
-  if (!engine.ReadyToShow()) return;
+  if (!engine.ReadyToShow()) return false;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
   window_->Swap();
+  return true;
 }
 
 bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string& error) {
@@ -306,6 +319,11 @@ std::optional<std::string> NoDisplay() {
 
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          const AudioFactory& makeAudio) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
   // Without a display SDL would fall back to a driver that shows nothing, and the game would
   // play unseen, holding the save.
   if (const auto why = NoDisplay()) {
@@ -328,6 +346,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     return sim::kExitFolderInUse;
   }
   Engine& engine = host.engine();
+  const double hostMs = since(started);
   WindowOptions w;
   w.width = options.width;
   w.height = options.height;
@@ -338,9 +357,14 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     err << "scopeline play: " << error << '\n';
     return 1;
   }
-  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : GameAudio(engine);
+  Clock::time_point lap = Clock::now();
+  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : MakeGameAudio(engine);
+  const double soundMs = since(lap);
+  lap = Clock::now();
 
   host.Boot();
+  const double bootMs = since(lap);
+  bool shown = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
@@ -358,7 +382,17 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    window->Draw(engine);
+    if (window->Draw(engine) && !shown) {
+      shown = true;
+      // Where the start-up went, for whoever measures it.
+      const GameWindow::OpenTimes& t = window->openTimes();
+      auto ms = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+      engine.Log("play: first frame shown after " + ms(since(started)) + " ms (store " +
+                 ms(hostMs) + ", window " + ms(t.window) + ", renderer " + ms(t.renderer) +
+                 ", pictures " + ms(t.pictures) + ", sound " + ms(soundMs) + ", first scene " +
+                 ms(bootMs) + ")");
+      out.flush();
+    }
   }
   audio.reset();
   window.reset();

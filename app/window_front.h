@@ -38,14 +38,21 @@ class GameWindow {
   // Between going to the background and coming back: nothing is drawn (a phone gives a
   // backgrounded app no surface to draw on).
   bool inBackground() const { return background_; }
-  // Draws the scene as it stands and shows it.
-  void Draw(Engine& engine);
+  // Draws the scene as it stands and shows it; false when the scene is not ready to show (the
+  // picture on the screen stays).
+  bool Draw(Engine& engine);
   // Draws the scene, writes it as a PNG to `file`, then shows it. False with `error` set when
   // the picture cannot be written (the frame is shown all the same).
   bool Screenshot(Engine& engine, const std::string& file, std::string& error);
   // Draws the scene and gives its pixels (as Renderer::ReadFrame), then shows it.
   std::vector<uint8_t> DrawAndRead(Engine& engine, int& width, int& height);
   render::Renderer& renderer() { return *renderer_; }
+  // What opening the window took, in milliseconds: the window and its GL context, the renderer
+  // (shaders, fonts, the text page), the pictures' files.
+  struct OpenTimes {
+    double window = 0, renderer = 0, pictures = 0;
+  };
+  const OpenTimes& openTimes() const { return openTimes_; }
   Window& window() { return *window_; }
   WindowInput& input() { return *input_; }
 
@@ -55,6 +62,7 @@ class GameWindow {
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<WindowInput> input_;
   bool background_ = false;
+  OpenTimes openTimes_;
 };
 
 // `scopeline sim --window`: the console's frames in a window of the screen's size, drawn as fast
@@ -65,6 +73,9 @@ std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Eng
 // Makes the sound of a run; may give nothing (a silent game). Play's default is the game's own
 // synthesised sound through SDL2_mixer, when the build has it.
 using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
+// The game's own synthesised sound through SDL2_mixer; nothing (a silent game, said in the log)
+// when the build has none or its recipes cannot be read.
+std::unique_ptr<AudioOutput> MakeGameAudio(Engine& engine);
 
 // `scopeline play`: boots the game from the splash in a window and plays it in real time until
 // the window is closed or the system asks the game to quit; the save is flushed on the way out.

@@ -230,6 +230,29 @@ int Renderer::pagesUploaded() const {
   return static_cast<int>(std::count_if(atlas_.begin(), atlas_.end(), [](GLuint t) { return t != 0; }));
 }
 
+bool Renderer::pictureResident(std::string_view name) const {
+  const AtlasRect* r = pictures_.Find(name);
+  return r && static_cast<size_t>(r->page) < atlas_.size() &&
+         atlas_[static_cast<size_t>(r->page)] != 0;
+}
+
+size_t Renderer::textureBytes() const {
+  size_t bytes = 0;
+  if (white_) bytes += 4;
+  if (placeholder_) bytes += 16;
+  for (size_t i = 0; i < atlas_.size(); ++i) {
+    if (atlas_[i])
+      bytes += static_cast<size_t>(pictures_.pages[i].width) * pictures_.pages[i].height * 4;
+  }
+  return bytes + (texts_ ? texts_->textureBytes() : 0);
+}
+
+size_t Renderer::pictureBytesKept() const {
+  size_t bytes = 0;
+  for (const std::vector<uint8_t>& page : pagePixels_) bytes += page.size();
+  return bytes;
+}
+
 GLuint Renderer::PageTexture(size_t page) {
   pageDrawn_[page] = frame_;
   if (!atlas_[page]) {

@@ -79,6 +79,13 @@ class Renderer {
   void ReleaseUnused();
   // How many atlas pages are on the GPU now.
   int pagesUploaded() const;
+  // Whether the page picture `name` lies on is on the GPU now.
+  bool pictureResident(std::string_view name) const;
+  // The bytes of every texture the renderer holds on the GPU now (pictures, texts, the small
+  // ones of its own); none has mip levels.
+  size_t textureBytes() const;
+  // The bytes the renderer keeps of the pictures' pages on the CPU, to upload them again.
+  size_t pictureBytesKept() const;
 
   // GL's error flags: in the checked builds (Debug, the sanitiser and libc++ builds) every
   // frame and every read of a frame ends by reading them, and a flag set is a fault of the

@@ -137,6 +137,15 @@ TextCache::~TextCache() {
   glDeleteTextures(1, &page_);
 }
 
+size_t TextCache::textureBytes() const {
+  size_t bytes = page_ ? static_cast<size_t>(kPageSize) * kPageSize * 4 : 0;
+  for (const auto& [key, entry] : entries_) {
+    if (!entry.onPage && entry.texture.texture)
+      bytes += static_cast<size_t>(entry.texture.width) * entry.texture.height * 4;
+  }
+  return bytes;
+}
+
 void TextCache::Free(Entry& entry) {
   if (!entry.onPage && entry.texture.texture) glDeleteTextures(1, &entry.texture.texture);
   entry.texture = {};
