@@ -218,6 +218,10 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   }
   g->openTimes_.pictures = lap();
   g->input_ = std::make_unique<WindowInput>(*g->window_);
+  g->engine_ = &engine;
+  g->gameThread_ = std::this_thread::get_id();
+  SDL_AddEventWatch(&GameWindow::Watch, g.get());
+  g->watching_ = true;
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
   // A hit on the player buzzes the pads this window opens (it asks SDL only while SDL runs, so
@@ -226,31 +230,102 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   return g;
 }
 
+GameWindow::~GameWindow() {
+  if (watching_) SDL_DelEventWatch(&GameWindow::Watch, this);
+}
+
+int GameWindow::Watch(void* self, SDL_Event* event) {
+  auto* g = static_cast<GameWindow*>(self);
+  switch (event->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+    case SDL_APP_LOWMEMORY:
+    case SDL_APP_TERMINATING:
+      break;
+    default:
+      return 1;
+  }
+  if (std::this_thread::get_id() == g->gameThread_) {
+    g->Act(event->type);
+    return 1;
+  }
+  // Another thread (the phone's own): the game's state and GL belong to the game's thread,
+  // which acts at its next Pump; this call returns when it has.
+  std::unique_lock<std::mutex> lock(g->askedLock_);
+  g->asked_.push_back(event->type);
+  const uint64_t mine = ++g->askedCount_;
+  g->actedOn_.wait_for(lock, std::chrono::milliseconds(kWatchPatienceMs),
+                       [&] { return g->actedCount_ >= mine; });
+  return 1;
+}
+
+void GameWindow::ActOnAsked() {
+  std::vector<Uint32> asked;
+  uint64_t count = 0;
+  {
+    std::lock_guard<std::mutex> lock(askedLock_);
+    asked.swap(asked_);
+    count = askedCount_;
+  }
+  for (Uint32 type : asked) Act(type);
+  if (asked.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(askedLock_);
+    actedCount_ = count;
+  }
+  actedOn_.notify_all();
+}
+
+void GameWindow::Act(Uint32 type) {
+  Engine& engine = *engine_;
+  switch (type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      if (background_) break;
+      background_ = true;
+      engine.ApplicationPaused(true);
+      if (audio_) audio_->SetPaused(true);
+      // The system may end a backgrounded app without a word: what is written must be kept now.
+      engine.store().Flush();
+      engine.Log("app: in the background; the store is flushed");
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!background_) break;
+      background_ = false;
+      engine.ApplicationPaused(false);
+      if (audio_) audio_->SetPaused(false);
+      engine.Log("app: back in the foreground");
+      break;
+    case SDL_APP_LOWMEMORY:
+      renderer_->ReleaseUnused();
+      break;
+    case SDL_APP_TERMINATING:
+      engine.store().Flush();
+      engine.Log("app: the system ends the game; the store is flushed");
+      break;
+    default:
+      break;
+  }
+}
+
+PumpResult GameWindow::Pump(Engine& engine) {
+  ActOnAsked();
+  return input_->Pump(engine);
+}
+
 void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* audio) {
+  if (audio) audio_ = audio;
+  ActOnAsked();
   if (events.contextLost) renderer_->LoseContext();
   if (renderer_->contextLost()) {
     std::string error;
     if (!renderer_->Restore(error)) engine.Log(error + "; trying again at the next frame");
   }
-  if (events.toBackground && !background_) {
-    background_ = true;
-    engine.ApplicationPaused(true);
-    if (audio) audio->SetPaused(true);
-    // The system may end a backgrounded app without a word: what is written must be kept now.
-    engine.store().Flush();
-    engine.Log("app: in the background; the store is flushed");
-  } else if (events.toForeground && background_) {
-    background_ = false;
-    engine.ApplicationPaused(false);
-    if (audio) audio->SetPaused(false);
-    engine.Log("app: back in the foreground");
-  } else if (events.focusChanged && audio && !background_) {
+  // The life-cycle events themselves were acted on by the watch as they were sent.
+  if (events.focusChanged && !events.toBackground && !events.toForeground && audio &&
+      !background_) {
     audio->SetPaused(!events.focused);
-  }
-  if (events.lowMemory) renderer_->ReleaseUnused();
-  if (events.terminating) {
-    engine.store().Flush();
-    engine.Log("app: the system ends the game; the store is flushed");
   }
 }
 
@@ -359,6 +434,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   }
   Clock::time_point lap = Clock::now();
   std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : MakeGameAudio(engine);
+  window->SetAudio(audio.get());
   const double soundMs = since(lap);
   lap = Clock::now();
 
