@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -75,13 +76,18 @@ int Memory(const std::string& what) {
     return 1;
   }
   Engine& engine = host.engine();
+  // Where the resident memory comes from, in the order the game makes it.
+  std::string stages = "host " + std::to_string(std::lround(StatusMb("VmRSS")));
   std::string error;
   auto window = GameWindow::Open(WindowOptions::Scripted(1280, 720), engine, error);
   if (!window) {
     std::cerr << "phone_bench: " << error << "\n";
     return 1;
   }
+  stages += ", window " + std::to_string(std::lround(StatusMb("VmRSS")));
   std::unique_ptr<AudioOutput> audio = MakeGameAudio(engine);
+  window->SetAudio(audio.get());
+  stages += ", sound " + std::to_string(std::lround(StatusMb("VmRSS")));
   size_t texturePeak = 0;
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
@@ -107,6 +113,8 @@ int Memory(const std::string& what) {
     for (const std::string& screen : menus) {
       if (!run(screen)) return 1;
       frames(60);
+      stages += ", " + screen.substr(5, screen.find('\n') - 5) + " " +
+                std::to_string(std::lround(StatusMb("VmRSS")));
     }
   } else {
     if (!run("load LevelSelection\n")) return 1;
@@ -126,6 +134,7 @@ int Memory(const std::string& what) {
               static_cast<double>(texturePeak) / (1024.0 * 1024.0),
               static_cast<double>(r.pictureBytesKept()) / (1024.0 * 1024.0), StatusMb("VmHWM"),
               StatusMb("VmRSS"));
+  std::printf("  resident MB after: %s\n", stages.c_str());
   return 0;
 }
 
