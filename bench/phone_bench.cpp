@@ -29,6 +29,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_folder.h"
@@ -106,22 +107,24 @@ int Memory(const std::string& what) {
     }
     return true;
   };
-  const std::vector<std::string> menus = {"load StudioSplash\n", "load GameTitle\n",
-                                          "load splashScene\n", "load MainMenu\n",
-                                          "tap ShopPan\nstep 2\n", "load LevelSelection\n"};
+  const std::vector<std::pair<std::string, std::string>> menus = {
+      {"StudioSplash", "load StudioSplash\n"}, {"GameTitle", "load GameTitle\n"},
+      {"splashScene", "load splashScene\n"},   {"MainMenu", "load MainMenu\n"},
+      {"shop", "tap ShopPan\nstep 2\n"},       {"LevelSelection", "load LevelSelection\n"}};
   if (what == "menus") {
-    for (const std::string& screen : menus) {
-      if (!run(screen)) return 1;
+    for (const auto& [name, script] : menus) {
+      if (!run(script)) return 1;
       frames(60);
-      stages += ", " + screen.substr(5, screen.find('\n') - 5) + " " +
-                std::to_string(std::lround(StatusMb("VmRSS")));
+      stages += ", " + name + " " + std::to_string(std::lround(StatusMb("VmRSS")));
     }
   } else {
     if (!run("load LevelSelection\n")) return 1;
     frames(10);
+    stages += ", LevelSelection " + std::to_string(std::lround(StatusMb("VmRSS")));
     if (!run("call LevelSelection.btnSelectLevel 40\ntap playbutton\n")) return 1;
     // The loading screen and the mission, drawn as `play` draws them.
     frames(300);
+    stages += ", mission 40 " + std::to_string(std::lround(StatusMb("VmRSS")));
     if (engine.activeScene()->name() != "GamePlay") {
       std::cerr << "phone_bench: mission 40 did not start\n";
       return 1;
