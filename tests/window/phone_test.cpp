@@ -151,12 +151,20 @@ TEST_F(PhoneWindow, ALostContextIsRebuiltToTheSamePicture) {
       differing += std::memcmp(&before[i], &before[0], 3) != 0;
     ASSERT_GT(differing, before.size() / (4 * 97) / 4);
 
+    // What the pages are rebuilt from is their PNG bytes, not decoded pixels (the pages hold
+    // some 38 MB decoded; their PNGs under 1 MB).
+    const size_t kept = window->renderer().pictureBytesKept();
+    if (kept > 0) {
+      EXPECT_LT(kept, size_t{4} << 20) << "decoded pages are kept on the CPU";
+    }
+
     std::string error;
     ASSERT_TRUE(window->window().ReplaceContext(error)) << error;
     const PumpResult events = window->Pump(engine());
     EXPECT_TRUE(events.contextLost);
     window->Apply(events, engine(), &audio);
     EXPECT_FALSE(window->renderer().contextLost());
+    EXPECT_EQ(window->renderer().pagesUploaded(), 0) << "a page outlived its context";
     const std::vector<uint8_t> after = Shot();
     ASSERT_EQ(after.size(), before.size());
     size_t changed = 0;
@@ -275,8 +283,11 @@ TEST_F(PhoneWindow, ALandscapeIsHeldOnlyWhileItsScreenShows) {
       for (size_t i = 0; i + 2 < shot.size(); i += 4)
         magenta += shot[i] == 255 && shot[i + 1] == 0 && shot[i + 2] == 255;
       EXPECT_EQ(magenta, 0u) << "a placeholder was drawn";
-      if (showing == 0) first = shot;
-      else EXPECT_EQ(shot, first) << "not the same picture when shown again";
+      if (showing == 0) {
+        first = shot;
+      } else {
+        EXPECT_EQ(shot, first) << "not the same picture when shown again";
+      }
       Run("load MainMenu\nstep 2\n");
       ASSERT_TRUE(window->Draw(engine()));
       EXPECT_FALSE(r.pictureResident(c.picture)) << "still held after its screen went";
