@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -158,8 +160,10 @@ class MixerAudio : public AudioOutput {
 };
 #endif
 
+}  // namespace
+
 // The sound this build can play; nothing (a silent game, said in the log) when it has none.
-std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
+std::unique_ptr<AudioOutput> MakeGameAudio(Engine& engine) {
 #ifdef SCOPELINE_AUDIO
   std::string error;
   // The game's clips with every rifle's shot from the rifle table.
@@ -184,8 +188,6 @@ std::unique_ptr<AudioOutput> GameAudio(Engine& engine) {
 #endif
 }
 
-}  // namespace
-
 std::filesystem::path AtlasFolder() {
   if (const char* own = std::getenv("SCOPELINE_ASSETS"); own && *own) return own;
   return render::ShippedFolder() / "atlas";
@@ -194,18 +196,32 @@ std::filesystem::path AtlasFolder() {
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engine& engine,
                                              std::string& error) {
   std::unique_ptr<GameWindow> g(new GameWindow());
+  auto start = std::chrono::steady_clock::now();
+  auto lap = [&start] {
+    const auto now = std::chrono::steady_clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(now - start).count();
+    start = now;
+    return ms;
+  };
   g->window_ = Window::Open(options, error);
   if (!g->window_) return nullptr;
+  g->openTimes_.window = lap();
   g->renderer_ =
       render::Renderer::Create([&engine](std::string_view line) { engine.Log(line); }, error);
   if (!g->renderer_) return nullptr;
+  g->openTimes_.renderer = lap();
   std::string atlasError;
   if (auto atlas = render::PictureAtlas::Load(AtlasFolder(), atlasError)) {
     g->renderer_->SetPictures(std::move(*atlas));
   } else {
     engine.Log(atlasError + "; every picture is drawn as a placeholder");
   }
+  g->openTimes_.pictures = lap();
   g->input_ = std::make_unique<WindowInput>(*g->window_);
+  g->engine_ = &engine;
+  g->gameThread_ = std::this_thread::get_id();
+  SDL_AddEventWatch(&GameWindow::Watch, g.get());
+  g->watching_ = true;
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
     engine.Log(problem);
   // A hit on the player buzzes the pads this window opens (it asks SDL only while SDL runs, so
@@ -214,41 +230,113 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   return g;
 }
 
+GameWindow::~GameWindow() {
+  if (watching_) SDL_DelEventWatch(&GameWindow::Watch, this);
+}
+
+int GameWindow::Watch(void* self, SDL_Event* event) {
+  auto* g = static_cast<GameWindow*>(self);
+  switch (event->type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+    case SDL_APP_DIDENTERFOREGROUND:
+    case SDL_APP_LOWMEMORY:
+    case SDL_APP_TERMINATING:
+      break;
+    default:
+      return 1;
+  }
+  if (std::this_thread::get_id() == g->gameThread_) {
+    g->Act(event->type);
+    return 1;
+  }
+  // Another thread (the phone's own): the game's state and GL belong to the game's thread,
+  // which acts at its next Pump; this call returns when it has.
+  std::unique_lock<std::mutex> lock(g->askedLock_);
+  g->asked_.push_back(event->type);
+  const uint64_t mine = ++g->askedCount_;
+  g->actedOn_.wait_for(lock, std::chrono::milliseconds(kWatchPatienceMs),
+                       [&] { return g->actedCount_ >= mine; });
+  return 1;
+}
+
+void GameWindow::ActOnAsked() {
+  std::vector<Uint32> asked;
+  uint64_t count = 0;
+  {
+    std::lock_guard<std::mutex> lock(askedLock_);
+    asked.swap(asked_);
+    count = askedCount_;
+  }
+  for (Uint32 type : asked) Act(type);
+  if (asked.empty()) return;
+  {
+    std::lock_guard<std::mutex> lock(askedLock_);
+    actedCount_ = count;
+  }
+  actedOn_.notify_all();
+}
+
+void GameWindow::Act(Uint32 type) {
+  Engine& engine = *engine_;
+  switch (type) {
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_DIDENTERBACKGROUND:
+      if (background_) break;
+      background_ = true;
+      engine.ApplicationPaused(true);
+      if (audio_) audio_->SetPaused(true);
+      // The system may end a backgrounded app without a word: what is written must be kept now.
+      engine.store().Flush();
+      engine.Log("app: in the background; the store is flushed");
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (!background_) break;
+      background_ = false;
+      engine.ApplicationPaused(false);
+      if (audio_) audio_->SetPaused(false);
+      engine.Log("app: back in the foreground");
+      break;
+    case SDL_APP_LOWMEMORY:
+      renderer_->ReleaseUnused();
+      break;
+    case SDL_APP_TERMINATING:
+      engine.store().Flush();
+      engine.Log("app: the system ends the game; the store is flushed");
+      break;
+    default:
+      break;
+  }
+}
+
+PumpResult GameWindow::Pump(Engine& engine) {
+  ActOnAsked();
+  return input_->Pump(engine);
+}
+
 void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* audio) {
+  if (audio) audio_ = audio;
+  ActOnAsked();
   if (events.contextLost) renderer_->LoseContext();
   if (renderer_->contextLost()) {
     std::string error;
     if (!renderer_->Restore(error)) engine.Log(error + "; trying again at the next frame");
   }
-  if (events.toBackground && !background_) {
-    background_ = true;
-    engine.ApplicationPaused(true);
-    if (audio) audio->SetPaused(true);
-    // The system may end a backgrounded app without a word: what is written must be kept now.
-    engine.store().Flush();
-    engine.Log("app: in the background; the store is flushed");
-  } else if (events.toForeground && background_) {
-    background_ = false;
-    engine.ApplicationPaused(false);
-    if (audio) audio->SetPaused(false);
-    engine.Log("app: back in the foreground");
-  } else if (events.focusChanged && audio && !background_) {
+  // The life-cycle events themselves were acted on by the watch as they were sent.
+  if (events.focusChanged && !events.toBackground && !events.toForeground && audio &&
+      !background_) {
     audio->SetPaused(!events.focused);
-  }
-  if (events.lowMemory) renderer_->ReleaseUnused();
-  if (events.terminating) {
-    engine.store().Flush();
-    engine.Log("app: the system ends the game; the store is flushed");
   }
 }
 
-void GameWindow::Draw(Engine& engine) {
+bool GameWindow::Draw(Engine& engine) {
   // The picture on screen stays until the new scene can be shown whole.
-  if (!engine.ReadyToShow()) return;
+  if (!engine.ReadyToShow()) return false;
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
   window_->Swap();
+  return true;
 }
 
 bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string& error) {
@@ -306,6 +394,11 @@ std::optional<std::string> NoDisplay() {
 
 int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
          const AudioFactory& makeAudio) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point started = Clock::now();
+  auto since = [](Clock::time_point t) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+  };
   // Without a display SDL would fall back to a driver that shows nothing, and the game would
   // play unseen, holding the save.
   if (const auto why = NoDisplay()) {
@@ -328,6 +421,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     return sim::kExitFolderInUse;
   }
   Engine& engine = host.engine();
+  const double hostMs = since(started);
   WindowOptions w;
   w.width = options.width;
   w.height = options.height;
@@ -338,9 +432,15 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     err << "scopeline play: " << error << '\n';
     return 1;
   }
-  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : GameAudio(engine);
+  Clock::time_point lap = Clock::now();
+  std::unique_ptr<AudioOutput> audio = makeAudio ? makeAudio(engine) : MakeGameAudio(engine);
+  window->SetAudio(audio.get());
+  const double soundMs = since(lap);
+  lap = Clock::now();
 
   host.Boot();
+  const double bootMs = since(lap);
+  bool shown = false;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
@@ -358,7 +458,17 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    window->Draw(engine);
+    if (window->Draw(engine) && !shown) {
+      shown = true;
+      // Where the start-up went, for whoever measures it.
+      const GameWindow::OpenTimes& t = window->openTimes();
+      auto ms = [](double v) { return std::to_string(static_cast<long>(std::lround(v))); };
+      engine.Log("play: first frame shown after " + ms(since(started)) + " ms (store " +
+                 ms(hostMs) + ", window " + ms(t.window) + ", renderer " + ms(t.renderer) +
+                 ", pictures " + ms(t.pictures) + ", sound " + ms(soundMs) + ", first scene " +
+                 ms(bootMs) + ")");
+      out.flush();
+    }
   }
   audio.reset();
   window.reset();

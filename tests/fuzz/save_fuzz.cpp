@@ -428,10 +428,15 @@ bool AtlasCase(Fuzzer& f, const fs::path& atlas, const fs::path& work, std::stri
   if (!loaded) return error.starts_with("pictures: ") || Fail(what + ": no clear line", error);
   for (size_t page = 0; page < loaded->index.pages.size(); ++page) {
     const auto& size = loaded->index.pages[page];
-    if (size.width > scopeline::kAtlasPageSide || size.height > scopeline::kAtlasPageSide ||
-        loaded->pages[page].size() != static_cast<size_t>(size.width) * size.height * 4) {
+    if (size.width > scopeline::kAtlasPageSide || size.height > scopeline::kAtlasPageSide)
       return Fail(what + ": a page larger than a device takes was loaded", "");
-    }
+    // Pages are decoded when first drawn: a damaged one then gives a clear line, or pixels of
+    // the size its index gives.
+    std::string why;
+    const auto pixels = loaded->Decode(page, why);
+    if (!pixels && !why.starts_with("pictures: ")) return Fail(what + ": no clear line", why);
+    if (pixels && pixels->size() != static_cast<size_t>(size.width) * size.height * 4)
+      return Fail(what + ": a page not of its index's size was decoded", "");
   }
 #else
   std::string error;

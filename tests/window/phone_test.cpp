@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <sstream>
 
 #include "support/temp_folder.h"
@@ -23,12 +26,19 @@ constexpr int kWidth = 960, kHeight = 540;
 // A sound that only remembers whether it was told to be quiet.
 class HeardAudio : public AudioOutput {
  public:
-  void SetPaused(bool paused) override { paused_ = paused; }
+  // Counts the changes: a window's focus coming back to a playing sound changes nothing.
+  void SetPaused(bool paused) override {
+    if (paused != paused_) ++(paused ? pauses_ : resumes_);
+    paused_ = paused;
+  }
   void Update() override {}
   bool paused() const { return paused_; }
+  int pauses() const { return pauses_; }
+  int resumes() const { return resumes_; }
 
  private:
   bool paused_ = false;
+  int pauses_ = 0, resumes_ = 0;
 };
 
 class PhoneWindow : public ::testing::Test, protected test::WindowSession {
@@ -37,6 +47,7 @@ class PhoneWindow : public ::testing::Test, protected test::WindowSession {
     SCOPELINE_NEED_DISPLAY();
     std::string error;
     ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
+    window->SetAudio(&audio);
   }
   void TearDown() override { CloseSession(); }
   using WindowSession::Run;  // not gtest's own Test::Run
@@ -88,6 +99,14 @@ class PhoneWindow : public ::testing::Test, protected test::WindowSession {
     return found;
   }
 
+  // How many times the log has said `line`.
+  size_t Said(const std::string& line) {
+    const std::string all = out.str();
+    size_t n = 0;
+    for (size_t at = all.find(line); at != std::string::npos; at = all.find(line, at + 1)) ++n;
+    return n;
+  }
+
   HeardAudio audio;
 };
 
@@ -132,12 +151,20 @@ TEST_F(PhoneWindow, ALostContextIsRebuiltToTheSamePicture) {
       differing += std::memcmp(&before[i], &before[0], 3) != 0;
     ASSERT_GT(differing, before.size() / (4 * 97) / 4);
 
+    // What the pages are rebuilt from is their PNG bytes, not decoded pixels (the pages hold
+    // some 38 MB decoded; their PNGs under 1 MB).
+    const size_t kept = window->renderer().pictureBytesKept();
+    if (kept > 0) {
+      EXPECT_LT(kept, size_t{4} << 20) << "decoded pages are kept on the CPU";
+    }
+
     std::string error;
     ASSERT_TRUE(window->window().ReplaceContext(error)) << error;
     const PumpResult events = window->Pump(engine());
     EXPECT_TRUE(events.contextLost);
     window->Apply(events, engine(), &audio);
     EXPECT_FALSE(window->renderer().contextLost());
+    EXPECT_EQ(window->renderer().pagesUploaded(), 0) << "a page outlived its context";
     const std::vector<uint8_t> after = Shot();
     ASSERT_EQ(after.size(), before.size());
     size_t changed = 0;
@@ -201,12 +228,13 @@ TEST_F(PhoneWindow, TheBackgroundLeavesAMenuAsItIs) {
 }
 
 TEST_F(PhoneWindow, LowMemoryDropsTextsAndPicturesNotOnTheScreen) {
-  // The splash's picture has a page of its own, which no mission draws from.
-  Run("load splashScene\n");
-  window->Draw(engine());
-  const int loadingPages = window->renderer().pagesUploaded();
-  ASSERT_GT(loadingPages, 0);
+  // The mission's page of the scope and the hit marks, which the level selection does not
+  // draw from, stays on the GPU after the mission (the landscapes' pages go by themselves).
   StartMission(1);
+  Step(3);
+  const int missionPages = window->renderer().pagesUploaded();
+  ASSERT_GT(missionPages, 0);
+  Run("load LevelSelection\nstep 3\n");
   Step(3);
   const std::vector<uint8_t> before = Shot();
   const int pages = window->renderer().pagesUploaded();
@@ -223,6 +251,119 @@ TEST_F(PhoneWindow, LowMemoryDropsTextsAndPicturesNotOnTheScreen) {
   EXPECT_GT(window->renderer().pagesUploaded(), 0) << "a page on the screen was released";
   // What was dropped is made again as it is drawn: the same picture.
   EXPECT_EQ(Shot(), before);
+}
+
+// The screens' landscapes have pages of their own: on the GPU only while a screen shows them,
+// given back at the first frame without them, and decoded again from the kept PNG when shown
+// again, to the same picture and never a placeholder's magenta.
+TEST_F(PhoneWindow, ALandscapeIsHeldOnlyWhileItsScreenShows) {
+  render::Renderer& r = window->renderer();
+  if (r.pictureBytesKept() == 0) GTEST_SKIP() << "this build made no atlas";
+  Run("load MainMenu\nstep 3\n");
+  Step(3);
+  EXPECT_FALSE(r.pictureResident("hold"));
+  EXPECT_FALSE(r.pictureResident("loading"));
+  const size_t menuBytes = r.textureBytes();
+  const size_t landscapeBytes = size_t{1924} * 1084 * 4;  // 1920x1080 and its padding
+
+  struct Case {
+    const char* scene;
+    const char* picture;
+  } cases[] = {{"splashScene", "hold"}, {"LoadingScene", "loading"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    std::vector<uint8_t> first;
+    for (int showing = 0; showing < 2; ++showing) {
+      Run(std::string("load ") + c.scene + "\n");
+      ASSERT_TRUE(window->Draw(engine()));
+      EXPECT_TRUE(r.pictureResident(c.picture)) << "not on the GPU while its screen shows";
+      EXPECT_GE(r.textureBytes(), menuBytes + landscapeBytes);
+      const std::vector<uint8_t> shot = Shot();
+      size_t magenta = 0;
+      for (size_t i = 0; i + 2 < shot.size(); i += 4)
+        magenta += shot[i] == 255 && shot[i + 1] == 0 && shot[i + 2] == 255;
+      EXPECT_EQ(magenta, 0u) << "a placeholder was drawn";
+      if (showing == 0) {
+        first = shot;
+      } else {
+        EXPECT_EQ(shot, first) << "not the same picture when shown again";
+      }
+      Run("load MainMenu\nstep 2\n");
+      ASSERT_TRUE(window->Draw(engine()));
+      EXPECT_FALSE(r.pictureResident(c.picture)) << "still held after its screen went";
+      EXPECT_LE(r.textureBytes(), menuBytes + size_t{64} * 1024) << "the menu holds more than before";
+    }
+  }
+}
+
+// A phone's system sends its life-cycle events and may freeze the app as soon as its call
+// returns: what they ask is done before SDL_PushEvent returns, not at the next frame, and the
+// same event taken from the queue after is not acted on a second time.
+TEST_F(PhoneWindow, LifeCycleEventsActBeforeTheirSendingReturnsAndOnlyOnce) {
+  StartMission(1);
+  Step(2);
+  engine().store().SetInt("phone.unsaved", 41);
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  // No Pump yet: the watch did it as the event was sent.
+  EXPECT_TRUE(window->inBackground());
+  EXPECT_TRUE(audio.paused());
+  EXPECT_EQ(engine().timeScale(), 0.0f);
+  EXPECT_EQ(KeyInFile("phone.unsaved"), 41) << "the store was not flushed";
+  e.type = SDL_APP_DIDENTERBACKGROUND;
+  SDL_PushEvent(&e);
+  const PumpResult away = window->Pump(engine());
+  EXPECT_TRUE(away.toBackground);
+  window->Apply(away, engine(), &audio);
+  EXPECT_EQ(audio.pauses(), 1);
+  EXPECT_EQ(Said("app: in the background"), 1u);
+
+  e.type = SDL_APP_DIDENTERFOREGROUND;
+  SDL_PushEvent(&e);
+  EXPECT_FALSE(window->inBackground());
+  EXPECT_FALSE(audio.paused());
+  window->Apply(window->Pump(engine()), engine(), &audio);
+  EXPECT_EQ(audio.resumes(), 1);
+  EXPECT_EQ(Said("app: back in the foreground"), 1u);
+
+  engine().store().SetInt("phone.last", 8);
+  e.type = SDL_APP_TERMINATING;
+  SDL_PushEvent(&e);
+  EXPECT_EQ(KeyInFile("phone.last"), 8) << "terminating did not flush the store as it was sent";
+  const PumpResult end = window->Pump(engine());
+  EXPECT_TRUE(end.quit);
+  window->Apply(end, engine(), &audio);
+  EXPECT_EQ(Said("app: the system ends the game"), 1u);
+}
+
+// On a phone the events come from the system's own thread: the game's thread acts on them at
+// its next frame, and the sender's call returns only once it has.
+TEST_F(PhoneWindow, AnEventSentFromAnotherThreadReturnsOnceTheGameActedOnIt) {
+  StartMission(1);
+  Step(2);
+  engine().store().SetInt("phone.unsaved", 42);
+  std::atomic<bool> sent{false};
+  std::optional<int> storedWhenReturned;
+  std::thread system([&] {
+    SDL_Event e{};
+    e.type = SDL_APP_WILLENTERBACKGROUND;
+    SDL_PushEvent(&e);
+    storedWhenReturned = KeyInFile("phone.unsaved");
+    sent = true;
+  });
+  // The game's loop runs on meanwhile; the store's own flush point is not reached in so few
+  // frames, but the frame runs no later than the watch needs it.
+  while (!sent) {
+    window->Apply(window->Pump(engine()), engine(), &audio);
+  }
+  system.join();
+  EXPECT_EQ(storedWhenReturned, 42) << "the call returned before the store was flushed";
+  EXPECT_TRUE(window->inBackground());
+  EXPECT_EQ(audio.pauses(), 1);
+  window->Apply(window->Pump(engine()), engine(), &audio);
+  EXPECT_EQ(audio.pauses(), 1) << "the queued copy was acted on again";
+  EXPECT_EQ(Said("app: in the background"), 1u);
 }
 
 TEST_F(PhoneWindow, TerminatingStoresAndEnds) {

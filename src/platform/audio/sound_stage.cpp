@@ -19,14 +19,18 @@ SoundStage::SoundStage(Engine& engine, SoundBook book, MixPlan plan, int sampleR
     : engine_(engine), book_(std::move(book)), plan_(std::move(plan)), rate_(sampleRate),
       mixer_(sampleRate) {
   engine_.AddObserver(this);
-  // Every clip now, before the first frame: a render on first play would stall that frame.
-  for (const auto& [name, recipe] : book_.recipes()) Load(name);
+  // Every clip ahead of its first play, away from the game's thread: a render on first play
+  // would stall that frame, and all of them at once would hold up the first one.
+  worker_ = std::thread([this] { RenderAhead(); });
 }
 
-SoundStage::~SoundStage() { engine_.RemoveObserver(this); }
+SoundStage::~SoundStage() {
+  stop_ = true;
+  if (worker_.joinable()) worker_.join();
+  engine_.RemoveObserver(this);
+}
 
-Samples SoundStage::Load(const std::string& name) {
-  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+Samples SoundStage::RenderClip(const std::string& name) const {
   const std::vector<int16_t> pcm = audio::Render(*book_.Find(name), rate_);
   // Each clip at its own full peak: its class alone sets how loud it plays.
   int peak = 1;
@@ -34,7 +38,40 @@ Samples SoundStage::Load(const std::string& name) {
   auto samples = std::make_shared<std::vector<float>>(pcm.size());
   for (size_t i = 0; i < pcm.size(); ++i)
     (*samples)[i] = static_cast<float>(pcm[i]) / static_cast<float>(peak);
-  return clips_.emplace(name, std::move(samples)).first->second;
+  return samples;
+}
+
+void SoundStage::RenderAhead() {
+  for (const auto& [name, recipe] : book_.recipes()) {
+    if (stop_) return;
+    {
+      std::lock_guard hold(aheadLock_);
+      if (!claimed_.insert(name).second) continue;
+    }
+    Samples samples = RenderClip(name);
+    {
+      std::lock_guard hold(aheadLock_);
+      ahead_.emplace(name, std::move(samples));
+    }
+    renderedAhead_.notify_all();
+  }
+}
+
+Samples SoundStage::Load(const std::string& name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  {
+    std::unique_lock hold(aheadLock_);
+    while (true) {
+      if (auto it = ahead_.find(name); it != ahead_.end()) {
+        Samples samples = std::move(it->second);
+        ahead_.erase(it);
+        return clips_.emplace(name, std::move(samples)).first->second;
+      }
+      if (claimed_.insert(name).second) break;  // not begun: rendered here
+      renderedAhead_.wait(hold);  // the worker is at it
+    }
+  }
+  return clips_.emplace(name, RenderClip(name)).first->second;
 }
 
 const std::string& SoundStage::Resolve(std::string_view clip) {

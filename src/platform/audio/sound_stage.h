@@ -12,13 +12,19 @@
 //    and enabled plays its clip round as the music; with none, a looping clip reported in this
 //    scene; else no music. The engine's music and effects volumes apply at once, and so does the
 //    game's pause of all audio (new one-shots are dropped while it lasts).
-//  - Every clip is rendered once, when the stage is made, and kept.
+//  - Every clip is rendered once and kept: on a worker thread from when the stage is made, so
+//    that making it costs the game's start nothing; a clip asked for before the worker reached
+//    it is rendered where it is asked for (the same samples either way).
 // Render() may be called from another thread than the rest: the stage locks itself.
 
+#include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "platform/audio/mix_plan.h"
 #include "platform/audio/mixer.h"
@@ -59,6 +65,10 @@ class SoundStage : public EngineObserver {
   // The recipe's name that sounds for `clip`: its own, or the fallback, logged once.
   const std::string& Resolve(std::string_view clip);
   Samples Load(const std::string& name);
+  // The clip's samples, each at its own full peak.
+  Samples RenderClip(const std::string& name) const;
+  // The worker's loop: every clip not yet claimed, in the book's order.
+  void RenderAhead();
 
   Engine& engine_;
   SoundBook book_;
@@ -74,6 +84,13 @@ class SoundStage : public EngineObserver {
   Placement lastPlacement_;
   std::map<std::string, Samples, std::less<>> clips_;
   std::map<std::string, bool, std::less<>> unknown_;
+  // Between the worker and the game's thread.
+  std::mutex aheadLock_;
+  std::condition_variable renderedAhead_;
+  std::map<std::string, Samples, std::less<>> ahead_;  // rendered by the worker, not yet taken
+  std::set<std::string, std::less<>> claimed_;  // rendered, or being rendered, by either thread
+  std::atomic<bool> stop_{false};
+  std::thread worker_;  // last: it starts when everything it reads is made
 };
 
 }  // namespace scopeline::audio

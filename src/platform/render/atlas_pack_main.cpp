@@ -1,14 +1,17 @@
 // Build tool: packs rasterised pictures into atlas pages.
-//   scopeline_atlas_pack OUT_DIR PICTURE.png...
+//   scopeline_atlas_pack OUT_DIR [--alone NAME]... PICTURE.png...
 // writes OUT_DIR/ui.json and the pages it names (ui.png, ui-1.png, ...); each picture is named
-// after its file's stem.
+// after its file's stem. A picture named by --alone (a screen's landscape) gets a page of its
+// own, after the shared ones, so that the game holds it only while its screen shows.
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,12 +32,18 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) return Fail("usage: scopeline_atlas_pack OUT_DIR PICTURE.png...");
+  if (argc < 3) return Fail("usage: scopeline_atlas_pack OUT_DIR [--alone NAME]... PICTURE.png...");
   const std::filesystem::path outDir = argv[1];
+  std::set<std::string> alone;
   std::vector<std::string> names;
   std::vector<Surface> pictures;
   std::vector<scopeline::AtlasSize> sizes;
   for (int i = 2; i < argc; ++i) {
+    if (std::string(argv[i]) == "--alone") {
+      if (i + 1 >= argc) return Fail("--alone needs a picture's name");
+      alone.insert(argv[++i]);
+      continue;
+    }
     const std::filesystem::path file = argv[i];
     Surface loaded(IMG_Load(file.c_str()));
     if (!loaded) return Fail(file.string() + ": " + IMG_GetError());
@@ -44,10 +53,33 @@ int main(int argc, char** argv) {
     sizes.push_back({rgba->w, rgba->h});
     pictures.push_back(std::move(rgba));
   }
-  const auto layout = scopeline::LayoutAtlas(sizes, scopeline::kAtlasPageSide);
+  for (const std::string& name : alone) {
+    if (std::find(names.begin(), names.end(), name) == names.end())
+      return Fail("--alone " + name + ": no such picture");
+  }
+  // The shared pages first, then a page for each picture of its own.
+  std::vector<scopeline::AtlasSize> shared;
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (!alone.count(names[i])) shared.push_back(sizes[i]);
+  }
+  auto layout = scopeline::LayoutAtlas(shared, scopeline::kAtlasPageSide);
   if (!layout)
     return Fail("a picture is larger than a " + std::to_string(scopeline::kAtlasPageSide) + "x" +
                 std::to_string(scopeline::kAtlasPageSide) + " page; draw it smaller");
+  std::vector<scopeline::AtlasRect> rects;
+  for (size_t i = 0, next = 0; i < names.size(); ++i) {
+    if (!alone.count(names[i])) {
+      rects.push_back(layout->rects[next++]);
+      continue;
+    }
+    const auto own = scopeline::LayoutAtlas({sizes[i]}, scopeline::kAtlasPageSide);
+    if (!own) return Fail(names[i] + " is larger than a page; draw it smaller");
+    scopeline::AtlasRect r = own->rects[0];
+    r.page = static_cast<int>(layout->pages.size());
+    layout->pages.push_back(own->pages[0]);
+    rects.push_back(r);
+  }
+  layout->rects = std::move(rects);
 
   scopeline::AtlasIndex index;
   index.pages = layout->pages;

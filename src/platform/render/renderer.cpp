@@ -89,29 +89,53 @@ std::optional<PictureAtlas> PictureAtlas::Load(const std::filesystem::path& fold
               (declared ? " is not the size its index gives" : " is not a PNG picture");
       return std::nullopt;
     }
-    SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* loaded = file ? IMG_LoadTyped_RW(file, 1, "PNG") : nullptr;
-    SDL_Surface* image =
-        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-    if (loaded) SDL_FreeSurface(loaded);
-    if (!image) {
-      error = "pictures: cannot read " + imageFile.string() + ": " + IMG_GetError();
-      return std::nullopt;
-    }
-    if (image->w != size.width || image->h != size.height) {
-      error = "pictures: " + imageFile.string() + " is not the size its index gives";
-      SDL_FreeSurface(image);
-      return std::nullopt;
-    }
-    std::vector<uint8_t>& rgba = atlas.pages.emplace_back(static_cast<size_t>(image->w) * image->h * 4);
-    for (int y = 0; y < image->h; ++y) {
-      std::memcpy(rgba.data() + static_cast<size_t>(y) * image->w * 4,
-                  static_cast<const uint8_t*>(image->pixels) + static_cast<size_t>(y) * image->pitch,
-                  static_cast<size_t>(image->w) * 4);
-    }
-    SDL_FreeSurface(image);
+    atlas.pngs.push_back(std::move(bytes));
+    atlas.files.push_back(imageFile.string());
   }
   return atlas;
+}
+
+namespace {
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// Page `page` of `atlas` decoded as RGBA rows from the top, each `width * 4` bytes; null with
+// `error` set when its bytes are not a PNG of the size its index gives. The decoder's own
+// picture is used as it is when it is RGBA already: a page is never held twice over.
+Surface DecodePage(const PictureAtlas& atlas, size_t page, std::string& error) {
+  const std::string name =
+      page < atlas.files.size() ? atlas.files[page] : AtlasIndex::PageFile(page);
+  if (page >= atlas.pngs.size() || page >= atlas.index.pages.size()) {
+    error = "pictures: no page " + std::to_string(page);
+    return nullptr;
+  }
+  const std::string& bytes = atlas.pngs[page];
+  const AtlasPage& size = atlas.index.pages[page];
+  SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Surface image(file ? IMG_LoadTyped_RW(file, 1, "PNG") : nullptr);
+  if (image && (image->format->format != SDL_PIXELFORMAT_RGBA32 || image->pitch != image->w * 4))
+    image.reset(SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  if (!image) {
+    error = "pictures: cannot read " + name + ": " + IMG_GetError();
+    return nullptr;
+  }
+  if (image->w != size.width || image->h != size.height || image->pitch != image->w * 4) {
+    error = "pictures: " + name + " is not the size its index gives";
+    return nullptr;
+  }
+  return image;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> PictureAtlas::Decode(size_t page, std::string& error) const {
+  const Surface image = DecodePage(*this, page, error);
+  if (!image) return std::nullopt;
+  const auto* pixels = static_cast<const uint8_t*>(image->pixels);
+  return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(image->pitch) * image->h);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Log log, std::string& error) {
@@ -232,12 +256,63 @@ int Renderer::pagesUploaded() const {
 
 GLuint Renderer::PageTexture(size_t page) {
   pageDrawn_[page] = frame_;
-  if (!atlas_[page]) {
+  if (!atlas_[page] && !pageBroken_[page]) {
+    std::string error;
+    const Surface image = DecodePage(source_, page, error);
+    if (!image) {
+      pageBroken_[page] = true;
+      log_(error + "; its pictures are drawn as placeholders");
+      return 0;
+    }
     const AtlasPage& size = pictures_.pages[page];
-    atlas_[page] = MakeTexture(size.width, size.height, pagePixels_[page].data(), GL_LINEAR,
+    if (!pageSummarised_[page]) {
+      // What the large pictures' texels are like is read once, from the first pixels decoded.
+      for (const auto& [name, r] : pictures_.pictures) {
+        if (static_cast<size_t>(r.page) != page || r.w < kSplitPictureFrom ||
+            r.h < kSplitPictureFrom)
+          continue;
+        if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
+        cells_.emplace(name, SummarisePicture(static_cast<const uint8_t*>(image->pixels),
+                                              size.width, r));
+      }
+      pageSummarised_[page] = true;
+    }
+    atlas_[page] = MakeTexture(size.width, size.height, image->pixels, GL_LINEAR,
                                GL_CLAMP_TO_EDGE);
   }
   return atlas_[page];
+}
+
+void Renderer::ReleaseLandscapes() {
+  for (size_t i = 0; i < atlas_.size(); ++i) {
+    if (atlas_[i] && pageAlone_[i] && pageDrawn_[i] != frame_) {
+      glDeleteTextures(1, &atlas_[i]);
+      atlas_[i] = 0;
+    }
+  }
+}
+
+bool Renderer::pictureResident(std::string_view name) const {
+  const AtlasRect* r = pictures_.Find(name);
+  return r && static_cast<size_t>(r->page) < atlas_.size() &&
+         atlas_[static_cast<size_t>(r->page)] != 0;
+}
+
+size_t Renderer::textureBytes() const {
+  size_t bytes = 0;
+  if (white_) bytes += 4;
+  if (placeholder_) bytes += 16;
+  for (size_t i = 0; i < atlas_.size(); ++i) {
+    if (atlas_[i])
+      bytes += static_cast<size_t>(pictures_.pages[i].width) * pictures_.pages[i].height * 4;
+  }
+  return bytes + (texts_ ? texts_->textureBytes() : 0);
+}
+
+size_t Renderer::pictureBytesKept() const {
+  size_t bytes = 0;
+  for (const std::string& png : source_.pngs) bytes += png.size();
+  return bytes;
 }
 
 void Renderer::CheckGlErrors(bool on, ErrorHandler handler) {
@@ -277,11 +352,14 @@ void Renderer::SetPictures(PictureAtlas atlas) {
   atlas_.clear();
   cells_.clear();
   pageDrawn_.clear();
-  pagePixels_.clear();
+  pageAlone_.clear();
+  pageBroken_.clear();
+  pageSummarised_.clear();
+  source_ = {};
   pictures_ = {};
   GLint largest = 0;
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-  for (size_t i = 0; i < atlas.index.pages.size() && i < atlas.pages.size(); ++i) {
+  for (size_t i = 0; i < atlas.index.pages.size() && i < atlas.pngs.size(); ++i) {
     const AtlasPage& page = atlas.index.pages[i];
     if (page.width > largest || page.height > largest) {
       // Left without pictures, drawn as placeholders, rather than as whatever the device does
@@ -291,19 +369,20 @@ void Renderer::SetPictures(PictureAtlas atlas) {
       return;
     }
   }
-  if (atlas.pages.size() < atlas.index.pages.size()) return;
+  if (atlas.pngs.size() < atlas.index.pages.size()) return;
   pictures_ = atlas.index;
+  const size_t pages = pictures_.pages.size();
+  std::vector<int> held(pages, 0);
   for (const auto& [name, r] : pictures_.pictures) {
-    const size_t page = static_cast<size_t>(r.page);
-    if (r.w < kSplitPictureFrom || r.h < kSplitPictureFrom || page >= atlas.pages.size()) continue;
-    const AtlasPage& size = pictures_.pages[page];
-    if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
-    cells_.emplace(name, SummarisePicture(atlas.pages[page].data(), size.width, r));
+    if (r.page >= 0 && static_cast<size_t>(r.page) < pages) ++held[static_cast<size_t>(r.page)];
   }
-  pagePixels_ = std::move(atlas.pages);
-  pagePixels_.resize(pictures_.pages.size());
-  atlas_.assign(pictures_.pages.size(), 0);
-  pageDrawn_.assign(pictures_.pages.size(), 0);
+  for (size_t i = 0; i < pages; ++i) pageAlone_.push_back(held[i] == 1);
+  source_ = std::move(atlas);
+  source_.pngs.resize(pages);
+  atlas_.assign(pages, 0);
+  pageDrawn_.assign(pages, 0);
+  pageBroken_.assign(pages, false);
+  pageSummarised_.assign(pages, false);
 }
 
 void Renderer::Quad(GLuint texture, const Rect& r, float u0, float v0, float u1, float v1,
@@ -607,6 +686,11 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const AtlasPage& page = pictures_.pages[static_cast<size_t>(p.page)];
   const float aw = static_cast<float>(page.width), ah = static_cast<float>(page.height);
   const GLuint texture = PageTexture(static_cast<size_t>(p.page));
+  if (!texture) {
+    Quad(placeholder_, box, 0.0f, 0.0f, box.w / (2.0f * kPlaceholderCell),
+         box.h / (2.0f * kPlaceholderCell), item.color);
+    return;
+  }
   const float u0 = (static_cast<float>(p.x) + cropX) / aw, v0 = (static_cast<float>(p.y) + cropY) / ah;
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
@@ -724,6 +808,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   }
   DrawQueued(width, height, world ? &*world : nullptr);
   texts_->EndFrame();
+  ReleaseLandscapes();
   glBindVertexArray(0);
   CheckErrors("frame " + std::to_string(frame_));
 }

@@ -29,13 +29,19 @@ namespace scopeline::render {
 // The pictures of the interface: the atlas pages and the place of each picture on them.
 struct PictureAtlas {
   AtlasIndex index;
-  std::vector<std::vector<uint8_t>> pages;  // each its page's width * height * 4, rows from the top
+  // Each page as its shipped PNG: a page is decoded only when it goes to the GPU, and its
+  // decoded pixels are let go as soon as it is there.
+  std::vector<std::string> pngs;
+  std::vector<std::string> files;  // each page's file, for what is said about it
 
   // Reads ui.json and its pages (ui.png, ui-1.png, ...) from `folder`: each must be a regular
   // file of a size fit for what it holds, and each page is the size its index gives by its
-  // header before it is decoded. On failure gives nothing and sets `error` to what is wrong
+  // header. Nothing is decoded. On failure gives nothing and sets `error` to what is wrong
   // and where.
   static std::optional<PictureAtlas> Load(const std::filesystem::path& folder, std::string& error);
+  // Page `page`'s pixels, width * height * 4, rows from the top; nothing with `error` set when
+  // its bytes are not a PNG of the size its index gives.
+  std::optional<std::vector<uint8_t>> Decode(size_t page, std::string& error) const;
 };
 
 class Renderer {
@@ -48,8 +54,9 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // The atlas the pictures come from; without one every picture is a placeholder. The renderer
-  // keeps its pages: a page is uploaded when a frame first draws from it, and again after a
-  // lost context or a low-memory release.
+  // keeps its pages as their PNG bytes: a page is decoded and uploaded when a frame first draws
+  // from it, and again after a lost context or a low-memory release. A page of one picture (a
+  // screen's landscape) is given back as soon as a frame is drawn without it.
   void SetPictures(PictureAtlas atlas);
   // Draws the engine's scene into the back buffer of the current default framebuffer,
   // `width` x `height` pixels; the window shows it when it swaps.
@@ -79,6 +86,13 @@ class Renderer {
   void ReleaseUnused();
   // How many atlas pages are on the GPU now.
   int pagesUploaded() const;
+  // Whether the page picture `name` lies on is on the GPU now.
+  bool pictureResident(std::string_view name) const;
+  // The bytes of every texture the renderer holds on the GPU now (pictures, texts, the small
+  // ones of its own); none has mip levels.
+  size_t textureBytes() const;
+  // The bytes the renderer keeps of the pictures' pages on the CPU, to upload them again.
+  size_t pictureBytesKept() const;
 
   // GL's error flags: in the checked builds (Debug, the sanitiser and libc++ builds) every
   // frame and every read of a frame ends by reading them, and a flag set is a fault of the
@@ -105,8 +119,11 @@ class Renderer {
   Renderer() = default;
   // The GL objects of a context, made from what the renderer keeps.
   bool MakeGpuObjects(std::string& error);
-  // The texture of atlas page `page`, uploaded from its kept pixels when it is not on the GPU.
+  // The texture of atlas page `page`, decoded from its kept PNG and uploaded when it is not on
+  // the GPU; 0 when its PNG cannot be decoded (said once).
   GLuint PageTexture(size_t page);
+  // Gives back the pages of one picture the frame did not draw from.
+  void ReleaseLandscapes();
   // Reads GL's error flags after `what` when checking, and reports what was set.
   void CheckErrors(std::string_view what);
   void Quad(GLuint texture, const Rect& window, float u0, float v0, float u1, float v1, Color color,
@@ -149,7 +166,10 @@ class Renderer {
   GLuint white_ = 0, placeholder_ = 0;
   std::vector<GLuint> atlas_;  // a texture for each page of the pictures, 0 when not uploaded
   std::vector<uint64_t> pageDrawn_;  // the frame each page was last drawn from
-  std::vector<std::vector<uint8_t>> pagePixels_;  // each page's RGBA, kept to upload it again
+  PictureAtlas source_;  // the pages' PNGs, kept to upload them again
+  std::vector<bool> pageAlone_;      // a page of one picture, given back when not drawn
+  std::vector<bool> pageBroken_;     // its PNG did not decode: its pictures are placeholders
+  std::vector<bool> pageSummarised_;  // its large pictures' cells are known
   uint64_t frame_ = 0;
   bool lost_ = false;
   bool checkErrors_ = kAssertsChecked;

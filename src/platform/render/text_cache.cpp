@@ -105,9 +105,26 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
   return block;
 }
 
+namespace {
+
+// The shared page, cleared a band at a time: a cleared copy of the whole page would cost as
+// much memory again as the page, at the start of the game.
+GLuint MakeClearPage(int side) {
+  const GLuint page = MakeTexture(side, side, nullptr, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  constexpr int kBand = 64;
+  const std::vector<uint8_t> clear(static_cast<size_t>(side) * kBand * 4, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  for (int y = 0; y < side; y += kBand) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, side, std::min(kBand, side - y), GL_RGBA,
+                    GL_UNSIGNED_BYTE, clear.data());
+  }
+  return page;
+}
+
+}  // namespace
+
 TextCache::TextCache(FontSet& fonts) : fonts_(fonts) {
-  const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-  page_ = MakeTexture(kPageSize, kPageSize, clear.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
+  page_ = MakeClearPage(kPageSize);
 }
 
 void TextCache::Clear() {
@@ -127,14 +144,22 @@ void TextCache::LoseContext() {
 
 void TextCache::Restore() {
   if (page_) return;
-  const std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-  page_ = MakeTexture(kPageSize, kPageSize, clear.data(), GL_LINEAR, GL_CLAMP_TO_EDGE);
+  page_ = MakeClearPage(kPageSize);
 }
 
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_)
     Free(entry);
   glDeleteTextures(1, &page_);
+}
+
+size_t TextCache::textureBytes() const {
+  size_t bytes = page_ ? static_cast<size_t>(kPageSize) * kPageSize * 4 : 0;
+  for (const auto& [key, entry] : entries_) {
+    if (!entry.onPage && entry.texture.texture)
+      bytes += static_cast<size_t>(entry.texture.width) * entry.texture.height * 4;
+  }
+  return bytes;
 }
 
 void TextCache::Free(Entry& entry) {

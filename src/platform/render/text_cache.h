@@ -58,6 +58,8 @@ class TextCache {
   void Restore();
   size_t size() const { return entries_.size(); }
   GLuint page() const { return page_; }
+  // The bytes of the page and of the texts' own textures on the GPU now.
+  size_t textureBytes() const;
   // How many texts were rasterised so far (a cached text is not).
   uint64_t rendered() const { return rendered_; }
 
