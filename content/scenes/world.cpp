@@ -19,6 +19,7 @@
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
 #include "platform/kit/impacts.h"
+#include "platform/kit/soldier_motion.h"
 #include "platform/kit/weapons.h"
 
 namespace scopeline::content {
@@ -354,9 +355,21 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(chapter - 1)];
   const Model* model = FindModel(engine, "soldier");
   if (!model) return nullptr;
+  // The chapter's camouflage; a chapter that names no colour for a part of the kit gives it
+  // the colour of the part it is worn with, and skin, gear and boots are the same everywhere
+  // unless a chapter says otherwise.
   const Palette palette = [&w](const std::string& role) -> std::optional<Color> {
-    auto it = w.colors.find(role);
-    return it == w.colors.end() ? std::nullopt : std::optional(it->second);
+    static const std::map<std::string, std::string, std::less<>> wornWith = {
+        {"camo", "uniform"}, {"vest", "helmet"}, {"pack", "helmet"}};
+    static const std::map<std::string, uint32_t, std::less<>> everywhere = {
+        {"skin", 0xC89B7B}, {"gear", 0x3A3428}, {"boots", 0x2A2620}};
+    for (std::string_view name = role;;) {
+      if (auto it = w.colors.find(name); it != w.colors.end()) return it->second;
+      if (auto it = everywhere.find(name); it != everywhere.end()) return Color::Hex(it->second);
+      auto with = wornWith.find(name);
+      if (with == wornWith.end()) return std::nullopt;
+      name = with->second;
+    }
   };
   BuiltModel body = BuildModel(root, *model, palette);
   Scene& scene = *root.scene();
@@ -371,6 +384,14 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   burst->gameObject().SetActive(false);
   pose->headBurst = &burst->gameObject();
   pose->body = body.root;
+  // After the pose, so that its breath and its fall have the last word on the frame.
+  auto* motion = root.AddComponent<SoldierMotion>();
+  motion->body = body.root;
+  motion->chest = body.limbs["chest"];
+  motion->leftArm = pose->leftArm;
+  motion->rightArm = pose->rightArm;
+  motion->leftLeg = pose->leftLeg;
+  motion->rightLeg = pose->rightLeg;
   // The flash is nearly all its own light, a hot yellow that reads on pale sky and dark stone
   // alike, and at the missions' longest range (about 145 m) it keeps five pixels of a 720-pixel
   // view unzoomed, where its size alone would give one.
