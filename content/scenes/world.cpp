@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -50,6 +51,10 @@ struct ChapterWorld {
   Vec2 vehicleAt{-7.0f, -9.0f};
   float vehicleYaw = 0.0f;
   Color vehicleColor = Color::Hex(0x556655);
+  // Light the place throws on its soldiers besides the sun's and the sky's (the street lamps of
+  // a town at dusk), as a share of their own colours: it keeps a soldier apart from a ground
+  // that the low sun leaves as dark as his back.
+  float soldierLight = 0.0f;
 };
 
 Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
@@ -72,6 +77,7 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
   w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
   w.air.fogStart = fog.value("start", w.air.fogStart);
   w.air.fogEnd = fog.value("end", w.air.fogEnd);
+  w.soldierLight = std::clamp(c.value("soldierLight", 0.0f), 0.0f, 1.0f);
   const auto sun = c.value("sun", nlohmann::json::object());
   w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
   if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
@@ -372,6 +378,17 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
     }
   };
   BuiltModel body = BuildModel(root, *model, palette);
+  if (w.soldierLight > 0.0f) {
+    std::function<void(GameObject&)> light = [&](GameObject& o) {
+      if (auto* look = o.GetComponent<MeshRenderer>()) {
+        const Color c = look->material.color;
+        look->material.emissive = Color{c.r, c.g, c.b, w.soldierLight};
+      }
+      for (const auto& child : o.children())
+        light(*child);
+    };
+    light(*body.root);
+  }
   Scene& scene = *root.scene();
   auto* pose = root.AddComponent<SoldierPose>();
   pose->leftArm = body.limbs["leftArm"];

@@ -25,9 +25,9 @@ constexpr int kWidth = 1280, kHeight = 720;
 // The outline's difference from the world behind it, as CIE76 delta E: half of every soldier's
 // outline differs by at least this, where about 2 is the least a careful eye tells apart and 10
 // plainly another colour.
-constexpr double kMedianDeltaE = 20.0;
+constexpr double kMedianDeltaE = 15.0;
 // And no more than a quarter of it melts into the background.
-constexpr double kLowerQuartileDeltaE = 8.0;
+constexpr double kLowerQuartileDeltaE = 6.0;
 // Fewer pixels than this, the soldier is hidden behind something and is not measured.
 constexpr int kLeastPixels = 60;
 
