@@ -63,9 +63,10 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   body->tag = "Flesh";
   body->layer = layers::kFlesh;
   auto* bodyShape = body->AddComponent<CapsuleCollider>();
+  // From the boots to the neck, its middle where a body shot is aimed.
   bodyShape->center = {0.0f, 0.85f, 0.0f};
   bodyShape->radius = 0.35f;
-  bodyShape->height = 1.5f;
+  bodyShape->height = 1.74f;
   auto* bodyZone = body->AddComponent<MissionHitZone>();
   bodyZone->multiplier = 1.0f;
   bodyZone->hitSound = {"Hit"};
@@ -74,8 +75,9 @@ void AddRagdoll(Scene& scene, GameObject* mission, const EnemyLayout& layout, Ve
   head->tag = "Flesh";
   head->layer = layers::kFlesh;
   auto* headShape = head->AddComponent<SphereCollider>();
+  // The head and the helmet on it.
   headShape->center = {0.0f, 1.75f, 0.0f};
-  headShape->radius = 0.16f;
+  headShape->radius = 0.19f;
   auto* headZone = head->AddComponent<MissionHitZone>();
   headZone->multiplier = 4.0f;
   headZone->headShotSound = {"HeadShotSound"};
@@ -95,9 +97,10 @@ void AddSoldier(Scene& scene, GameObject* mission, const EnemyLayout& layout, in
   root->layer = layers::kEnemy1 + (chapter - 1) % 4;
   root->transform.SetPosition(layout.patrol.front());
   auto* shape = root->AddComponent<CapsuleCollider>();
+  // Up to the top of the helmet; its middle, where a body shot is aimed, stays at the belt.
   shape->center = {0.0f, 0.8f, 0.0f};
   shape->radius = 0.4f;
-  shape->height = 2.0f;
+  shape->height = 2.36f;
   auto* soldier = root->AddComponent<MissionSoldier>();
   const SoldierKind& kind = kinds.soldier;
   if (kinds.loaded) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -19,6 +20,7 @@
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
 #include "platform/kit/impacts.h"
+#include "platform/kit/soldier_motion.h"
 #include "platform/kit/weapons.h"
 
 namespace scopeline::content {
@@ -49,6 +51,10 @@ struct ChapterWorld {
   Vec2 vehicleAt{-7.0f, -9.0f};
   float vehicleYaw = 0.0f;
   Color vehicleColor = Color::Hex(0x556655);
+  // Light the place throws on its soldiers besides the sun's and the sky's (the street lamps of
+  // a town at dusk), as a share of their own colours: it keeps a soldier apart from a ground
+  // that the low sun leaves as dark as his back.
+  float soldierLight = 0.0f;
 };
 
 Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
@@ -71,6 +77,7 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
   w.air.fogColor = ColorOr(fog, "color", w.air.fogColor);
   w.air.fogStart = fog.value("start", w.air.fogStart);
   w.air.fogEnd = fog.value("end", w.air.fogEnd);
+  w.soldierLight = std::clamp(c.value("soldierLight", 0.0f), 0.0f, 1.0f);
   const auto sun = c.value("sun", nlohmann::json::object());
   w.air.sunColor = ColorOr(sun, "color", w.air.sunColor);
   if (const auto d = sun.value("direction", nlohmann::json()); d.is_array() && d.size() == 3) {
@@ -354,11 +361,34 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(chapter - 1)];
   const Model* model = FindModel(engine, "soldier");
   if (!model) return nullptr;
+  // The chapter's camouflage; a chapter that names no colour for a part of the kit gives it
+  // the colour of the part it is worn with, and skin, gear and boots are the same everywhere
+  // unless a chapter says otherwise.
   const Palette palette = [&w](const std::string& role) -> std::optional<Color> {
-    auto it = w.colors.find(role);
-    return it == w.colors.end() ? std::nullopt : std::optional(it->second);
+    static const std::map<std::string, std::string, std::less<>> wornWith = {
+        {"camo", "uniform"}, {"vest", "helmet"}, {"pack", "helmet"}};
+    static const std::map<std::string, uint32_t, std::less<>> everywhere = {
+        {"skin", 0xC89B7B}, {"gear", 0x3A3428}, {"boots", 0x2A2620}};
+    for (std::string_view name = role;;) {
+      if (auto it = w.colors.find(name); it != w.colors.end()) return it->second;
+      if (auto it = everywhere.find(name); it != everywhere.end()) return Color::Hex(it->second);
+      auto with = wornWith.find(name);
+      if (with == wornWith.end()) return std::nullopt;
+      name = with->second;
+    }
   };
   BuiltModel body = BuildModel(root, *model, palette);
+  if (w.soldierLight > 0.0f) {
+    std::function<void(GameObject&)> light = [&](GameObject& o) {
+      if (auto* look = o.GetComponent<MeshRenderer>()) {
+        const Color c = look->material.color;
+        look->material.emissive = Color{c.r, c.g, c.b, w.soldierLight};
+      }
+      for (const auto& child : o.children())
+        light(*child);
+    };
+    light(*body.root);
+  }
   Scene& scene = *root.scene();
   auto* pose = root.AddComponent<SoldierPose>();
   pose->leftArm = body.limbs["leftArm"];
@@ -371,6 +401,14 @@ GameObject* DressSoldier(GameObject& root, int chapter) {
   burst->gameObject().SetActive(false);
   pose->headBurst = &burst->gameObject();
   pose->body = body.root;
+  // After the pose, so that its breath and its fall have the last word on the frame.
+  auto* motion = root.AddComponent<SoldierMotion>();
+  motion->body = body.root;
+  motion->chest = body.limbs["chest"];
+  motion->leftArm = pose->leftArm;
+  motion->rightArm = pose->rightArm;
+  motion->leftLeg = pose->leftLeg;
+  motion->rightLeg = pose->rightLeg;
   // The flash is nearly all its own light, a hot yellow that reads on pale sky and dark stone
   // alike, and at the missions' longest range (about 145 m) it keeps five pixels of a 720-pixel
   // view unzoomed, where its size alone would give one.

@@ -9,6 +9,7 @@
 
 #include "content/models.h"
 #include "mission/motion.h"
+#include "platform/kit/soldier_motion.h"
 #include "support/mission_fixture.h"
 
 namespace scopeline {
@@ -28,6 +29,14 @@ class WorldTest : public MissionTest {
   static bool IsBody(const GameObject& o) {
     return o.GetComponentInParent<DamageReceiver>() || o.GetComponentInParent<SimpleEnemy>() ||
            o.GetComponentInParent<FpsPlayer>();
+  }
+  // The part of a built model named `name`, on whichever limb it is.
+  static GameObject* Part(GameObject& model, const std::string& name) {
+    GameObject* found = nullptr;
+    Each(model, [&](GameObject& o) {
+      if (!found && o.name == name) found = &o;
+    });
+    return found;
   }
   static bool Within(const Bounds& inner, const Bounds& outer, float slack) {
     for (int a = 0; a < 3; ++a) {
@@ -133,11 +142,11 @@ TEST_F(WorldTest, EachChapterHasItsOwnAirAndColours) {
       if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) soldier = c.get();
     }
     ASSERT_NE(soldier, nullptr);
-    const GameObject* model = soldier->FindChild("Model");
+    GameObject* model = soldier->FindChild("Model");
     ASSERT_NE(model, nullptr);
-    ASSERT_NE(model->FindChild("helmetLook"), nullptr);
-    const Color uniform =
-        model->FindChild("torsoLook")->GetComponent<MeshRenderer>()->material.color;
+    ASSERT_NE(Part(*model, "helmetLook"), nullptr);
+    ASSERT_NE(Part(*model, "torsoLook"), nullptr);
+    const Color uniform = Part(*model, "torsoLook")->GetComponent<MeshRenderer>()->material.color;
     uniforms.insert({uniform.r, uniform.g, uniform.b});
   }
   EXPECT_EQ(skies.size(), 5u);
@@ -169,15 +178,123 @@ TEST_F(WorldTest, TheRadarTurnsTheWheelsSpinAndTheSoldiersSwingTheirLimbs) {
   EXPECT_GT(AngleDegrees(dishFacing, dish->transform.forward()), 20.0f);
   EXPECT_NE(wheel->transform.rotation(), wheelTurn);
   EXPECT_GT(widest, 10.0f) << "a walking soldier swings its legs";
-  // Dead, it lies still.
+  // Dead, it falls (see TheDeadFallOverAMomentAndThenLieStill) and then lies still.
   walker->GetComponent<DamageReceiver>()->ApplyDamage(1000, {}, {}, nullptr, true, false, nullptr,
                                                       0);
-  engine.Frame();
+  Run(1.5);
   const Quat leg = pose->leftLeg->transform.localRotation;
   const Quat body = walker->transform.rotation();
   Run(1.0);
   EXPECT_EQ(pose->leftLeg->transform.localRotation, leg);
   EXPECT_EQ(walker->transform.rotation(), body);
+}
+
+// How far the look of `soldier` leans from upright, in degrees.
+float Lean(const GameObject& soldier) {
+  const GameObject* look = soldier.FindChild("Model");
+  return AngleDegrees(Vec3(0, 1, 0), look->transform.rotation() * Vec3(0, 1, 0));
+}
+
+// Standing, a soldier breathes: its chest moves a little, and the soldiers do not breathe as one.
+TEST_F(WorldTest, AStandingSoldierBreathes) {
+  Play(1, 1);
+  std::vector<GameObject*> chests;
+  for (GameObject* e : Enemies()) {
+    GameObject* model = e->FindChild("Model");
+    ASSERT_NE(model, nullptr) << e->name;
+    if (GameObject* chest = Part(*model, "chest")) chests.push_back(chest);
+  }
+  ASSERT_GE(chests.size(), 2u);
+  std::vector<float> lowest(chests.size(), 1e9f), highest(chests.size(), -1e9f);
+  std::vector<float> first;
+  for (int frame = 0; frame < 60 * 6; ++frame) {
+    engine.Frame();
+    for (size_t i = 0; i < chests.size(); ++i) {
+      const float depth = chests[i]->transform.localScale.z;
+      lowest[i] = std::min(lowest[i], depth);
+      highest[i] = std::max(highest[i], depth);
+      if (frame == 30) first.push_back(depth);
+    }
+  }
+  for (size_t i = 0; i < chests.size(); ++i) {
+    EXPECT_GT(highest[i] - lowest[i], 0.02f) << chests[i]->Path() << " does not breathe";
+    EXPECT_LT(highest[i] - lowest[i], 0.08f) << chests[i]->Path() << " heaves";
+  }
+  EXPECT_NE(first[0], first[1]) << "two soldiers breathe in step";
+}
+
+// Killed, the body's colliders lie down at once (it no longer stops a bullet meant for another
+// soldier as an enemy), while its look falls over most of a second and then stays down.
+TEST_F(WorldTest, TheDeadFallOverAMomentAndThenLieStill) {
+  Play(1, 1);
+  // All but one: the last kill would end the mission, and its slow motion slow the fall.
+  std::vector<GameObject*> killed = Enemies();
+  ASSERT_GE(killed.size(), 2u);
+  killed.pop_back();
+  for (GameObject* e : killed) {
+    auto* motion = e->GetComponent<SoldierMotion>();
+    ASSERT_NE(motion, nullptr) << e->name;
+    EXPECT_LT(Lean(*e), 5.0f) << e->name << " stands upright";
+    if (auto* ragdoll = e->GetComponent<DamageReceiver>()) {
+      ragdoll->ApplyDamage(1000, {}, {}, nullptr, false, false, nullptr, 0);
+    } else {
+      e->GetComponent<SimpleEnemy>()->TakeHit(1000);
+    }
+  }
+  engine.Frame();
+  std::vector<float> leans;
+  for (GameObject* e : killed) {
+    EXPECT_LT(Lean(*e), 30.0f) << e->name << " snapped down";
+    EXPECT_EQ(e->layer, layers::kDefault) << e->name << " is still an enemy to bullets";
+  }
+  Run(0.4);
+  for (GameObject* e : killed) {
+    EXPECT_GT(Lean(*e), 5.0f) << e->name << " has not begun to fall";
+    EXPECT_LT(Lean(*e), 80.0f) << e->name << " is down already";
+  }
+  Run(1.0);
+  for (GameObject* e : killed) {
+    EXPECT_TRUE(e->GetComponent<SoldierMotion>()->isLying()) << e->name;
+    EXPECT_NEAR(Lean(*e), 90.0f, 1.0f) << e->name << " does not lie on the ground";
+    leans.push_back(Lean(*e));
+  }
+  Run(20.0);
+  for (size_t i = 0; i < killed.size(); ++i) {
+    EXPECT_TRUE(killed[i]->activeInHierarchy()) << killed[i]->name << " was taken away";
+    EXPECT_FLOAT_EQ(Lean(*killed[i]), leans[i]) << killed[i]->name << " moved";
+  }
+}
+
+// Every part a player can hit is inside the soldier's hit zones: what is drawn is what is hit.
+// The rifle is not: a shot at it is a miss.
+TEST_F(WorldTest, TheHitZonesHoldTheSoldierAsDrawn) {
+  Play(1, 1);
+  int kinds = 0;
+  for (GameObject* e : Enemies()) {
+    std::vector<const Collider*> zones;
+    Each(*e, [&](GameObject& o) {
+      if (auto* c = o.GetComponent<Collider>(); c && !c->isTrigger) zones.push_back(c);
+    });
+    ASSERT_FALSE(zones.empty()) << e->name;
+    ++kinds;
+    Each(*e->FindChild("Model"), [&](GameObject& o) {
+      const auto* look = o.GetComponent<MeshRenderer>();
+      if (!look || !o.activeInHierarchy() || o.name == "rifleLook") return;
+      // The middle of the part and the middle of each of its faces.
+      const Transform& t = o.transform;
+      for (int point = 0; point < 7; ++point) {
+        Vec3 local = look->center;
+        if (point > 0) local[(point - 1) / 2] += look->size[(point - 1) / 2] * (point % 2 ? 0.5f : -0.5f);
+        const Vec3 at = t.position() + t.rotation() * local;
+        const bool inside = std::any_of(zones.begin(), zones.end(), [&](const Collider* z) {
+          return z->OverlapsSphere(at, 0.02f);
+        });
+        EXPECT_TRUE(inside) << o.Path() << " point " << point << " at " << at.x << ", " << at.y
+                            << ", " << at.z << " lies outside every hit zone";
+      }
+    });
+  }
+  EXPECT_GE(kinds, 2);
 }
 
 TEST_F(WorldTest, AHeadHitShowsABurstAtTheHead) {

@@ -757,7 +757,9 @@ TEST_F(ShotAnswers, ABodyHitShowsTheMarkerAndAKillShowsItsOwn) {
   Keep("hit_marker");
   EXPECT_GE(AroundCentre(hit, 20, White) - AroundCentre(before, 20, White), 40)
       << "no hit marker at the aim point";
-  EXPECT_LE(AroundCentre(hit, 36, MarkerRed) - AroundCentre(before, 36, MarkerRed), 4)
+  // The reticle's red dot blends at its rim with whatever stands behind it, which moves with the
+  // wounded soldier: a few pixels either way, against the kill marker's forty and more.
+  EXPECT_LE(AroundCentre(hit, 36, MarkerRed) - AroundCentre(before, 36, MarkerRed), 10)
       << "a wound shows the kill's marker";
   EXPECT_TRUE(Drawn("hit_marker"));
   EXPECT_FALSE(Drawn("kill_marker"));

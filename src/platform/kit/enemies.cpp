@@ -8,6 +8,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/fps_player.h"
 #include "platform/kit/slow_motion.h"
+#include "platform/kit/soldier_motion.h"
 #include "platform/kit/weapons.h"
 
 namespace scopeline {
@@ -37,9 +38,11 @@ bool StepTowards(GameObject& object, Vec3 to, float step) {
 }
 
 // The kit's ragdoll: the body drops to the ground where it stood, and is no longer an enemy
-// to rifles and bullets (its parts leave the enemy layers and tags).
+// to rifles and bullets (its parts leave the enemy layers and tags). Its look, when it has a
+// motion, plays the fall out after it.
 void FallOver(GameObject& body) {
   body.transform.Rotate({-90.0f, 0.0f, 0.0f});
+  if (auto* motion = body.GetComponent<SoldierMotion>()) motion->Fall();
   std::function<void(GameObject&)> corpse = [&](GameObject& o) {
     o.tag = "Untagged";
     o.layer = layers::kDefault;
