@@ -29,14 +29,15 @@ struct Screen {
   double overdrawBound;  // what a frame fills over the window's area, at most
 };
 
-// The bounds stand a little above what the screens reach in every build (a debug build's main
-// menu fills a little more); the shop, the chain and the chest were over theirs before the
-// overlay left out what its later panels cover.
+// The bounds stand a little above what the screens reach in every build (a debug build's
+// screens fill a little more); the shop, the chain and the chest were over theirs before the
+// overlay left out what its later panels cover, and what is left over the backdrop is mostly
+// see-through cards, which must be blended over it.
 const Screen kMenus[] = {
-    {"main menu", "load MainMenu\nstep 2\n", 0.68},
+    {"main menu", "load MainMenu\nstep 2\n", 0.65},
     {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.85},
-    {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.77},
-    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.75},
+    {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.70},
+    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.74},
 };
 
 struct Picture {

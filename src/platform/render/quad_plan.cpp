@@ -109,6 +109,66 @@ void AddQuad(const QueuedQuad& q, std::vector<QueuedQuad>& out) {
   piece(cx1, cy0, ex1, cy1, true);
 }
 
+std::vector<QueuedQuad> CutCovered(const std::vector<QueuedQuad>& quads, int leastCut) {
+  // In pixel edges: the pixels an opaque quad paints whole, those whose centres lie at least
+  // half a pixel inside it (along a fractional edge it is shaded only in part).
+  struct Cover {
+    float x0, y0, x1, y1;
+  };
+  std::vector<Cover> covers;
+  std::vector<std::vector<QueuedQuad>> kept(quads.size());
+  std::vector<Rect> pieces, next;
+  for (size_t i = quads.size(); i-- > 0;) {
+    const QueuedQuad& q = quads[i];
+    const Rect& r = q.rect;
+    pieces.assign(1, r);
+    for (const Cover& c : covers) {
+      next.clear();
+      for (const Rect& p : pieces) {
+        const float x0 = std::max(p.x, c.x0), x1 = std::min(p.x + p.w, c.x1);
+        const float y0 = std::max(p.y, c.y0), y1 = std::min(p.y + p.h, c.y1);
+        if (x1 <= x0 || y1 <= y0 || (x1 - x0) * (y1 - y0) < static_cast<float>(leastCut)) {
+          next.push_back(p);
+          continue;
+        }
+        const float px1 = p.x + p.w, py1 = p.y + p.h;
+        if (y0 > p.y) next.push_back({p.x, p.y, p.w, y0 - p.y});       // above the cover
+        if (py1 > y1) next.push_back({p.x, y1, p.w, py1 - y1});        // below it
+        if (x0 > p.x) next.push_back({p.x, y0, x0 - p.x, y1 - y0});    // beside it, left
+        if (px1 > x1) next.push_back({x1, y0, px1 - x1, y1 - y0});     // and right
+      }
+      pieces.swap(next);
+      if (pieces.empty()) break;
+    }
+    std::vector<QueuedQuad>& out = kept[i];
+    if (pieces.size() == 1 && pieces[0].x == r.x && pieces[0].y == r.y && pieces[0].w == r.w &&
+        pieces[0].h == r.h) {
+      out.push_back(q);
+    } else {
+      for (const Rect& p : pieces) {
+        QueuedQuad piece = q;
+        piece.rect = p;
+        piece.frame = q.Frame();
+        const float a = (p.x - r.x) / r.w, b = (p.x + p.w - r.x) / r.w;
+        const float c = (p.y - r.y) / r.h, d = (p.y + p.h - r.y) / r.h;
+        piece.u0 = q.u0 + (q.u1 - q.u0) * a;
+        piece.u1 = q.u0 + (q.u1 - q.u0) * b;
+        piece.v0 = q.v0 + (q.v1 - q.v0) * c;
+        piece.v1 = q.v0 + (q.v1 - q.v0) * d;
+        out.push_back(piece);
+      }
+    }
+    if (q.OpaqueFill()) {
+      const Cover c{std::ceil(r.x), std::ceil(r.y), std::floor(r.x + r.w), std::floor(r.y + r.h)};
+      if (c.x1 > c.x0 && c.y1 > c.y0) covers.push_back(c);
+    }
+  }
+  std::vector<QueuedQuad> all;
+  for (std::vector<QueuedQuad>& k : kept)
+    all.insert(all.end(), k.begin(), k.end());
+  return all;
+}
+
 PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height) {
   // In pixel edges: a cover takes the pixels whose centres it covers.
   int x0 = 0, y0 = 0, x1 = width, y1 = height;

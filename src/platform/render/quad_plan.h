@@ -54,6 +54,14 @@ QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
 // colours.
 void AddQuad(const QueuedQuad& quad, std::vector<QueuedQuad>& out);
 
+// Cuts out of each quad of `quads` (drawn in order, back to front) the pixels a later opaque one
+// (OpaqueFill) paints over: a backdrop under panels, a panel under the cards on it. What is
+// left of a quad goes on in its place as pieces along whole pixel edges, measured on the quad's
+// frame and sampling its picture where the whole quad would, so that every pixel left is shaded
+// as before and every pixel cut is one a later quad paints whole. Overlaps of fewer than
+// `leastCut` pixels are left drawn: a sliver saves less than its pieces cost.
+std::vector<QueuedQuad> CutCovered(const std::vector<QueuedQuad>& quads, int leastCut = 256);
+
 // The part of a `width` x `height` window the world still shows through, as whole pixels:
 // the window less the opaque plain fills of `quads` (those OpaqueFill) that cover it from an
 // edge right across, such as the black sides of a scope. The world is drawn only there. Covers

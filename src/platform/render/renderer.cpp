@@ -163,8 +163,14 @@ bool Renderer::MakeGpuObjects(std::string& error) {
   if (!program_) return false;
   plainProgram_ = LinkProgram(kVertexShader, kPlainFragmentShader, "renderer", error);
   if (!plainProgram_) return false;
+  flatProgram_ = LinkProgram(kVertexShader, kFlatFragmentShader, "renderer", error);
+  if (!flatProgram_) return false;
+  shapeFlatProgram_ = LinkProgram(kVertexShader, kShapeFlatFragmentShader, "renderer", error);
+  if (!shapeFlatProgram_) return false;
   viewportUniform_ = glGetUniformLocation(program_, "uViewport");
   plainViewportUniform_ = glGetUniformLocation(plainProgram_, "uViewport");
+  flatViewportUniform_ = glGetUniformLocation(flatProgram_, "uViewport");
+  shapeFlatViewportUniform_ = glGetUniformLocation(shapeFlatProgram_, "uViewport");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -199,14 +205,15 @@ Renderer::~Renderer() {
   world_.reset();
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
-  glDeleteProgram(plainProgram_);
+  for (GLuint program : {program_, plainProgram_, flatProgram_, shapeFlatProgram_})
+    glDeleteProgram(program);
   texts_.reset();
 }
 
 void Renderer::LoseContext() {
   lost_ = true;
-  program_ = plainProgram_ = vao_ = vbo_ = white_ = placeholder_ = 0;
+  program_ = plainProgram_ = flatProgram_ = shapeFlatProgram_ = 0;
+  vao_ = vbo_ = white_ = placeholder_ = 0;
   std::fill(atlas_.begin(), atlas_.end(), 0u);
   if (world_) world_->Abandon();
   world_.reset();
@@ -222,7 +229,7 @@ bool Renderer::Restore(std::string& error) {
   if (!lost_) return true;
   if (!MakeGpuObjects(error)) {
     // Whatever was made is forgotten with the rest: the next Restore starts afresh.
-    for (GLuint* name : {&program_, &plainProgram_}) {
+    for (GLuint* name : {&program_, &plainProgram_, &flatProgram_, &shapeFlatProgram_}) {
       glDeleteProgram(*name);
       *name = 0;
     }
@@ -436,11 +443,26 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
   for (size_t i = 0; i < queue_.size(); ++i) {
     if (plan.drawn[i]) shown.push_back(i);
   }
+  const Color background = plan.clear ? queue_[*plan.clear].top : Color{0.0f, 0.0f, 0.0f, 1.0f};
+  // Without the world, what a later opaque quad paints over is cut out of the quads under it,
+  // and everything is drawn in order with no depth buffer: a software renderer spends more on
+  // testing depth at every pixel than on the pixels it saves.
+  const bool cut = leaveOut_ && !worldShows;
+  if (cut) {
+    std::vector<QueuedQuad>& visible = cutQueue_;
+    visible.clear();
+    for (const size_t i : shown)
+      visible.push_back(queue_[i]);
+    queue_ = CutCovered(visible);
+    shown.resize(queue_.size());
+    for (size_t k = 0; k < shown.size(); ++k)
+      shown[k] = k;
+  }
   const size_t n = shown.size();
   std::vector<uint8_t> depth(n, kNoDepth);
   std::vector<bool> opaque(n);
   bool usesDepth = worldShows;
-  for (size_t k = 0; k < n && leaveOut_; ++k) {
+  for (size_t k = 0; k < n && leaveOut_ && !cut; ++k) {
     opaque[k] = !StateOf(queue_[shown[k]]).blend;
     if (!opaque[k]) continue;
     const Rect& over = queue_[shown[k]].rect;
@@ -464,7 +486,6 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
     return -1.0f + static_cast<float>(n - k) * (1.0f / static_cast<float>(1 << 21));
   };
 
-  const Color background = plan.clear ? queue_[*plan.clear].top : Color{0.0f, 0.0f, 0.0f, 1.0f};
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClearDepthf(1.0f);
   glClear(GL_COLOR_BUFFER_BIT | (usesDepth ? GL_DEPTH_BUFFER_BIT : 0));
@@ -555,10 +576,11 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
 Renderer::DrawState Renderer::StateOf(const QueuedQuad& q) const {
   const Rect& r = q.rect;
   const bool shaped = q.radius > 0.0f || q.PaintsBorder();
-  const GLuint program =
-      !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h) ? plainProgram_ : program_;
+  const bool plain = !shaped && Whole(r.x) && Whole(r.y) && Whole(r.w) && Whole(r.h);
+  const GLuint program = plain ? (q.untextured ? flatProgram_ : plainProgram_)
+                               : (q.untextured ? shapeFlatProgram_ : program_);
   // An opaque plain fill replaces what is under it: blending it would change nothing.
-  const bool blend = !(program == plainProgram_ && q.OpaqueFill());
+  const bool blend = !(plain && q.OpaqueFill());
   return {program, blend};
 }
 
@@ -738,7 +760,19 @@ void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
   if (align == TextAlign::kRight) x = box.x + box.w - w;
   // Whole pixels, so that the glyphs stay sharp.
   const Rect at{std::round(x), std::round(box.y + (box.h - h) / 2.0f), w, h};
-  Quad(tex.texture, at, tex.u0, tex.v0, tex.u1, tex.v1, item.color);
+  if (!leaveOut_) {
+    Quad(tex.texture, at, tex.u0, tex.v0, tex.u1, tex.v1, item.color);
+    return;
+  }
+  // Only the boxes around its lines' glyphs: each pixel samples the same texel as it would from
+  // the whole quad, and what lies outside them is clear.
+  const float du = (tex.u1 - tex.u0) / w, dv = (tex.v1 - tex.v0) / h;
+  for (const AtlasRect& ink : tex.ink) {
+    const float x0 = static_cast<float>(ink.x), y0 = static_cast<float>(ink.y);
+    const float x1 = static_cast<float>(ink.x + ink.w), y1 = static_cast<float>(ink.y + ink.h);
+    Quad(tex.texture, {at.x + x0, at.y + y0, x1 - x0, y1 - y0}, tex.u0 + du * x0,
+         tex.v0 + dv * y0, tex.u0 + du * x1, tex.v0 + dv * y1, item.color);
+  }
 }
 
 void Renderer::Draw(const Engine& engine, int width, int height) {
@@ -784,7 +818,9 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   const std::optional<WorldFrame> world =
       CollectWorld(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
   for (const auto& [program, uniform] :
-       {std::pair{plainProgram_, plainViewportUniform_}, std::pair{program_, viewportUniform_}}) {
+       {std::pair{plainProgram_, plainViewportUniform_}, std::pair{flatProgram_, flatViewportUniform_},
+        std::pair{shapeFlatProgram_, shapeFlatViewportUniform_},
+        std::pair{program_, viewportUniform_}}) {
     glUseProgram(program);
     glUniform2f(uniform, static_cast<float>(width), static_cast<float>(height));
   }

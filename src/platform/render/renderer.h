@@ -161,8 +161,12 @@ class Renderer {
   Log log_;
   std::unique_ptr<FontSet> fonts_;
   std::unique_ptr<TextCache> texts_;
-  GLuint program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0;
-  GLint viewportUniform_ = -1, plainViewportUniform_ = -1;
+  // The overlay's programs: shaped (rounded, bordered) or plain, each with a picture or without
+  // one (flat).
+  GLuint program_ = 0, plainProgram_ = 0, flatProgram_ = 0, shapeFlatProgram_ = 0;
+  GLuint vao_ = 0, vbo_ = 0;
+  GLint viewportUniform_ = -1, plainViewportUniform_ = -1, flatViewportUniform_ = -1,
+        shapeFlatViewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0;
   std::vector<GLuint> atlas_;  // a texture for each page of the pictures, 0 when not uploaded
   std::vector<uint64_t> pageDrawn_;  // the frame each page was last drawn from
@@ -184,6 +188,7 @@ class Renderer {
   std::vector<size_t> shown_;
   std::vector<Rect> shownRects_;
   std::vector<uint64_t> shownStates_;
+  std::vector<QueuedQuad> cutQueue_;
   std::unique_ptr<WorldPass> world_;
   std::vector<float> vertices_;
   // Quads of one texture, program and blending, in order.

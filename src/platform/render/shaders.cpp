@@ -64,6 +64,38 @@ void main() {
 }
 )";
 
+// Fills are most of a menu's pixels, and their picture is plain white: these leave out sampling
+// it, which a software renderer pays for at every pixel. White times the colour is the colour,
+// so they give the same pixels as the two above.
+const char* const kFlatFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+  outColor = vColor;
+}
+)";
+
+const char* const kShapeFlatFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in vec4 vBorder;
+in vec2 vLocal;
+in vec2 vHalf;
+in vec2 vShape;
+out vec4 outColor;
+void main() {
+  float radius = min(vShape.x, min(vHalf.x, vHalf.y));
+  vec2 q = abs(vLocal) - (vHalf - vec2(radius));
+  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+  float inside = clamp(0.5 - d, 0.0, 1.0);
+  float border = vShape.y > 0.0 ? clamp(0.5 + d + vShape.y, 0.0, 1.0) : 0.0;
+  vec4 c = mix(vColor, vBorder, border * vBorder.a);
+  c.a = mix(vColor.a, 1.0, border * vBorder.a) * inside;
+  outColor = c;
+}
+)";
+
 // Flat-shaded low-poly: each face carries its own normal, so its light is worked out once a
 // vertex (the same on all three) and handed on flat; a pixel only fogs it. The fog is linear in
 // the distance from the eye; emissive light is added after it, so a muzzle flash glows through
@@ -183,6 +215,8 @@ const std::vector<ProgramSources>& AllPrograms() {
   static const std::vector<ProgramSources> programs = {
       {"quad", kVertexShader, kFragmentShader},
       {"plain quad", kVertexShader, kPlainFragmentShader},
+      {"flat quad", kVertexShader, kFlatFragmentShader},
+      {"shaped flat quad", kVertexShader, kShapeFlatFragmentShader},
       {"mesh", kMeshVertex, kMeshFragment},
       {"sky", kSkyVertex, kSkyFragment},
       {"trail", kTrailVertex, kTrailFragment},

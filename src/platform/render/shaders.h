@@ -7,10 +7,13 @@
 
 namespace scopeline::render {
 
-// The overlay's quads: rounded rectangles by their distance field, and plain ones.
+// The overlay's quads: rounded rectangles by their distance field, and plain ones; each also
+// without a picture (a fill of its colours alone).
 extern const char* const kVertexShader;
 extern const char* const kFragmentShader;
 extern const char* const kPlainFragmentShader;
+extern const char* const kFlatFragmentShader;
+extern const char* const kShapeFlatFragmentShader;
 // The world: meshes, the sky, the trails.
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;

@@ -24,6 +24,35 @@ SDL_Surface* NewSurface(int w, int h) {
 
 }  // namespace
 
+std::vector<AtlasRect> InkBoxes(const uint8_t* rgba, int w, int h, int pitch) {
+  std::vector<AtlasRect> boxes;
+  bool open = false;  // a band of rows with ink is open
+  for (int y = 0; y <= h; ++y) {
+    int first = w, last = -1;
+    if (y < h) {
+      const uint8_t* row = rgba + static_cast<size_t>(y) * pitch;
+      for (int x = 0; x < w; ++x) {
+        if (row[x * 4 + 3] == 0) continue;
+        first = std::min(first, x);
+        last = x;
+      }
+    }
+    if (last >= 0 && !open) {
+      boxes.push_back({first, y, last - first + 1, 1});
+      open = true;
+    } else if (last >= 0) {
+      AtlasRect& b = boxes.back();
+      const int x1 = std::max(b.x + b.w, last + 1);
+      b.x = std::min(b.x, first);
+      b.w = x1 - b.x;
+      b.h = y - b.y + 1;
+    } else {
+      open = false;
+    }
+  }
+  return boxes;
+}
+
 TextAlign DrawnAlignment(const std::string& text, TextAlign asked) {
   return asked != TextAlign::kCenter && IsRightToLeft(text) ? TextAlign::kRight : asked;
 }
@@ -184,6 +213,7 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
   TextTexture& t = entry.texture;
   t.width = surface->w;
   t.height = surface->h;
+  t.ink = InkBoxes(static_cast<const uint8_t*>(surface->pixels), t.width, t.height, surface->pitch);
   const std::optional<AtlasRect> place = pageFull_ ? std::nullopt : packer_.Place(t.width, t.height);
   if (place) {
     // The padding around it is cleared with it: the page may hold an older text there.

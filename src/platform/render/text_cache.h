@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/engine/ui.h"
 #include "platform/render/fonts.h"
@@ -22,7 +23,16 @@ struct TextTexture {
   // Where it lies on `texture`: texts share one page, so that a screen's labels are drawn
   // together.
   float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+  // Where its glyphs are, in its pixels from its top-left corner: a box around the ink of each
+  // line. Only these are drawn: the rest of the texture is transparent and would be shaded and
+  // blended for nothing.
+  std::vector<AtlasRect> ink;
 };
+
+// Boxes around the pixels of `rgba` (`w` x `h`, rows `pitch` bytes apart) that are not fully
+// transparent: one for each band of rows with ink (a line of text, between empty rows), as
+// wide as the ink of its rows. They do not overlap, and every pixel outside them is clear.
+std::vector<AtlasRect> InkBoxes(const uint8_t* rgba, int w, int h, int pitch);
 
 // White glyphs on transparent (the text's <color=...> spans in their colours), lines aligned within the surface as `alignment` (already settled
 // for the text's direction) says. The caller frees the surface. Nothing for an empty text.

@@ -210,6 +210,96 @@ TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
   }
 }
 
+TEST(CutCovered, WhatALaterOpaqueQuadPaintsIsCutOutAndEveryOtherPixelIsShadedAsBefore) {
+  // Each quad known by its red; its pieces keep it.
+  auto tagged = [](QueuedQuad q, int tag) {
+    q.top.r = q.bottom.r = static_cast<float>(tag) / 1000.0f;
+    return q;
+  };
+  QueuedQuad framed = Fill({300.0f, 200.0f, 400.0f, 300.0f});
+  framed.frame = Rect{280.0f, 180.0f, 440.0f, 340.0f};  // a piece of a rounded panel
+  std::vector<std::vector<QueuedQuad>> scenes = {
+      // A backdrop, a glass card on it, an opaque button on the card, a picture over the edge.
+      {Fill({0, 0, 1280, 720}), Fill({100.0f, 80.0f, 600.0f, 400.0f}, kGlass),
+       Fill({150.5f, 120.25f, 300.0f, 90.5f}), Picture({500, 300, 300, 200})},
+      // A panel over another, both on fractional edges, and a framed piece under them.
+      {framed, Fill({310.7f, 190.2f, 333.3f, 250.9f}), Fill({250.0f, 260.0f, 500.0f, 120.0f})},
+  };
+  std::mt19937 random(22);
+  std::uniform_real_distribution<float> at(0.0f, 600.0f), size(5.0f, 400.0f);
+  for (int s = 0; s < 20; ++s) {
+    std::vector<QueuedQuad>& scene = scenes.emplace_back();
+    for (int k = 0; k < 12; ++k) {
+      const Rect r{at(random), at(random), size(random), size(random)};
+      const int kind = static_cast<int>(random() % 3);
+      scene.push_back(kind == 0 ? Fill(r) : kind == 1 ? Fill(r, kGlass) : Picture(r));
+      if (kind == 2) {
+        scene.back().u0 = 0.25f, scene.back().v0 = 0.5f, scene.back().u1 = 0.75f;
+        scene.back().v1 = 0.625f;
+        scene.back().opaqueTexels = random() % 2 == 0;
+      }
+    }
+  }
+  for (int least : {0, 256}) {
+    for (size_t n = 0; n < scenes.size(); ++n) {
+      std::vector<QueuedQuad> quads;
+      for (size_t k = 0; k < scenes[n].size(); ++k)
+        quads.push_back(tagged(scenes[n][k], static_cast<int>(k)));
+      const std::vector<QueuedQuad> cut = CutCovered(quads, least);
+      double before = 0.0, after = 0.0;
+      for (const QueuedQuad& q : quads) before += q.rect.w * q.rect.h;
+      for (const QueuedQuad& p : cut) {
+        after += p.rect.w * p.rect.h;
+        const QueuedQuad& q = quads[static_cast<size_t>(std::lround(p.top.r * 1000.0f))];
+        EXPECT_EQ(p.Frame().x, q.Frame().x);
+        EXPECT_EQ(p.Frame().h, q.Frame().h);
+        // The piece samples its picture where the whole quad would.
+        const float du = (q.u1 - q.u0) / q.rect.w, dv = (q.v1 - q.v0) / q.rect.h;
+        EXPECT_NEAR(p.u0, q.u0 + (p.rect.x - q.rect.x) * du, 1e-5f);
+        EXPECT_NEAR(p.u1, q.u0 + (p.rect.x + p.rect.w - q.rect.x) * du, 1e-5f);
+        EXPECT_NEAR(p.v0, q.v0 + (p.rect.y - q.rect.y) * dv, 1e-5f);
+        EXPECT_NEAR(p.v1, q.v0 + (p.rect.y + p.rect.h - q.rect.y) * dv, 1e-5f);
+      }
+      EXPECT_LE(after, before + 1e-3) << "scene " << n;
+      if (n == 0) {
+        // The button's whole pixels, out of the backdrop and the card under it.
+        EXPECT_NEAR(after, before - 2.0 * 299 * 89, 1e-3) << "the backdrop and card are cut";
+      }
+      // Pixel by pixel: the quads drawn over it, in order, are those of before from the last
+      // one that paints it whole on, each once.
+      for (float py = 0.5f; py < 720.0f; py += 3.0f) {
+        for (float px = 0.5f; px < 1280.0f; px += 3.0f) {
+          auto inside = [&](const Rect& r) {
+            return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
+          };
+          std::vector<int> was, is;
+          for (size_t k = 0; k < quads.size(); ++k) {
+            if (!inside(quads[k].rect)) continue;
+            const Rect& r = quads[k].rect;
+            const bool paintsWhole = quads[k].OpaqueFill() && px - 0.5f >= std::ceil(r.x) &&
+                                     px + 0.5f <= std::floor(r.x + r.w) &&
+                                     py - 0.5f >= std::ceil(r.y) && py + 0.5f <= std::floor(r.y + r.h);
+            if (paintsWhole) was.clear();
+            was.push_back(static_cast<int>(k));
+          }
+          for (const QueuedQuad& p : cut) {
+            if (inside(p.rect)) is.push_back(static_cast<int>(std::lround(p.top.r * 1000.0f)));
+          }
+          ASSERT_FALSE(is.empty() && !was.empty()) << px << "," << py;
+          // Left drawn where its overlap was too small to cut, but in order and never twice.
+          ASSERT_TRUE(std::is_sorted(is.begin(), is.end())) << px << "," << py;
+          ASSERT_EQ(std::adjacent_find(is.begin(), is.end()), is.end()) << px << "," << py;
+          ASSERT_TRUE(std::includes(is.begin(), is.end(), was.begin(), was.end()))
+              << "scene " << n << " at " << px << "," << py;
+          if (least == 0) {
+            ASSERT_EQ(is, was) << "scene " << n << " at " << px << "," << py;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(WorldClip, TheWorldIsDrawnOnlyWhereOpaqueCoversFromTheEdgesLeaveIt) {
   QueuedQuad rounded = Fill({0, 0, 300, 720});
   rounded.radius = 8.0f;
