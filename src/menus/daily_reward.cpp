@@ -59,12 +59,20 @@ void PayCoins(int value) {
 
 std::string ChestCountdownText(float secondsLeft, std::string_view format) {
   float s = secondsLeft;
-  const int32_t h = TruncateToInt(s) / 3600;
+  int32_t h = TruncateToInt(s) / 3600;
   s = s - static_cast<float>(h * 3600);
-  const int32_t m = TruncateToInt(s) / 60;
-  const float rest = std::fmod(s, 60.0f);
-  return FillPlaceholders(format, {std::to_string(h), TwoDigits(m),
-                                   TwoDigits(TruncateToInt(std::round(rest)))});
+  int32_t m = TruncateToInt(s) / 60;
+  int32_t seconds = TruncateToInt(std::round(std::fmod(s, 60.0f)));
+  // The last half second of a minute rounds up to a whole one: a clock shows 1m 00s there,
+  // never 0m 60s.
+  if (seconds >= 60) {
+    seconds -= 60;
+    if (++m >= 60) {
+      m -= 60;
+      ++h;
+    }
+  }
+  return FillPlaceholders(format, {std::to_string(h), TwoDigits(m), TwoDigits(seconds)});
 }
 
 // ---- what every chest shares ----

@@ -109,6 +109,8 @@ class ChestsTest : public ::testing::Test, public EngineObserver {
   std::vector<std::string> logs;
 };
 
+// The seconds round to the nearest whole one, and a minute's last half second carries into the
+// minutes (and hours), as a clock reads: never "60s".
 TEST(ChestCountdownText, ReadsHoursMinutesAndRoundedSeconds) {
   struct Case {
     float seconds;
@@ -117,8 +119,9 @@ TEST(ChestCountdownText, ReadsHoursMinutesAndRoundedSeconds) {
   const Case cases[] = {
       {3725.4f, "1h 02m 05s"},     {0.0f, "0h 00m 00s"},      {0.49f, "0h 00m 00s"},
       {0.5f, "0h 00m 01s"},        {2.5f, "0h 00m 03s"},      {64.5f, "0h 01m 05s"},
-      {59.49f, "0h 00m 59s"},      {59.5f, "0h 00m 60s"},     {59.7f, "0h 00m 60s"},
-      {600.0f, "0h 10m 00s"},      {3600.0f, "1h 00m 00s"},   {86399.5f, "23h 59m 60s"},
+      {59.49f, "0h 00m 59s"},      {59.5f, "0h 01m 00s"},     {59.7f, "0h 01m 00s"},
+      {600.0f, "0h 10m 00s"},      {3600.0f, "1h 00m 00s"},   {86399.5f, "24h 00m 00s"},
+      {119.6f, "0h 02m 00s"},      {3599.5f, "1h 00m 00s"},
       {604800.0f, "168h 00m 00s"}, {36005.0f, "10h 00m 05s"},
   };
   for (const Case& c : cases)
@@ -128,7 +131,7 @@ TEST(ChestCountdownText, ReadsHoursMinutesAndRoundedSeconds) {
 TEST(ChestCountdownText, TakesTheWordsOfTheLanguage) {
   // Persian writes the wait as a clock; the numbers go where the format puts them.
   EXPECT_EQ(ChestCountdownText(3725.4f, "{0}:{1}:{2}"), "1:02:05");
-  EXPECT_EQ(ChestCountdownText(59.7f, "{2}s {1}m {0}h"), "60s 00m 0h");
+  EXPECT_EQ(ChestCountdownText(59.7f, "{2}s {1}m {0}h"), "00s 01m 0h");
 }
 
 TEST_F(ChestsTest, DailyChestOpensAtOnceOnAFirstRunPaysAndGoesBackToTheMenu) {
