@@ -50,7 +50,7 @@ struct TerrainPlan {
   float clearance = 0.3f;
   // Blocks whose nearest point lies farther than these from the centre are drawn 2 and then 4
   // cells to a triangle.
-  float coarseFrom = 170.0f, coarserFrom = 250.0f;
+  float coarseFrom = 110.0f, coarserFrom = 200.0f;
 };
 
 std::shared_ptr<Heightfield> GenerateTerrain(const TerrainRecipe& recipe, const TerrainPlan& plan);

@@ -36,9 +36,13 @@ void main() {
 
 const char* const kHorizonSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
-out vec2 vClip;
+uniform mat4 uInverse;
+out vec3 vRay;
 void main() {
-  vClip = aPosition;
+  // A view's rays run linearly across the screen: the corners' are enough.
+  vec4 far = uInverse * vec4(aPosition, 1.0, 1.0);
+  vec4 near = uInverse * vec4(aPosition, -1.0, 1.0);
+  vRay = far.xyz / far.w - near.xyz / near.w;
   gl_Position = vec4(aPosition, 1.0, 1.0);  // on the far plane, behind everything
 }
 )";
@@ -47,7 +51,6 @@ void main() {
 // tenth of a degree to each of 255 steps; its s runs round the compass from ahead (+z).
 const char* const kHorizonSkyFragment = R"(#version 300 es
 precision highp float;
-uniform mat4 uInverse;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec3 uFog;
@@ -61,18 +64,17 @@ uniform vec3 uNearColor;
 uniform float uPixel;
 uniform sampler2D uProfile;
 uniform sampler2D uNoise;
-in vec2 vClip;
+in vec3 vRay;
 out vec4 outColor;
 void main() {
-  vec4 far = uInverse * vec4(vClip, 1.0, 1.0);
-  vec4 near = uInverse * vec4(vClip, -1.0, 1.0);
-  vec3 ray = normalize(far.xyz / far.w - near.xyz / near.w);
-  float up = asin(clamp(ray.y, -1.0, 1.0));
-  float upDegrees = degrees(up);
-  float t = clamp(up / 1.2, 0.0, 1.0);
+  vec3 ray = normalize(vRay);
+  // Angles from sines and chords, near enough for the few degrees the horizon and the sun span
+  // and cheaper than the inverse functions on a phone's GPU.
+  float upDegrees = 57.29578 * ray.y * (1.0 + ray.y * ray.y / 6.0);
+  float t = clamp(upDegrees / 68.75, 0.0, 1.0);
   vec3 c = mix(uBottom, uTop, sqrt(t));
   // The sun: a hard disc in a soft glow.
-  float off = degrees(acos(clamp(dot(ray, uSun), -1.0, 1.0)));
+  float off = 57.29578 * sqrt(max(2.0 - 2.0 * dot(ray, uSun), 0.0));
   c += uSunColor * (0.35 * exp(-off / 6.0) + 0.25 * exp(-off / 1.5));
   c = mix(c, vec3(1.0, 0.98, 0.92), 1.0 - smoothstep(uSunSize, uSunSize + uPixel * 1.5, off));
   // Clouds on a plane high over the ground, thinning toward the horizon.
