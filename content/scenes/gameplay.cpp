@@ -241,10 +241,11 @@ LevelManager& AddMissions(Scene& scene, GameObject* player) {
     auto* count = mission->AddComponent<EnemyLeft>();
     count->enterTotalEnimes = static_cast<int>(layout.enemies.size());
     const MissionSite site = SiteOf(m, chapter, layout);
-    AddMissionWorld(scene, mission, site);
+    const std::shared_ptr<const Heightfield> ground = AddMissionWorld(scene, mission, site);
     for (const CoverLayout& c : layout.cover)
       AddCover(scene, mission, c, chapter);
-    for (const EnemyLayout& e : layout.enemies) {
+    for (EnemyLayout e : layout.enemies) {
+      e.patrol = OnGround(*ground, std::move(e.patrol));  // each stands on the ground there
       if (e.ragdoll) {
         AddRagdoll(scene, mission, e, layout.spawn, chapter, kinds);
       } else {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 
 #include "content/data_files.h"
@@ -16,11 +18,13 @@
 #include "mission/mission_kit_components.h"
 #include "mission/motion.h"
 #include "platform/engine/physics.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/world.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
 #include "platform/kit/impacts.h"
 #include "platform/kit/soldier_motion.h"
+#include "platform/kit/terrain.h"
 #include "platform/kit/weapons.h"
 
 namespace scopeline::content {
@@ -55,7 +59,26 @@ struct ChapterWorld {
   // a town at dusk), as a share of their own colours: it keeps a soldier apart from a ground
   // that the low sun leaves as dark as his back.
   float soldierLight = 0.0f;
+  TerrainRecipe ground;
+  TerrainPalette palette;
+  SkyScene sky;
 };
+
+GroundKind GroundKindOf(std::string_view name) {
+  if (name == "dunes") return GroundKind::kDunes;
+  if (name == "rubble") return GroundKind::kRubble;
+  if (name == "snowfield") return GroundKind::kSnowfield;
+  if (name == "streets") return GroundKind::kStreets;
+  return GroundKind::kHills;
+}
+
+HorizonKind HorizonKindOf(std::string_view name) {
+  if (name == "dunes") return HorizonKind::kDunes;
+  if (name == "mountains") return HorizonKind::kMountains;
+  if (name == "skyline") return HorizonKind::kSkyline;
+  if (name == "forest") return HorizonKind::kForest;
+  return HorizonKind::kHills;
+}
 
 Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
   if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return fallback;
@@ -84,6 +107,29 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     w.air.sunDirection = {d[0].get<float>(), d[1].get<float>(), d[2].get<float>()};
   }
   w.air.ambient = ColorOr(c, "ambient", w.air.ambient);
+  w.sky.sunSize = sun.value("disc", w.sky.sunSize);
+  const auto clouds = c.value("clouds", nlohmann::json::object());
+  w.sky.clouds = std::clamp(clouds.value("cover", w.sky.clouds), 0.0f, 1.0f);
+  w.sky.cloudColor = ColorOr(clouds, "color", w.sky.cloudColor);
+  const auto horizon = c.value("horizon", nlohmann::json::object());
+  w.sky.horizon = HorizonKindOf(horizon.value("kind", "hills"));
+  w.sky.horizonHeight = horizon.value("height", w.sky.horizonHeight);
+  w.sky.farColor = ColorOr(horizon, "far", w.sky.farColor);
+  w.sky.nearColor = ColorOr(horizon, "near", w.sky.nearColor);
+  const auto ground = c.value("terrain", nlohmann::json::object());
+  w.ground.kind = GroundKindOf(ground.value("kind", "hills"));
+  w.ground.seed = ground.value("seed", w.ground.seed);
+  w.sky.seed = w.ground.seed;
+  w.ground.relief = ground.value("relief", w.ground.relief);
+  w.ground.fieldRelief = ground.value("field", w.ground.fieldRelief);
+  w.ground.feature = ground.value("feature", w.ground.feature);
+  w.ground.rim = ground.value("rim", w.ground.rim);
+  w.palette.low = ColorOr(ground, "low", ColorOr(c.value("colors", nlohmann::json::object()),
+                                                  "ground", w.palette.low));
+  w.palette.high = ColorOr(ground, "high", w.palette.low);
+  w.palette.steep = ColorOr(ground, "steep", w.palette.low);
+  w.palette.rise = ground.value("rise", w.palette.rise);
+  w.palette.steepFrom = ground.value("steepFrom", w.palette.steepFrom);
   const nlohmann::json colors = c.value("colors", nlohmann::json::object());
   for (const auto& [role, hex] : colors.items()) {
     if (auto color = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
@@ -232,15 +278,105 @@ void LayRifleDown(GameObject& rifle, const std::string& name) {
 }  // namespace
 
 MissionSite SiteOf(int mission, int chapter, const MissionLayout& layout) {
-  MissionSite site{mission, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f};
+  MissionSite site{mission, chapter, layout.spawn, layout.yaw, layout.spawn.y - 4.0f, {}, {}};
   for (const EnemyLayout& e : layout.enemies) {
     for (const Vec3& p : e.patrol)
       site.groundY = std::min(site.groundY, p.y);
+    site.routes.push_back(e.patrol);
   }
+  site.cover = layout.cover;
   return site;
 }
 
-void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site) {
+namespace {
+
+// A footprint of `size` (x, z of it) at `centre`, turned by `yaw`.
+FlatPad Pad(Vec3 centre, Vec3 size, float yaw, float height, float margin) {
+  return {{centre.x, centre.z}, {size.x * 0.5f, size.z * 0.5f}, yaw, height, margin};
+}
+
+// The plan of a mission's ground: calm and level where the fight is, flat under all that
+// stands, and open along every line between the player's tower and each step of a patrol.
+TerrainPlan PlanOf(const MissionSite& site, const ChapterWorld& w,
+                   const std::function<Vec3(Vec2, float)>& place) {
+  TerrainPlan plan;
+  plan.centre = {site.spawn.x, site.spawn.z};
+  plan.size = kGroundSize;
+  plan.floor = site.groundY;
+  plan.pads.push_back(Pad(site.spawn, {kDeck, 0.0f, kDeck}, site.yaw, site.groundY, 6.0f));
+  for (const Placed& b : w.buildings)
+    plan.pads.push_back(Pad(place(b.at, 0.0f), b.size, site.yaw + b.yaw, site.groundY, 10.0f));
+  for (const Placed& c : w.crates)
+    plan.pads.push_back(Pad(place(c.at, 0.0f), c.size, site.yaw + 10.0f, site.groundY, 3.0f));
+  plan.pads.push_back(Pad(place(w.vehicleAt, 0.0f), {2.0f, 0.0f, 4.2f}, site.yaw + w.vehicleYaw,
+                          site.groundY, 4.0f));
+  for (const CoverLayout& c : site.cover) {
+    plan.pads.push_back(Pad(c.center, c.size, c.yaw, site.groundY, 6.0f));
+    plan.field.push_back({c.center.x, c.center.z});
+  }
+  // The eye a little over the deck, lying or standing; the target a little over the feet.
+  const Vec3 eye = site.spawn + Vec3(0.0f, 0.5f, 0.0f);
+  constexpr float kStep = 3.0f;
+  for (const std::vector<Vec3>& route : site.routes) {
+    for (size_t i = 0; i < route.size(); ++i) {
+      const Vec3 a = route[i], b = route[(i + 1) % route.size()];
+      const Vec3 along = b - a;
+      const float length = glm::length(Vec2(along.x, along.z));
+      const float yaw = length > 1e-3f ? glm::degrees(std::atan2(along.x, along.z)) : 0.0f;
+      plan.pads.push_back(
+          Pad((a + b) * 0.5f, {3.0f, 0.0f, length + 3.0f}, yaw, site.groundY, 6.0f));
+      const int steps = std::max(1, static_cast<int>(std::ceil(length / kStep)));
+      for (int k = 0; k <= steps; ++k) {
+        const Vec3 p = a + along * (static_cast<float>(k) / static_cast<float>(steps));
+        plan.field.push_back({p.x, p.z});
+        plan.sights.push_back({eye, p + Vec3(0.0f, 0.3f, 0.0f)});
+      }
+    }
+  }
+  return plan;
+}
+
+// A mission's ground, generated once a run for each recipe and plan: every load of the gameplay
+// scene builds all forty missions, and the same numbers give the same ground.
+std::shared_ptr<const Heightfield> GroundFor(const TerrainRecipe& recipe, const TerrainPlan& plan) {
+  uint64_t key = 1469598103934665603ull;
+  const auto mix = [&key](const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) key = (key ^ bytes[i]) * 1099511628211ull;
+  };
+  const float numbers[] = {static_cast<float>(recipe.kind), static_cast<float>(recipe.seed),
+                           recipe.relief, recipe.fieldRelief, recipe.feature, recipe.rim,
+                           plan.centre.x, plan.centre.y, plan.size, plan.cell,
+                           static_cast<float>(plan.block), plan.floor, plan.clearance,
+                           plan.coarseFrom, plan.coarserFrom};
+  mix(numbers, sizeof numbers);
+  mix(plan.field.data(), plan.field.size() * sizeof(Vec2));
+  for (const FlatPad& p : plan.pads) {
+    const float pad[] = {p.centre.x, p.centre.y, p.half.x, p.half.y, p.yaw, p.height, p.margin};
+    mix(pad, sizeof pad);
+  }
+  for (const SightLine& l : plan.sights) {
+    const float line[] = {l.from.x, l.from.y, l.from.z, l.to.x, l.to.y, l.to.z};
+    mix(line, sizeof line);
+  }
+  static std::mutex guard;
+  static std::unordered_map<uint64_t, std::shared_ptr<const Heightfield>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  auto& field = made[key];
+  if (!field) field = GenerateTerrain(recipe, plan);
+  return field;
+}
+
+}  // namespace
+
+std::vector<Vec3> OnGround(const Heightfield& ground, std::vector<Vec3> route) {
+  for (Vec3& p : route)
+    p.y = ground.HeightAt(p.x, p.z);
+  return route;
+}
+
+std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mission,
+                                                   const MissionSite& site) {
   Engine& engine = scene.engine();
   const ChapterWorld& w = Worlds(engine)[static_cast<size_t>(site.chapter - 1)];
   GameObject* world = scene.CreateObject("World", mission);
@@ -255,9 +391,15 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
     return p;
   };
 
-  Solid(scene, world, "Ground", {site.spawn.x, site.groundY - 0.5f, site.spawn.z},
-        {kGroundSize, 1.0f, kGroundSize}, 0.0f, MeshKind::kBox,
-        Role(w, "ground", Color::Hex(0x7A7A70)));
+  // The ground: one field, both the matter rays and feet meet and the surface drawn.
+  std::shared_ptr<const Heightfield> field = GroundFor(w.ground, PlanOf(site, w, place));
+  GameObject* ground = scene.CreateObject("Ground", world);
+  ground->AddComponent<TerrainCollider>()->field = field;
+  auto* surface = ground->AddComponent<TerrainLook>();
+  surface->field = field;
+  surface->palette = w.palette;
+  surface->palette.floor = site.groundY;
+  world->AddComponent<SkyLook>()->sky = w.sky;
   // The deck lies the kit's ground clearance under the player's feet, so the player stands on it.
   const float deckTop = site.spawn.y - 0.25f;
   const float towerHeight = deckTop - site.groundY;
@@ -310,13 +452,14 @@ void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site)
   std::vector<std::string> found;
   for (const Rifle& r : ShippedRifles().rifles)
     if (r.sale) found.push_back(r.inMission);
-  if (found.empty()) return;
+  if (found.empty()) return field;
   GameObject* lying = scene.CreateObject("RifleOnGround", world);
   lying->transform.SetPosition(site.spawn + (right - ahead) * (kDeck * 0.4f) -
                                Vec3(0.0f, 0.25f, 0.0f));
   const std::string& name = found[static_cast<size_t>(site.mission - 1) % found.size()];
   lying->AddComponent<WeaponPickup>()->weaponName = name;
   LayRifleDown(*lying, name);
+  return field;
 }
 
 std::vector<Vec3> CoverBehind(const std::vector<Wall>& walls, const std::vector<Vec3>& route,

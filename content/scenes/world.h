@@ -10,6 +10,7 @@
 
 #include "content/scenes/mission_layouts.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/terrain.h"
 
 namespace scopeline {
 class FinalShotCamera;
@@ -26,6 +27,8 @@ struct MissionSite {
   Vec3 spawn{0.0f};
   float yaw = 0.0f;
   float groundY = 0.0f;
+  std::vector<std::vector<Vec3>> routes;  // the enemies' patrols
+  std::vector<CoverLayout> cover;
 };
 
 // Where mission `mission` of `chapter` stands by its layout: the ground lies under its lowest
@@ -36,7 +39,13 @@ MissionSite SiteOf(int mission, int chapter, const MissionLayout& layout);
 // the player stands on (its deck just under the player's feet), the chapter's buildings behind
 // the enemies, a parked vehicle with turning wheels, a radar dish that turns, crates, and a
 // rifle lying on the deck for the player to pick up.
-void AddMissionWorld(Scene& scene, GameObject* mission, const MissionSite& site);
+// The ground is the chapter's terrain, generated for the mission from worlds.json; the sky
+// shows the chapter's sun, clouds and horizon. Gives the ground's field.
+std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mission,
+                                                   const MissionSite& site);
+
+// A route with each point set on the ground (its height at the point's x, z).
+std::vector<Vec3> OnGround(const Heightfield& ground, std::vector<Vec3> route);
 
 // A wall of the mission's cover under its object, as the layout places it, with its look.
 void AddCover(Scene& scene, GameObject* mission, const CoverLayout& c, int chapter);

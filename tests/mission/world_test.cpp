@@ -10,6 +10,8 @@
 #include "content/models.h"
 #include "mission/motion.h"
 #include "platform/kit/soldier_motion.h"
+#include "platform/engine/terrain.h"
+#include "platform/render/terrain_mesh.h"
 #include "support/mission_fixture.h"
 
 namespace scopeline {
@@ -58,6 +60,30 @@ class WorldTest : public MissionTest {
     }
     return b;
   }
+  // The ground's drawn triangles lie on its collider: a ray down onto each triangle's corners
+  // and middle meets the collider there.
+  static void ExpectDrawnAsItBlocks(const GameObject& o, const TerrainCollider& ground) {
+    const auto* surface = o.GetComponent<TerrainLook>();
+    ASSERT_NE(surface, nullptr) << o.Path() << " blocks unseen";
+    ASSERT_NE(ground.field, nullptr);
+    EXPECT_EQ(surface->field, ground.field) << o.Path() << " is drawn from another field";
+    const render::TerrainMesh mesh = render::BuildTerrainMesh(*surface->field, surface->palette);
+    ASSERT_GT(mesh.surfaceIndices, 3u);
+    int off = 0;
+    for (size_t t = 0; t + 2 < mesh.surfaceIndices; t += 3 * 5) {
+      Vec3 corners[3];
+      for (size_t k = 0; k < 3; ++k) {
+        const float* v = &mesh.vertices[mesh.indices[t + k] * render::kTerrainStride];
+        corners[k] = {v[0], v[1], v[2]};
+      }
+      const Vec3 middle = (corners[0] + corners[1] + corners[2]) / 3.0f;
+      for (const Vec3& p : {corners[0], corners[1], corners[2], middle}) {
+        const auto hit = ground.RaycastShape(p + Vec3(0, 50, 0), {0, -1, 0}, 100.0f, nullptr);
+        if (!hit || std::abs(*hit - 50.0f) > 2e-3f) ++off;
+      }
+    }
+    EXPECT_EQ(off, 0) << o.Path() << ": drawn points off the ground that blocks";
+  }
 };
 
 // Every collider that blocks sight or bullets looks as it blocks, and every shape of the world
@@ -73,6 +99,10 @@ TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
         const auto* collider = dynamic_cast<const Collider*>(c.get());
         if (!collider || collider->isTrigger) continue;
         ++solids;
+        if (const auto* ground = dynamic_cast<const TerrainCollider*>(collider)) {
+          ExpectDrawnAsItBlocks(o, *ground);
+          continue;
+        }
         ASSERT_NE(look, nullptr) << o.Path() << " blocks unseen";
         if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
           EXPECT_TRUE(look->mesh == MeshKind::kBox || look->mesh == MeshKind::kPrism) << o.Path();

@@ -485,16 +485,19 @@ TEST_P(ChapterWorld, TheWorldTheScopeAndAnEnemyAtTheAimPoint) {
   const auto frame = render::CollectWorld(engine(), static_cast<float>(kWidth) / kHeight);
   ASSERT_TRUE(frame) << "the mission has no camera";
 
-  // The sky at the top is the chapter's: between its horizon and zenith colours.
+  // The sky at the top is the chapter's: between its horizon and zenith colours, or toward its
+  // clouds' colour where a cloud passes.
   Eye().transform.SetRotation(EulerDegrees({0.0f, 0.0f, 0.0f}));
   Step();
   const Frame level = Shot();
   const uint8_t* sky = level.At(kWidth / 2, 4);
   const Color top = frame->air.skyTop, bottom = frame->air.skyBottom;
+  const Color cloud = frame->sky ? frame->sky->cloudColor : top;
   const float tops[3] = {top.r, top.g, top.b}, bottoms[3] = {bottom.r, bottom.g, bottom.b};
+  const float clouds[3] = {cloud.r, cloud.g, cloud.b};
   for (int c = 0; c < 3; ++c) {
-    const float lo = std::min(tops[c], bottoms[c]) * 255 - 3;
-    const float hi = std::max(tops[c], bottoms[c]) * 255 + 3;
+    const float lo = std::min({tops[c], bottoms[c], clouds[c]}) * 255 - 3;
+    const float hi = std::max({tops[c], bottoms[c], clouds[c]}) * 255 + 3;
     EXPECT_TRUE(sky[c] >= lo && sky[c] <= hi)
         << "channel " << c << " of the sky is " << int(sky[c]) << ", not between the chapter's";
   }

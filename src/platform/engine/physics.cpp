@@ -889,6 +889,12 @@ void Physics::Step() {
       } else if (ShapesOverlap(shape, otherShape)) {
         along = 0.0f;
       }
+      // A shape of the game's own (the ground's relief) is met by its bounds first, then by its
+      // own test where the trigger is now or was at the last step.
+      if (along && other->kind_ == kOtherShape && !other->OverlapsSphere(shape.centre, reach) &&
+          !other->OverlapsSphere(from, reach)) {
+        along.reset();
+      }
       if (!along) continue;
       if (other->isTrigger) triggerPairs.insert(key);
       touching.push_back(key);

@@ -1,5 +1,7 @@
 #include "platform/render/shaders.h"
 
+#include "platform/render/ground_shaders.h"
+
 namespace scopeline::render {
 
 // Every quad is a rounded rectangle measured by its distance field in window pixels, so corners
@@ -220,6 +222,8 @@ const std::vector<ProgramSources>& AllPrograms() {
       {"mesh", kMeshVertex, kMeshFragment},
       {"sky", kSkyVertex, kSkyFragment},
       {"trail", kTrailVertex, kTrailFragment},
+      {"terrain", kTerrainVertex, kTerrainFragment},
+      {"horizon sky", kHorizonSkyVertex, kHorizonSkyFragment},
   };
   return programs;
 }

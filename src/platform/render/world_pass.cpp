@@ -181,6 +181,8 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
   if (!w->skyProgram_) return nullptr;
   w->trailProgram_ = LinkProgram(kTrailVertex, kTrailFragment, "world", error);
   if (!w->trailProgram_) return nullptr;
+  w->ground_ = GroundDraw::Create(error);
+  if (!w->ground_) return nullptr;
   const GLuint m = w->meshProgram_;
   w->mesh_ = {glGetUniformLocation(m, "uViewProjection"), glGetUniformLocation(m, "uEye"),
               glGetUniformLocation(m, "uSunDirection"),   glGetUniformLocation(m, "uSunColor"),
@@ -258,6 +260,7 @@ void WorldPass::Abandon() {
   }
   instances_ = trailBuffer_ = skyQuad_ = skyVao_ = trailVao_ = 0;
   meshProgram_ = skyProgram_ = trailProgram_ = 0;
+  if (ground_) ground_->Abandon();
 }
 
 WorldPass::~WorldPass() {
@@ -393,10 +396,16 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
     DrawSolid(coarse_[k], far_, cam.eye, drawCalls);
   }
   glDisable(GL_CULL_FACE);
+  // The ground after what stands on it: what they hide fails the depth test unshaded.
+  for (const TerrainDraw& t : frame->terrains)
+    ground_->DrawTerrain(t, cam, air, drawCalls, filled_, width, height, clip);
 
   // The sky after the solid world, at the far plane: only what nothing covers is filled, which
   // on a software renderer is most of a frame's cost saved below the horizon.
   glDepthMask(GL_FALSE);
+  if (frame->sky) {
+    ground_->DrawSky(*frame->sky, air, cam, height, drawCalls);
+  } else {
   glUseProgram(skyProgram_);
   Set(sky_.top, air.skyTop);
   Set(sky_.bottom, air.skyBottom);
@@ -406,6 +415,7 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   ++drawCalls;
+  }
   if (filled_) *filled_ += static_cast<double>(clip.w) * clip.h;
 
   // See-through things and trails over the solid world, never hiding what lies behind them.

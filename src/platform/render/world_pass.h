@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/gl.h"
+#include "platform/render/ground_draw.h"
 #include "platform/render/quad_plan.h"
 #include "platform/render/world_view.h"
 
@@ -69,6 +70,7 @@ class WorldPass {
   glm::mat4 viewProjection_{1.0f};
   int width_ = 0, height_ = 0;
   PixelBox clip_;
+  std::unique_ptr<GroundDraw> ground_;  // the terrain and the sky of the place
 };
 
 }  // namespace scopeline::render

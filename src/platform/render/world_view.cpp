@@ -104,6 +104,10 @@ std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
         const auto kind = static_cast<size_t>(look->mesh);
         if (kind >= kMeshKinds) continue;
         (instance.color.a < 0.999f ? frame.clear : frame.opaque)[kind].push_back(instance);
+      } else if (const auto* ground = dynamic_cast<const TerrainLook*>(c.get())) {
+        if (ground->enabled() && ground->field) frame.terrains.push_back({ground->field, ground->palette});
+      } else if (const auto* sky = dynamic_cast<const SkyLook*>(c.get())) {
+        if (sky->enabled() && !frame.sky) frame.sky = sky->sky;
       } else if (const auto* trail = dynamic_cast<const Trail*>(c.get())) {
         if (!trail->enabled() || trail->points().size() < 2) continue;
         TrailStrip strip;

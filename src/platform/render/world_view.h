@@ -9,6 +9,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/terrain.h"
 #include "platform/engine/world.h"
 
 namespace scopeline::render {
@@ -20,6 +21,12 @@ struct MeshInstance {
   glm::mat4 model{1.0f};
   Color color;
   Color emissive;
+};
+
+// A ground to draw: its field (shared with its collider) and its colours.
+struct TerrainDraw {
+  std::shared_ptr<const Heightfield> field;
+  TerrainPalette palette;
 };
 
 struct TrailStrip {
@@ -58,6 +65,8 @@ struct WorldFrame {
   // Opaque instances, then see-through ones (drawn after, without writing depth), by kind.
   std::array<std::vector<MeshInstance>, kMeshKinds> opaque, clear;
   std::vector<TrailStrip> trails;
+  std::vector<TerrainDraw> terrains;
+  std::optional<SkyScene> sky;  // the first active SkyLook's; none keeps the plain gradient
 };
 
 // The world matrix of an object: its parents' placements times its own.
@@ -68,8 +77,8 @@ glm::mat4 WorldMatrix(const GameObject& object);
 WorldView ViewThrough(const Camera& camera, float aspect);
 
 // Reads the scene: the first active Camera, the first active Environment, and every active
-// MeshRenderer and Trail (one with a `minViewShare` swollen to it where it is farther). Nothing
-// when no camera is active.
+// MeshRenderer (one with a `minViewShare` swollen to it where it is farther), TerrainLook and
+// Trail, and the first active SkyLook. Nothing when no camera is active.
 std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect);
 
 }  // namespace scopeline::render

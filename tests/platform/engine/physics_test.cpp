@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/terrain.h"
 
 namespace scopeline {
 namespace {
@@ -1125,6 +1126,37 @@ TEST_F(PhysicsTest, MovingZonesSweepOnlyWhenTheyCouldSkipSomething) {
   Capsule("Wire", {0, 0, 1.25f}, 0.005f, 4.0f, {0, 0, 90});
   Run(6);
   EXPECT_THAT(journal, ElementsAre("board<Wire"));
+}
+
+}  // namespace
+}  // namespace scopeline
+
+namespace scopeline {
+namespace {
+
+// The ground's relief as a collider of the game's own: rays meet its surface through the world,
+// and a trigger meets it only where it touches the surface, not anywhere in its bounds.
+TEST_F(PhysicsTest, TheGroundsReliefIsMetByItsSurfaceNotItsBounds) {
+  const int cells = 16;
+  std::vector<float> heights(static_cast<size_t>((cells + 1) * (cells + 1)), 0.0f);
+  for (int z = 0; z <= cells; ++z)
+    for (int x = 9; x <= cells; ++x) heights[static_cast<size_t>(z * (cells + 1) + x)] = 10.0f;
+  GameObject* ground = Place("Ground", Vec3(0.0f));
+  ground->AddComponent<TerrainCollider>()->field =
+      std::make_shared<Heightfield>(Vec2(0.0f), 2.0f, cells, 8, heights);
+  const auto hit = physics().Raycast({1.0f, 5.0f, 7.0f}, {1, 0, 0}, 100.0f);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->gameObject().name, "Ground");
+  EXPECT_NEAR(hit->distance, 16.0f, kTolerance);
+  // A ray from the plain's surface up and over the hill meets nothing.
+  EXPECT_FALSE(physics().Raycast({4.0f, 0.0f, 7.0f}, {1, 2, 0}, 100.0f));
+
+  // Over the plain, inside the field's bounds (up to 10 m) but off its surface: no contact.
+  Listen(Sphere("Above", {6.0f, 4.0f, 6.0f}, 0.5f, true), "above");
+  // Sunk into the hill's top.
+  Listen(Sphere("Into", {26.0f, 10.2f, 6.0f}, 0.5f, true), "into");
+  Run(2);
+  EXPECT_THAT(journal, ElementsAre("into<Ground"));
 }
 
 }  // namespace
