@@ -25,7 +25,13 @@ class GameWindow {
   static std::unique_ptr<GameWindow> Open(const WindowOptions& options, Engine& engine,
                                           std::string& error);
   // Handles the waiting events: input goes to `engine`.
-  PumpResult Pump(Engine& engine) { return input_->Pump(engine); }
+  PumpResult Pump(Engine& engine) {
+    Lay(engine);
+    return input_->Pump(engine);
+  }
+  // Gives the engine the layout of the window as it is now (screen_metrics.h) and places the
+  // elements on it.
+  void Lay(Engine& engine);
   // Does what the system's events of the last Pump ask of the game besides input. Sent to the
   // background: the running mission pauses as its pause button pauses it, the sound stops
   // (the input has already lifted every finger, a cancelled touch) and the store is flushed.
