@@ -66,7 +66,7 @@ Anchor AnchorOf(AxisSpan child, AxisSpan parent) {
   return Anchor::kMiddle;
 }
 
-AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut) {
+AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut, bool evenly) {
   const float length = child.length();
   AxisSpan placed;
   switch (AnchorOf(child, parent)) {
@@ -85,6 +85,10 @@ AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut) {
     case Anchor::kHigh:
       placed = Around(now.safe.hi - (parent.hi - child.middle()), length);
       break;
+  }
+  if (evenly) {
+    // Up a screen, where a column runs through all three thirds: no gap opens between them.
+    placed = Around(EdgePoint(child.middle() - parent.lo, parent.length(), now.safe), length);
   }
   // Inside the safe part when it fits there (a parent narrower than the reference).
   if (length <= now.safe.length()) {
@@ -184,7 +188,7 @@ struct Pass {
           // A text goes no further than the safe area even when it spans its parent.
           const bool keepOut = object.GetComponent<Text>() && !object.GetComponent<Image>();
           const AxisSpan x = AnchorSpan(across, parent.referenceAcross, parent.across, keepOut);
-          const AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut);
+          const AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut, true);
           placedSize = {x.length(), y.length()};
           placedLocal = Vec2(x.middle(), y.middle()) - parent.centre;
         }

@@ -72,8 +72,10 @@ struct Placed {
 };
 // Where `child` goes when its parent, laid out as `parent`, stands at `now`. `keepOut`: a
 // stretched element (a text) that stays inside the safe area rather than reaching under the
-// insets.
-AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut = false);
+// insets. `evenly`: an element by no edge goes by EdgePoint rather than by its third (up the
+// screen, where the canvas only ever grows and a column crosses the thirds).
+AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut = false,
+                    bool evenly = false);
 
 // A point of the reference canvas's axis of `length` moved to a safe span of the canvas so that
 // a point near an edge keeps its distance to it, and one in the middle third stays at the same

@@ -191,7 +191,7 @@ TEST(ScreenLayout, A4By3WindowKeepsTheTopBarAtTheTop) {
   EXPECT_EQ(Hud::At(hud.bar).y, 1152.0f - 60.0f);
   EXPECT_EQ(Hud::At(hud.back), Vec2(80, 1092));
   EXPECT_EQ(Hud::At(hud.fire), Vec2(1356, 180));
-  EXPECT_EQ(Hud::At(hud.card), Vec2(768, 536));
+  EXPECT_EQ(Hud::At(hud.card), Vec2(768, 528));  // the middle third spread evenly
 }
 
 TEST(ScreenLayout, AnInsetMovesWhatIsReadOrTouchedButNotTheBackdrop) {
