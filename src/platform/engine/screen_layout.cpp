@@ -1,6 +1,7 @@
 #include "platform/engine/screen_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
@@ -158,7 +159,64 @@ struct Pass {
   Placed canvasAcross, canvasUp;
   bool reference;  // the reference canvas with no insets: nothing moves
 
-  void Visit(GameObject& object, const ParentPlace& parent) {
+  // The reference rectangle of a child of an element whose reference centre is `centre`.
+  static bool ReferenceRect(const GameObject& child, Vec2 centre, AxisSpan& across, AxisSpan& up) {
+    const RectTransform* rect = child.GetComponent<RectTransform>();
+    if (!rect || child.isDestroyed()) return false;
+    const bool seen = rect->laid.layout != 0;
+    const Vec2 at = centre + (seen ? rect->laid.referenceLocal : Vec2(child.transform.localPosition));
+    const Vec2 size = seen ? rect->laid.referenceSize : rect->size;
+    across = Around(at.x, size.x);
+    up = Around(at.y, size.y);
+    return true;
+  }
+
+  // Children that stand together (touching, or nearly) move across together: a grid of cards,
+  // a row of buttons, a card and its price keep their places to one another, and the group goes
+  // by the edge it stands by as a whole. Each child shown gets its group's span across; a
+  // stretched child, one reaching out of its parent or one hidden stands alone.
+  static std::vector<AxisSpan> Groups(const GameObject& object, const ParentPlace& mine) {
+    constexpr float kTogether = 40.0f;
+    const auto& children = object.children();
+    const size_t n = children.size();
+    std::vector<AxisSpan> across(n), up(n), group(n);
+    std::vector<bool> joins(n, false);
+    std::vector<size_t> root(n);
+    for (size_t i = 0; i < n; ++i) {
+      root[i] = i;
+      if (!ReferenceRect(*children[i], mine.referenceCentre, across[i], up[i])) continue;
+      group[i] = across[i];
+      const Anchor a = AnchorOf(across[i], mine.referenceAcross);
+      joins[i] = children[i]->activeSelf() && a != Anchor::kStretch && a != Anchor::kFromCentre &&
+                 AnchorOf(up[i], mine.referenceUp) != Anchor::kStretch;
+    }
+    auto find = [&](size_t i) {
+      while (root[i] != i) i = root[i] = root[root[i]];
+      return i;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      if (!joins[i]) continue;
+      for (size_t j = i + 1; j < n; ++j) {
+        if (!joins[j]) continue;
+        const bool near = across[i].lo - kTogether < across[j].hi &&
+                          across[j].lo - kTogether < across[i].hi &&
+                          up[i].lo - kTogether < up[j].hi && up[j].lo - kTogether < up[i].hi;
+        if (near) root[find(i)] = find(j);
+      }
+    }
+    std::vector<AxisSpan> span(n);
+    for (size_t i = 0; i < n; ++i) span[i] = across[i];
+    for (size_t i = 0; i < n; ++i) {
+      if (!joins[i]) continue;
+      AxisSpan& s = span[find(i)];
+      s = {std::min(s.lo, across[i].lo), std::max(s.hi, across[i].hi)};
+    }
+    for (size_t i = 0; i < n; ++i)
+      group[i] = joins[i] ? span[find(i)] : across[i];
+    return group;
+  }
+
+  void Visit(GameObject& object, const ParentPlace& parent, const AxisSpan* group = nullptr) {
     if (object.isDestroyed()) return;
     RectTransform* rect = object.GetComponent<RectTransform>();
     const Vec2 local(object.transform.localPosition);
@@ -187,7 +245,18 @@ struct Pass {
           const AxisSpan up = Around(centre.y, laid.referenceSize.y);
           // A text goes no further than the safe area even when it spans its parent.
           const bool keepOut = object.GetComponent<Text>() && !object.GetComponent<Image>();
-          const AxisSpan x = AnchorSpan(across, parent.referenceAcross, parent.across, keepOut);
+          AxisSpan x = AnchorSpan(across, parent.referenceAcross, parent.across, keepOut);
+          const Anchor a = AnchorOf(across, parent.referenceAcross);
+          if (group && !(*group == across) && a != Anchor::kStretch && a != Anchor::kFromCentre) {
+            // A group right across its parent stays centred on it, whole.
+            const AxisSpan shifted =
+                AnchorOf(*group, parent.referenceAcross) == Anchor::kStretch
+                    ? Around(parent.across.safe.middle() +
+                                 (group->middle() - parent.referenceAcross.middle()),
+                             group->length())
+                    : AnchorSpan(*group, parent.referenceAcross, parent.across);
+            x = {across.lo + (shifted.lo - group->lo), across.hi + (shifted.lo - group->lo)};
+          }
           const AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut, true);
           placedSize = {x.length(), y.length()};
           placedLocal = Vec2(x.middle(), y.middle()) - parent.centre;
@@ -210,8 +279,14 @@ struct Pass {
       mine.same = reference || (laid.size == laid.referenceSize && mine.across.safe == across &&
                                 mine.up.safe == up);
     }
-    for (const auto& child : object.children())
-      Visit(*child, mine);
+    if (mine.same) {
+      for (const auto& child : object.children())
+        Visit(*child, mine);
+      return;
+    }
+    const std::vector<AxisSpan> groups = Groups(object, mine);
+    for (size_t i = 0; i < object.children().size(); ++i)
+      Visit(*object.children()[i], mine, &groups[i]);
   }
 };
 

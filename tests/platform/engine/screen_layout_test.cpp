@@ -225,5 +225,33 @@ TEST(ScreenLayout, AnElementMadeLaterIsPlacedToo) {
   EXPECT_EQ(Hud::At(late), Vec2(2340, 540));
 }
 
+TEST(ScreenLayout, ElementsThatTouchMoveTogetherAsAGroup) {
+  Engine engine;
+  GameObject *left = nullptr, *right = nullptr, *alone = nullptr;
+  engine.RegisterScene("Row", [&](Scene& s) {
+    GameObject* page = s.CreateObject("Page");
+    page->transform.localPosition = Vec3(960, 540, 0);
+    page->AddComponent<RectTransform>()->size = {1920, 1080};
+    auto card = [&](const char* name, float x) {
+      GameObject* o = s.CreateObject(name, page);
+      o->transform.localPosition = Vec3(x - 960, 0, 0);
+      o->AddComponent<RectTransform>()->size = {300, 300};
+      return o;
+    };
+    // Two cards 20 pixels apart across the border of the left third, one far off on the left.
+    left = card("Left", 500);
+    right = card("Right", 820);
+    alone = card("Alone", 160);
+  });
+  engine.LoadScene("Row");
+  engine.ApplyPendingLoad();
+  engine.SetLayout(LayoutFor(2400, 1080, {}));
+  engine.Frame(1.0f / 60.0f);
+  // The pair spans 350..970, its middle in the middle third: it keeps its place to the centre.
+  EXPECT_EQ(left->transform.position().x, 740.0f);
+  EXPECT_EQ(right->transform.position().x, 1060.0f);
+  EXPECT_EQ(alone->transform.position().x, 160.0f);
+}
+
 }  // namespace
 }  // namespace scopeline
