@@ -256,6 +256,15 @@ struct Pass {
                              group->length())
                     : AnchorSpan(*group, parent.referenceAcross, parent.across);
             x = {across.lo + (shifted.lo - group->lo), across.hi + (shifted.lo - group->lo)};
+            const AxisSpan safe = parent.across.safe;
+            const float length = across.length();
+            if (group->length() > safe.length() && length < safe.length()) {
+              // Wider than the screen (a row made for a wider one): its gaps close up so that
+              // it fits, each element keeping its size and its order.
+              const float k = (safe.length() - length) / (group->length() - length);
+              const float lo = safe.lo + (across.lo - group->lo) * k;
+              x = {lo, lo + length};
+            }
           }
           const AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut, true);
           placedSize = {x.length(), y.length()};
