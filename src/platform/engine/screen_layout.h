@@ -36,9 +36,9 @@ struct ScreenLayout {
   friend bool operator==(const ScreenLayout&, const ScreenLayout&) = default;
 };
 
-// The narrowest canvas the menus are laid out to fit: a 4:3 screen at the height of the
-// reference. A window narrower than 16:9 gets a canvas this wide and taller than the
-// reference, so its text is as large as on a 16:9 window of the same width... at most.
+// The narrowest canvas the menus are laid out to fit: 4:3 at the height of the reference. A
+// window narrower than that shape gets a canvas this wide and taller than the reference, so a
+// 1024x768 window draws text as large as a 1280x720 one.
 inline constexpr float kNarrowestCanvasWidth = 1536.0f;
 
 // Window pixels per canvas pixel for a window of `width` x `height` pixels: the canvas is the
