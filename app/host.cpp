@@ -108,6 +108,7 @@ bool Host::Open() {
   for (const std::string& line : storeLines)
     engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+  engine_->SetAskedInsets(options_.inset);
 
   auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
   ads_ = ads.get();

@@ -38,6 +38,9 @@ struct HostOptions {
   bool offline = false;                // the device starts with no network
   int screenWidth = kReferenceWidth;
   int screenHeight = kReferenceHeight;
+  // The safe-area insets asked for (window pixels): what a window without the platform's own
+  // keeps clear, and without a window the reference canvas.
+  Insets inset;
   // The console's exact replays take worker results at their due frame; a window, whose frames
   // must never wait, takes them at the first frame after they are ready.
   HandOver handOver = HandOver::kAtDueFrame;

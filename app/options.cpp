@@ -86,6 +86,30 @@ bool ParseScreen(const std::string& text, int& width, int& height, std::string& 
   return true;
 }
 
+bool ParseInsets(const std::string& text, Insets& insets, std::string& error) {
+  std::vector<int> sides;
+  size_t from = 0;
+  bool ok = true;
+  while (ok && sides.size() < 5) {
+    const size_t comma = text.find(',', from);
+    int side = 0;
+    ok = ParseInt(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from),
+                  side) &&
+         side >= 0 && side <= kMaxScreenSide;
+    sides.push_back(side);
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  if (!ok || sides.size() != 4) {
+    error = "an inset wants LEFT,TOP,RIGHT,BOTTOM in window pixels, each 0 to " +
+            std::to_string(kMaxScreenSide) + ", not '" + text + "'";
+    return false;
+  }
+  insets = {static_cast<float>(sides[0]), static_cast<float>(sides[1]),
+            static_cast<float>(sides[2]), static_cast<float>(sides[3])};
+  return true;
+}
+
 namespace {
 
 // Walks a command line: each option once, with its value where it takes one.
@@ -129,6 +153,8 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
       o.save = v;
     } else if (option == "--screen") {
       if (!a.Value(v) || !ParseScreen(v, o.width, o.height, error)) return std::nullopt;
+    } else if (option == "--inset") {
+      if (!a.Value(v) || !ParseInsets(v, o.inset, error)) return std::nullopt;
     } else {
       error = "unknown option " + option;
       return std::nullopt;
@@ -180,6 +206,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!a.Value(v) || !ParseScreen(v, o.screenWidth, o.screenHeight, error)) {
         return std::nullopt;
       }
+    } else if (option == "--inset") {
+      if (!a.Value(v) || !ParseInsets(v, o.inset, error)) return std::nullopt;
     } else if (option.size() > 1 && option[0] == '-') {
       error = "unknown option " + option;
       return std::nullopt;

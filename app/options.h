@@ -27,6 +27,11 @@ inline constexpr int kMaxScreenSide = 16384;
 // for anything else.
 bool ParseScreen(const std::string& text, int& width, int& height, std::string& error);
 
+// `--inset L,T,R,B` and the console's `inset`: the safe-area insets in window pixels, four whole
+// numbers from 0 to kMaxScreenSide, left, top, right, bottom. False, with `error` saying so, for
+// anything else.
+bool ParseInsets(const std::string& text, Insets& insets, std::string& error);
+
 // `scopeline play`'s options.
 struct PlayOptions {
   std::filesystem::path save;  // the game's default save folder when empty
@@ -34,6 +39,7 @@ struct PlayOptions {
   int height = 720;
   bool fullscreen = false;
   bool developer = false;  // the developer's keyboard aids answer (speed keys, advert reload)
+  Insets inset;            // the safe-area insets asked for, window pixels
 };
 // Parses the options after `play`; on a bad one gives nothing and sets `error`.
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,

@@ -68,7 +68,7 @@ Component* FirstActive(const Engine& engine, const TypeInfo* type) {
 // ---- the table ----
 
 std::span<const Console::Command> Console::Commands() {
-  static constexpr std::array<Command, 29> kCommands = {{
+  static constexpr std::array<Command, 30> kCommands = {{
       {"boot", "boot", 0, 0, &Console::Boot},
       {"load", "load NAME", 1, 1, &Console::Load},
       {"step", "step FRAMES", 1, 1, &Console::Step},
@@ -91,6 +91,7 @@ std::span<const Console::Command> Console::Commands() {
       {"player", "player hp X", 0, kAnyArgs, &Console::SetPlayer},
       {"ad", "ad fill on|off | ad watch full|skip", 2, 2, &Console::Ad},
       {"net", "net on|off", 1, 1, &Console::Net},
+      {"inset", "inset LEFT,TOP,RIGHT,BOTTOM", 1, 1, &Console::Inset},
       {"push", "push SENDER", 1, 1, &Console::Push},
       {"set", "set int|float|string KEY VALUE", 3, 3, &Console::Set},
       {"show", "show NAME", 1, 1, &Console::ShowOrHide},
@@ -443,6 +444,15 @@ Outcome Console::Net(const Invocation& c) {
   if (c.arg(0) != "on" && c.arg(0) != "off") return c.Usage();
   engine_->SetReachability(c.arg(0) == "on" ? NetworkReachability::kViaLocalAreaNetwork
                                             : NetworkReachability::kNotReachable);
+  return std::nullopt;
+}
+
+Outcome Console::Inset(const Invocation& c) {
+  Insets insets;
+  std::string error;
+  if (!ParseInsets(c.arg(0), insets, error)) return Failure{2, error};
+  // Window pixels; without a window, pixels of the reference canvas.
+  engine_->SetAskedInsets(insets);
   return std::nullopt;
 }
 

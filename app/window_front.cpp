@@ -23,6 +23,7 @@
 #include "platform/audio/audio_player.h"
 #endif
 #include "platform/window/pad_rumble.h"
+#include "platform/window/screen_metrics.h"
 
 namespace scopeline {
 namespace {
@@ -227,6 +228,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   // A hit on the player buzzes the pads this window opens (it asks SDL only while SDL runs, so
   // it outlives the window safely).
   engine.Provide<Haptics>(std::make_unique<PadRumble>());
+  g->Lay(engine);
   return g;
 }
 
@@ -311,6 +313,7 @@ void GameWindow::Act(Uint32 type) {
 
 PumpResult GameWindow::Pump(Engine& engine) {
   ActOnAsked();
+  Lay(engine);
   return input_->Pump(engine);
 }
 
@@ -329,9 +332,15 @@ void GameWindow::Apply(const PumpResult& events, Engine& engine, AudioOutput* au
   }
 }
 
+void GameWindow::Lay(Engine& engine) {
+  LayOutForWindow(window_->sdl(), engine);
+  LayOutElements(engine);
+}
+
 bool GameWindow::Draw(Engine& engine) {
   // The picture on screen stays until the new scene can be shown whole.
   if (!engine.ReadyToShow()) return false;
+  Lay(engine);
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -344,6 +353,7 @@ bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string
     error = "screenshot: the scene's first frame has not run yet";
     return false;
   }
+  Lay(engine);
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -365,6 +375,7 @@ bool GameWindow::Screenshot(Engine& engine, const std::string& file, std::string
 }
 
 std::vector<uint8_t> GameWindow::DrawAndRead(Engine& engine, int& width, int& height) {
+  Lay(engine);
   int w = 0, h = 0;
   window_->DrawableSize(w, h);
   renderer_->Draw(engine, w, h);
@@ -414,6 +425,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   // A window's frames never wait for a worker.
   run.handOver = HandOver::kWhenReady;
   run.developerAids = options.developer;
+  run.inset = options.inset;
   PlayReports reports(out);
   Host host(run, {.engine = &reports});
   if (!host.Open()) {

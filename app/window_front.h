@@ -49,6 +49,9 @@ class GameWindow {
   // SetAudio too); a new GL context: the renderer makes everything it draws with again (and
   // tries again at the next call while it cannot). The input has already lifted every finger
   // when the window went away (a cancelled touch).
+  // Gives the engine the layout of the window as it is now (screen_metrics.h) and places the
+  // elements on it.
+  void Lay(Engine& engine);
   void Apply(const PumpResult& events, Engine& engine, AudioOutput* audio);
   // Between going to the background and coming back: nothing is drawn (a phone gives a
   // backgrounded app no surface to draw on).

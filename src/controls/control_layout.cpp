@@ -29,7 +29,9 @@ void RestorePlace(Engine& engine, ControlId control, GameObject* target, ButtonP
   if (flag != kCustomisedFlag) return;
   if (logFlag) engine.Log(flag);
   place = {store.GetFloat(keys.x), store.GetFloat(keys.y), store.GetFloat(keys.z)};
-  if (target) target->transform.SetPosition(Vec3(place[0], place[1], place[2]));
+  // Stored on the reference canvas: on another, a control near an edge keeps its distance to it.
+  const Vec2 at = ToLayout(engine.layout(), {place[0], place[1]});
+  if (target) target->transform.SetPosition(Vec3(at.x, at.y, place[2]));
 }
 
 // The TypeInfos of one kind, one per control in flag order, named after the control and
@@ -83,7 +85,9 @@ void ControlDragBase::OnDrag(const PointerEventData& /*eventData*/) {
   GameObject* target = controlObject();
   if (!target) return;
   const Vec3 at = target->transform.position();
-  ButtonPosition = {at.x, at.y, at.z};
+  // Kept as a place of the reference canvas, whatever screen it was dragged on.
+  const Vec2 reference = FromLayout(engine().layout(), {at.x, at.y});
+  ButtonPosition = {reference.x, reference.y, at.z};
   store.SetFloat(keys.x, ButtonPosition[0]);
   store.SetFloat(keys.y, ButtonPosition[1]);
   store.SetFloat(keys.z, ButtonPosition[2]);

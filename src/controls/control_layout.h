@@ -11,8 +11,10 @@
 // whose place is saved and applied (normally the object that carries the component).
 //
 // The controls sit on a screen-space overlay canvas, where world positions are screen pixels
-// from the bottom-left corner: the stored numbers are those pixels, not rescaled for another
-// screen.
+// from the bottom-left corner. The stored numbers are pixels of the reference canvas: on a canvas
+// of another shape (screen_layout.h) a control near an edge keeps its distance to that edge,
+// one in the middle its share of the middle (ToLayout), and a drag there is stored back on the
+// reference canvas (FromLayout).
 
 #include <array>
 #include <cstddef>

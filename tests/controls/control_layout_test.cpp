@@ -365,5 +365,30 @@ TEST_F(ControlLayoutTest, EveryNamedClassHasATypeOfItsOwnWithItsPass) {
   }
 }
 
+// A place stored on the reference canvas (an old save's) keeps its meaning on a wide phone: a
+// control by the right edge stays by it, one by the left where it was; a drag there is stored
+// back on the reference canvas, and reads as before on a 16:9 screen.
+TEST_F(ControlLayoutTest, AStoredPlaceKeepsItsEdgeOnAWiderScreenAndADragThereIsStoredAsOnTheReference) {
+  Customise("Customized1", "Fire", {1700.0f, 300.0f, 0.0f});
+  Customise("Customized7", "Movement", {250.0f, 280.0f, 0.0f});
+  Load("Layout");
+  engine->SetLayout(LayoutFor(2400, 1080, {}));
+  engine->Frame(1.0f / 60.0f);
+  EXPECT_EQ(Vec2(Control("Fire")->transform.position()), Vec2(2180.0f, 300.0f));
+  EXPECT_EQ(Vec2(Control("Movement")->transform.position()), Vec2(250.0f, 280.0f));
+  // The stored numbers are untouched by being shown.
+  EXPECT_EQ(store().GetFloat("FireX"), 1700.0f);
+
+  Drag("Fire", {2200.0f, 320.0f});
+  engine->Frame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(store().GetFloat("FireX"), 1720.0f);
+  EXPECT_FLOAT_EQ(store().GetFloat("FireY"), 320.0f);
+  EXPECT_EQ(Vec2(Control("Fire")->transform.position()), Vec2(2200.0f, 320.0f));
+
+  engine->SetLayout(ScreenLayout{});
+  engine->Frame(1.0f / 60.0f);
+  EXPECT_EQ(Vec2(Control("Fire")->transform.position()), Vec2(1720.0f, 320.0f));
+}
+
 }  // namespace
 }  // namespace scopeline

@@ -38,8 +38,8 @@ TEST_F(WindowPieces, MouseAndFingersLandOnTheCanvasEachWithItsOwnFinger) {
   WindowInput input(window->window());
   PumpResult result;
   SDL_Event e{};
-  // The mouse at the window's centre is the canvas's centre; the bar left of the canvas is
-  // outside it.
+  // The mouse at the window's centre is the canvas's centre: a 2400x1080 window has a canvas of
+  // its own shape, edge to edge.
   e.type = SDL_MOUSEBUTTONDOWN;
   e.button.button = SDL_BUTTON_LEFT;
   e.button.which = 0;
@@ -66,11 +66,11 @@ TEST_F(WindowPieces, MouseAndFingersLandOnTheCanvasEachWithItsOwnFinger) {
     return nullptr;
   };
   ASSERT_TRUE(find(0) && find(1) && find(2));
-  EXPECT_NEAR(find(0)->position.x, 960.0f, 0.5f);
+  EXPECT_NEAR(find(0)->position.x, 1200.0f, 0.5f);
   EXPECT_NEAR(find(0)->position.y, 540.0f, 0.5f);
-  EXPECT_NEAR(find(1)->position.x, 600.0f - 240.0f, 0.5f);  // 0.25 * 2400, less the bar
-  EXPECT_NEAR(find(2)->position.x, 120.0f - 240.0f, 0.5f);  // on the bar: off the canvas
-  EXPECT_NEAR(find(2)->position.y, 1080.0f, 0.5f);          // the top edge
+  EXPECT_NEAR(find(1)->position.x, 600.0f, 0.5f);   // 0.25 * 2400
+  EXPECT_NEAR(find(2)->position.x, 120.0f, 0.5f);   // by the left edge: on the canvas now
+  EXPECT_NEAR(find(2)->position.y, 1080.0f, 0.5f);  // the top edge
   EXPECT_EQ(engine.input().mousePosition(), find(0)->position);
 
   // A lifted finger frees its number for the next one.

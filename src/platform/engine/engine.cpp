@@ -89,6 +89,26 @@ void Engine::SetScreenSize(int width, int height) {
   screenHeight_ = height;
 }
 
+void Engine::SetLayout(const ScreenLayout& layout) {
+  if (layout == layout_) return;
+  layout_ = layout;
+  ++layoutCount_;
+}
+
+void Engine::SetAskedInsets(const Insets& insets) {
+  askedInsets_ = insets;
+  SetLayout(LayoutFor(static_cast<float>(kReferenceWidth), static_cast<float>(kReferenceHeight),
+                      insets));
+}
+
+std::vector<Scene*> Engine::scenesForLayout() const {
+  std::vector<Scene*> scenes;
+  for (Scene* s : {scene_.get(), survivors_.get()}) {
+    if (s) scenes.push_back(s);
+  }
+  return scenes;
+}
+
 void Engine::SetTimeScale(float scale) {
   timeScale_ = std::isfinite(scale) ? std::max(0.0f, scale) : 1.0f;
 }
@@ -549,6 +569,7 @@ void Engine::Frame(float unscaledSeconds) {
   unscaledTime_ += dt;
   clock_.Advance(dt);
   RunPosted();
+  LayOutElements(*this);
   input_.BeginFrame();
   events_.Process(input_.touches());
 
@@ -562,6 +583,8 @@ void Engine::Frame(float unscaledSeconds) {
 
   ApplyPendingLoad();
   SweepDestroyed();
+  // What this frame made or loaded stands in its place before it is drawn.
+  LayOutElements(*this);
   store_->CommitFrame();
   input_.EndFrame();
 }

@@ -26,6 +26,7 @@
 #include "platform/engine/physics.h"
 #include "platform/engine/post_owner.h"
 #include "platform/engine/screen.h"
+#include "platform/engine/screen_layout.h"
 #include "platform/store/settings_store.h"
 
 namespace scopeline {
@@ -182,6 +183,23 @@ class Engine {
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
   void SetScreenSize(int width, int height);
+  // The canvas the interface stands on and its safe area (screen_layout.h): the reference
+  // canvas unless a window sets another. Every element is placed on a new one at the next pass
+  // (the start and the end of every frame).
+  const ScreenLayout& layout() const { return layout_; }
+  void SetLayout(const ScreenLayout& layout);
+  // The safe-area insets a player, a script or a command line asked for, in window pixels:
+  // what a window uses where its platform tells none. Without a window they are applied at once
+  // to the reference canvas, whose pixels a window's are then.
+  const Insets& askedInsets() const { return askedInsets_; }
+  void SetAskedInsets(const Insets& insets);
+  // Counts the layouts set, from 1: what an element was last placed for.
+  uint64_t layoutCount() const { return layoutCount_; }
+  // The scenes whose elements are laid out: the active one, then the survivors.
+  std::vector<Scene*> scenesForLayout() const;
+  // How far (canvas pixels) a finger moves before what it touched is dragged.
+  float dragThreshold() const { return dragThreshold_; }
+  void SetDragThreshold(float canvasPixels) { dragThreshold_ = canvasPixels; }
   NetworkReachability reachability() const { return reachability_; }
   void SetReachability(NetworkReachability r) { reachability_ = r; }
   void OpenURL(std::string_view url);
@@ -338,6 +356,10 @@ class Engine {
   double unscaledTime_ = 0.0;
   int screenWidth_;
   int screenHeight_;
+  ScreenLayout layout_;
+  Insets askedInsets_;
+  uint64_t layoutCount_ = 1;
+  float dragThreshold_ = EventSystem::kDragThreshold;
   NetworkReachability reachability_ = NetworkReachability::kViaLocalAreaNetwork;
   bool audioPaused_ = false;
   float musicVolume_ = 1.0f;

@@ -128,7 +128,7 @@ void EventSystem::Move(Finger& finger, const Touch& touch) {
     return;
   }
   if (!finger.dragging) {
-    if (glm::distance(touch.position, finger.downAt) < kDragThreshold) return;
+    if (glm::distance(touch.position, finger.downAt) < engine_->dragThreshold()) return;
     finger.dragging = true;
     const Component* pressed = finger.press.Get(*engine_);
     const Component* dragged = finger.drag.Get(*engine_);

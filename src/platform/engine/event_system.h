@@ -22,8 +22,8 @@
 //   - The press runs (Button::Press) when the finger lifts over the same button, unless a drag of
 //     another object took the finger first (a list dragged by a finger that landed on one of its
 //     buttons does not press it).
-//   - A drag starts once the finger has moved kDragThreshold pixels from where it landed; from
-//     then on the handler has the finger until it lifts, wherever it goes: every later move is
+//   - A drag starts once the finger has moved Engine::dragThreshold() canvas pixels from where it
+//     landed; from then on the handler has the finger until it lifts, wherever it goes: every later move is
 //     one OnDrag, with the engine's pointer set to the finger. The lift itself drags nothing.
 //   - Every finger is followed on its own: two thumbs press and drag two controls at once.
 // Targets are held by reference: a pressed button or dragged control that is destroyed or hidden
@@ -41,7 +41,8 @@ class DragHandler;
 
 class EventSystem {
  public:
-  // How far (reference pixels) a finger moves before what it touched is dragged.
+  // How far (canvas pixels) a finger moves before what it touched is dragged, unless the
+  // window sets the engine another from the screen's density (Engine::SetDragThreshold).
   static constexpr float kDragThreshold = 10.0f;
 
   explicit EventSystem(Engine& engine) : engine_(&engine) {}

@@ -34,6 +34,13 @@ enum class TextAlign { kLeft, kCenter, kRight };
 class RectTransform : public Component {
  public:
   Vec2 size{100.0f, 100.0f};
+  // What the layout pass (screen_layout.h) keeps of the element: where its scene put it on the
+  // reference canvas, and what the pass gave it last, for which layout (0: not placed yet).
+  struct Laid {
+    uint64_t layout = 0;
+    Vec2 referenceLocal{0.0f}, referenceSize{0.0f};
+    Vec2 local{0.0f}, size{0.0f};
+  } laid;
 };
 
 // A text drawn inside its element's rectangle. Looks are data only: a renderer reads them.

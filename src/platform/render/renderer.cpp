@@ -683,13 +683,13 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   // Only a screen's backdrop, a picture over the whole canvas, goes on to the window's edges: one
   // as tall as the canvas but narrower (a scope's round lens) keeps its whole shape.
   const Rect& placed = item.rect;
-  const bool backdrop = placed.x <= 0.0f && placed.x + placed.w >= kCanvasWidth &&
-                        placed.y <= 0.0f && placed.y + placed.h >= kCanvasHeight;
+  const bool backdrop = fit.Across(placed) && fit.Up(placed);
   const Rect window =
       backdrop ? fit.ToWindowEdgeToEdge(placed, static_cast<float>(drawnWidth_),
                                         static_cast<float>(drawnHeight_))
                : box;
-  if (window.w > box.w || window.h > box.h) {
+  const float shape = (pw * window.h) / (ph * std::max(window.w, 1.0f));
+  if (window.w > box.w || window.h > box.h || (backdrop && std::abs(shape - 1.0f) > 0.01f)) {
     // A backdrop covers a window of another shape from edge to edge, keeping its shape and
     // losing a little at two of its sides, as the bands beside it do.
     const float scale = std::max(window.w / pw, window.h / ph);
@@ -792,7 +792,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_TRUE);
   depthMode_ = kNoDepth;
-  const CanvasFit fit = CanvasFit::For(static_cast<float>(width), static_cast<float>(height));
+  const CanvasFit fit =
+      CanvasFit::For(engine.layout().canvas, static_cast<float>(width), static_cast<float>(height));
   // The overlay canvas, queued first: what it covers of the world need not be drawn.
   for (const OverlayItem& item : CollectOverlay(engine)) {
     switch (item.kind) {
@@ -837,7 +838,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   if (const std::optional<SkyGradient> sky = world ? std::nullopt : SkyColors(engine)) {
     std::vector<QueuedQuad> overlay = std::move(queue_);
     queue_.clear();
-    Gradient(fit.ToWindowEdgeToEdge({0.0f, 0.0f, kCanvasWidth, kCanvasHeight},
+    Gradient(fit.ToWindowEdgeToEdge({0.0f, 0.0f, fit.width, fit.height},
                                     static_cast<float>(width), static_cast<float>(height)),
              sky->top, sky->bottom);
     queue_.insert(queue_.end(), overlay.begin(), overlay.end());

@@ -204,22 +204,27 @@ TEST(CoveredPixels, CountsEachTriangleOverThePixelsItCoversInsideTheBox) {
   EXPECT_NEAR(CoveredPixels(counter, 3, behind, 100, 50, 0, 0, 100, 50, 0), 0.0, 0.01);
 }
 
-TEST(CanvasFit, TheCanvasIsScaledToFitAndCentred) {
+TEST(CanvasFit, AWindowsOwnCanvasFillsItAndAnotherIsFittedAndCentred) {
   struct Case {
-    float w, h, scale, left, top;
-  } cases[] = {{1920, 1080, 1, 0, 0},
-               {1280, 720, 2.0f / 3.0f, 0, 0},
-               {2400, 1080, 1, 240, 0},
-               {1024, 768, 1024.0f / 1920.0f, 0, (768 - 1080 * 1024.0f / 1920.0f) / 2}};
+    float w, h;
+    bool own;  // the window's own canvas, or the reference one
+    float scale, left, top;
+  } cases[] = {{1920, 1080, true, 1, 0, 0},
+               {1280, 720, true, 2.0f / 3.0f, 0, 0},
+               {2400, 1080, true, 1, 0, 0},
+               {1024, 768, true, 1024.0f / 1536.0f, 0, 0},
+               {2400, 1080, false, 1, 240, 0},
+               {1024, 768, false, 1024.0f / 1920.0f, 0, (768 - 1080 * 1024.0f / 1920.0f) / 2}};
   for (const Case& c : cases) {
-    const CanvasFit fit = CanvasFit::For(c.w, c.h);
+    const CanvasFit fit =
+        c.own ? CanvasFit::For(c.w, c.h) : CanvasFit::For({kCanvasWidth, kCanvasHeight}, c.w, c.h);
     EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.w << "x" << c.h;
     EXPECT_FLOAT_EQ(fit.left, c.left) << c.w << "x" << c.h;
     EXPECT_NEAR(fit.top, c.top, 1e-3) << c.w << "x" << c.h;
     // The canvas's top-left corner is the window's point (left, top), and back again.
     const Vec2 corner = fit.ToCanvas({fit.left, fit.top});
     EXPECT_NEAR(corner.x, 0.0f, 1e-3);
-    EXPECT_NEAR(corner.y, kCanvasHeight, 1e-3);
+    EXPECT_NEAR(corner.y, fit.height, 1e-3);
     const Rect r = fit.ToWindow({100, 200, 300, 400});
     const Vec2 back = fit.ToCanvas({r.x, r.y + r.h});
     EXPECT_NEAR(back.x, 100.0f, 1e-2);

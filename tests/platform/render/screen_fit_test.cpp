@@ -1,5 +1,5 @@
 // Every button of every scene lies wholly inside the window, on the screens the game meets:
-// the canvas fitted into each window, each button's rectangle mapped onto it.
+// each window's own canvas, the scene laid out on it, each button's rectangle mapped onto it.
 
 #include <gtest/gtest.h>
 
@@ -25,9 +25,11 @@ TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
       std::ostringstream out, err;
       Host host(sim::HostOptionsOf(options));
       sim::Console console(host, out, err);
+      const float w = static_cast<float>(screen[0]), h = static_cast<float>(screen[1]);
+      ASSERT_TRUE(host.Open());
+      host.engine().SetLayout(LayoutFor(w, h, {}));
       std::istringstream script(std::string("load ") + scene + "\nstep 2\n");
       ASSERT_EQ(console.Run(script), 0) << err.str();
-      const float w = static_cast<float>(screen[0]), h = static_cast<float>(screen[1]);
       const CanvasFit fit = CanvasFit::For(w, h);
       host.engine().ForEachObject([&](GameObject& o) {
         // Hidden panels count too: each can be shown.
@@ -47,6 +49,8 @@ TEST(ScreenFit, EveryButtonOfEverySceneLiesInsideTheWindow) {
   }
 }
 
+// A canvas of another shape than its window (the reference canvas in a wide or a 4:3 window) is
+// fitted and centred, and its bands still reach the window's edges.
 TEST(ScreenFit, BandsRightAcrossTheCanvasReachTheWindowsEdges) {
   struct Case {
     std::string name;
@@ -65,7 +69,8 @@ TEST(ScreenFit, BandsRightAcrossTheCanvasReachTheWindowsEdges) {
        {-1680, 0, 5760, 1080}},
   };
   for (const Case& c : cases) {
-    const Rect r = CanvasFit::For(c.w, c.h).ToWindowEdgeToEdge(c.canvas, c.w, c.h);
+    const Rect r =
+        CanvasFit::For({kCanvasWidth, kCanvasHeight}, c.w, c.h).ToWindowEdgeToEdge(c.canvas, c.w, c.h);
     EXPECT_NEAR(r.x, c.window.x, 0.01f) << c.name;
     EXPECT_NEAR(r.y, c.window.y, 0.01f) << c.name;
     EXPECT_NEAR(r.w, c.window.w, 0.01f) << c.name;

@@ -1,0 +1,198 @@
+// The interface on screens of every shape, by the pixels the window draws: a 20:9 phone, a 4:3
+// tablet, a phone with a 100-pixel cut-out on its left. What a control or a text draws is found
+// by drawing the frame with it and without it: the controls stand near the window's edges, the
+// top bar at the top, nothing of a control or a text inside the inset, and text on 4:3 is as
+// tall as on 16:9.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/overlay.h"
+#include "window_session.h"
+#include "xvfb.h"
+
+namespace scopeline {
+namespace {
+
+// The window pixels where two frames differ: its box, empty when none.
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < left; }
+  int height() const { return empty() ? 0 : bottom - top + 1; }
+};
+
+Box Difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int w, int h) {
+  Box box;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      if (a[i] == b[i] && a[i + 1] == b[i + 1] && a[i + 2] == b[i + 2]) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+struct Shape {
+  const char* name;
+  int width, height;
+  int insetLeft;
+};
+
+class ScreenShape : public ::testing::TestWithParam<Shape>, protected test::WindowSession {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    std::string error;
+    ASSERT_TRUE(OpenSession(GetParam().width, GetParam().height, error)) << error;
+    engine().SetAskedInsets({.left = static_cast<float>(GetParam().insetLeft)});
+  }
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;
+
+  std::vector<uint8_t> Shot() {
+    int w = 0, h = 0;
+    return window->DrawAndRead(engine(), w, h);
+  }
+  // What `object` draws (it and what lies on it): the frame with it less the frame without it.
+  Box Drawn(GameObject& object) {
+    const std::vector<uint8_t> with = Shot();
+    object.SetActive(false);
+    const std::vector<uint8_t> without = Shot();
+    object.SetActive(true);
+    return Difference(with, without, GetParam().width, GetParam().height);
+  }
+  // What the text of `object` draws: its glyphs alone.
+  Box Glyphs(GameObject& object) {
+    Text* text = object.GetComponent<Text>();
+    EXPECT_TRUE(text) << object.Path();
+    if (!text) return {};
+    const std::vector<uint8_t> with = Shot();
+    text->SetEnabled(false);
+    const std::vector<uint8_t> without = Shot();
+    text->SetEnabled(true);
+    return Difference(with, without, GetParam().width, GetParam().height);
+  }
+  GameObject& Named(const char* name) {
+    GameObject* o = engine().Find(name);
+    EXPECT_TRUE(o) << name;
+    return o ? *o : *engine().activeScene()->roots().front();
+  }
+  // Every control and text shown now, but a backdrop or a band right across the canvas: nothing
+  // of them is drawn inside the inset.
+  void NothingReadOrTouchedInTheInset() {
+    const int inset = GetParam().insetLeft;
+    if (inset == 0) return;
+    const float across = engine().layout().canvas.x;
+    std::vector<GameObject*> shown;
+    std::function<void(GameObject&)> look = [&](GameObject& o) {
+      if (!o.activeSelf() || o.isDestroyed()) return;
+      const auto rect = render::ElementRect(o);
+      const bool read = o.GetComponent<Text>() && !o.GetComponent<Text>()->text.empty();
+      if (rect && rect->w < across - 1.0f && (read || o.GetComponent<Button>())) {
+        shown.push_back(&o);  // it and everything on it go together
+        return;
+      }
+      for (const auto& child : o.children()) look(*child);
+    };
+    for (Scene* scene : engine().scenesForLayout())
+      for (const auto& root : scene->roots()) look(*root);
+    ASSERT_FALSE(shown.empty());
+    const std::vector<uint8_t> with = Shot();
+    for (GameObject* o : shown) o->SetActive(false);
+    const std::vector<uint8_t> without = Shot();
+    for (GameObject* o : shown) o->SetActive(true);
+    const Box drawn = Difference(with, without, GetParam().width, GetParam().height);
+    ASSERT_FALSE(drawn.empty());
+    EXPECT_GE(drawn.left, inset) << "a control or a text is drawn in the inset";
+  }
+  // Within 4% of the window's width of the edge (and of the inset).
+  int Near() const { return GetParam().width * 4 / 100; }
+};
+
+TEST_P(ScreenShape, TheMissionsControlsStandByTheWindowsSides) {
+  StartMission(1);
+  Step(3);
+  const Box stick = Drawn(Named("Movement"));
+  const Box fire = Drawn(Named("Fire"));
+  ASSERT_FALSE(stick.empty());
+  ASSERT_FALSE(fire.empty());
+  const int inset = GetParam().insetLeft;
+  EXPECT_GE(stick.left, inset);
+  EXPECT_LE(stick.left, inset + Near() + GetParam().width / 20) << "the stick far from the left";
+  EXPECT_GE(GetParam().width - 1 - fire.right, 0);
+  EXPECT_LE(GetParam().width - 1 - fire.right, Near() + GetParam().width / 20)
+      << "Fire far from the right";
+  NothingReadOrTouchedInTheInset();
+}
+
+TEST_P(ScreenShape, TheMainMenusBarIsAtTheTopAndItsButtonsByTheEdges) {
+  Run("load MainMenu\nhide DaiyBonusMultiplePanel\nrun 0.5\n");
+  Step(2);
+  const Box bar = Drawn(Named("upperPanel"));
+  ASSERT_FALSE(bar.empty());
+  EXPECT_EQ(bar.top, 0) << "the top bar is not at the window's top";
+  EXPECT_EQ(bar.left, 0) << "the bar goes on under the inset to the window's edge";
+  EXPECT_EQ(bar.right, GetParam().width - 1);
+  const Box settings = Drawn(Named("SettingOn"));
+  EXPECT_GE(settings.left, GetParam().insetLeft);
+  EXPECT_LE(settings.left, GetParam().insetLeft + Near());
+  const Box play = Drawn(Named("btn_Play"));
+  EXPECT_LE(GetParam().width - 1 - play.right, Near());
+  NothingReadOrTouchedInTheInset();
+}
+
+TEST_P(ScreenShape, TheShopKeepsItsButtonsOutOfTheInset) {
+  Run("load MainMenu\nhide DaiyBonusMultiplePanel\ntap ShopPan\nrun 0.5\n");
+  Step(2);
+  NothingReadOrTouchedInTheInset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShape,
+                         ::testing::Values(Shape{"phone20by9", 2400, 1080, 0},
+                                           Shape{"tablet4by3", 1024, 768, 0},
+                                           Shape{"cutOutLeft", 2400, 1080, 100}),
+                         [](const auto& shape) { return std::string(shape.param.name); });
+
+// Body text on a 4:3 window is drawn at least as tall as on a 16:9 one of about its width.
+class TextHeight : public ::testing::Test, protected test::WindowSession {
+ protected:
+  using WindowSession::Run;
+  int AboutHeight(int w, int h) {
+    std::string error;
+    EXPECT_TRUE(OpenSession(w, h, error)) << error;
+    if (!window) return 0;
+    Run("load MainMenu\nhide DaiyBonusMultiplePanel\nrun 0.5\n");
+    Step(2);
+    GameObject* about = engine().Find("iInfoPanOn");
+    EXPECT_TRUE(about);
+    int height = 0;
+    if (about) {
+      int fw = 0, fh = 0;
+      const std::vector<uint8_t> with = window->DrawAndRead(engine(), fw, fh);
+      about->GetComponent<Text>()->SetEnabled(false);
+      const std::vector<uint8_t> without = window->DrawAndRead(engine(), fw, fh);
+      height = Difference(with, without, fw, fh).height();
+    }
+    CloseSession();
+    return height;
+  }
+};
+
+TEST_F(TextHeight, BodyTextOn4By3IsAsTallAsOn16By9) {
+  SCOPELINE_NEED_DISPLAY();
+  const int wide = AboutHeight(1280, 720);
+  const int square = AboutHeight(1024, 768);
+  ASSERT_GT(wide, 0);
+  EXPECT_GE(square, wide);
+}
+
+}  // namespace
+}  // namespace scopeline
