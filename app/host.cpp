@@ -10,6 +10,7 @@
 
 #include "content/content.h"
 #include "platform/store/settings_store.h"
+#include "state/tutorial_offer.h"
 
 namespace scopeline {
 namespace {
@@ -108,6 +109,7 @@ bool Host::Open() {
   for (const std::string& line : storeLines)
     engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
+  engine_->State<TutorialOffer>().offered = options_.tutorial;
 
   auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
   ads_ = ads.get();

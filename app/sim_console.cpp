@@ -14,6 +14,7 @@
 #include "platform/kit/weapons.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
+#include "state/tutorial_offer.h"
 
 namespace scopeline::sim {
 namespace {
@@ -68,7 +69,7 @@ Component* FirstActive(const Engine& engine, const TypeInfo* type) {
 // ---- the table ----
 
 std::span<const Console::Command> Console::Commands() {
-  static constexpr std::array<Command, 29> kCommands = {{
+  static constexpr std::array<Command, 30> kCommands = {{
       {"boot", "boot", 0, 0, &Console::Boot},
       {"load", "load NAME", 1, 1, &Console::Load},
       {"step", "step FRAMES", 1, 1, &Console::Step},
@@ -91,6 +92,7 @@ std::span<const Console::Command> Console::Commands() {
       {"player", "player hp X", 0, kAnyArgs, &Console::SetPlayer},
       {"ad", "ad fill on|off | ad watch full|skip", 2, 2, &Console::Ad},
       {"net", "net on|off", 1, 1, &Console::Net},
+      {"tutorial", "tutorial on|off", 1, 1, &Console::Tutorial},
       {"push", "push SENDER", 1, 1, &Console::Push},
       {"set", "set int|float|string KEY VALUE", 3, 3, &Console::Set},
       {"show", "show NAME", 1, 1, &Console::ShowOrHide},
@@ -443,6 +445,13 @@ Outcome Console::Net(const Invocation& c) {
   if (c.arg(0) != "on" && c.arg(0) != "off") return c.Usage();
   engine_->SetReachability(c.arg(0) == "on" ? NetworkReachability::kViaLocalAreaNetwork
                                             : NetworkReachability::kNotReachable);
+  return std::nullopt;
+}
+
+Outcome Console::Tutorial(const Invocation& c) {
+  if (c.arg(0) != "on" && c.arg(0) != "off") return c.Usage();
+  // From the next mission started on: one already under way keeps what it decided.
+  engine_->State<TutorialOffer>().offered = c.arg(0) == "on";
   return std::nullopt;
 }
 

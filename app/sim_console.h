@@ -111,6 +111,7 @@ class Console {
   // Service stand-ins, the store and the scene's objects
   Outcome Ad(const Invocation& c);
   Outcome Net(const Invocation& c);
+  Outcome Tutorial(const Invocation& c);
   Outcome Push(const Invocation& c);
   Outcome Set(const Invocation& c);
   Outcome ShowOrHide(const Invocation& c);  // show, hide, reveal
