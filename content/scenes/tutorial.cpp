@@ -38,7 +38,7 @@ void AddMissionTutorial(Scene& scene, GameObject* hud, GameObject* minimap, Leve
 
   // The card: the control's picture in a disc at its leading end, the step's name in amber over
   // what to do, and the four steps as dots in its top corner.
-  constexpr Vec2 kCard{760, 184};
+  constexpr Vec2 kCard{760, 200};
   GameObject* card = Card(scene, overlay, "TutorialCard", {.size = kCard});
   quiet(card->GetComponent<Image>());
   lessons->card = card;
@@ -53,16 +53,16 @@ void AddMissionTutorial(Scene& scene, GameObject* hud, GameObject* minimap, Leve
   const float left = discX + kDisc / 2 + 24.0f, right = kCard.x / 2 - 28.0f;
   const float dotsWidth = 4 * 14.0f + 3 * 10.0f;
   lessons->title = Label(scene, card, "TutorialTitle", "",
-                         {.at = {(left + right - dotsWidth - 16.0f) / 2, 44},
+                         {.at = {(left + right - dotsWidth - 16.0f) / 2, 52},
                           .size = {right - left - dotsWidth - 16.0f, 50}},
                          {.size = 34.0f, .color = style::kPrimary, .bold = true,
                           .align = TextAlign::kLeft});
   lessons->body = Label(scene, card, "TutorialBody", "",
-                        {.at = {(left + right) / 2, -26}, .size = {right - left, 92}},
+                        {.at = {(left + right) / 2, -30}, .size = {right - left, 110}},
                         {.size = style::kBody, .color = style::kText, .align = TextAlign::kLeft});
   for (int i = 0; i < 4; ++i) {
     GameObject* dot = Element(scene, card, "TutorialStep" + std::to_string(i + 1),
-                              {.at = {right - dotsWidth + 7.0f + 24.0f * static_cast<float>(i), 44},
+                              {.at = {right - dotsWidth + 7.0f + 24.0f * static_cast<float>(i), 52},
                                .size = {14, 14}});
     Image* fill = Fill(dot, style::kPanelBorder, 7.0f);
     quiet(fill);
@@ -81,7 +81,8 @@ void AddTutorialRow(Scene& scene, GameObject* column, float y) {
   setting->readyTerm = "UI.Tutorial.WillShow";
   setting->againTerm = "UI.Tutorial.ShowAgain";
   setting->again = {.fill = style::kSecondary, .ink = style::kText};
-  setting->ready = {.fill = style::kDisabled, .ink = style::kTextSecondary};
+  // Waiting, it shows the choice made in the green the rows beside it show theirs in.
+  setting->ready = {.fill = Color::Hex(0x2E7D5B), .ink = style::kText};
 }
 
 }  // namespace scopeline::content

@@ -274,6 +274,10 @@ void MissionTutorial::Place(Step step) {
     clear.push_back(Box{centre - Vec2(restRadius + 100.0f, 40.0f),
                         centre + Vec2(restRadius + 100.0f, 40.0f)});
   }
+  // The aim point stays in sight: what the player looks at (or through the scope) is the mission.
+  const Vec2 middle = (screen.low + screen.high) * 0.5f;
+  if (step != Step::kLook) clear.push_back(Box{middle - Vec2(170.0f), middle + Vec2(170.0f)});
+  const size_t ownBoxes = clear.size();  // the ring's and the aim's, which the leader may cross
   auto avoid = [&](const GameObject* o) {
     if (!o || !o->activeInHierarchy() || o == overlay) return;
     const Box b = BoxOf(*o);
@@ -304,26 +308,57 @@ void MissionTutorial::Place(Step step) {
   const float want = restRadius + 110.0f;  // room for the leader between ring and card
   Vec2 best = Vec2(screen.low + screen.high) * 0.5f + Vec2(0.0f, 220.0f);
   float bestScore = std::numeric_limits<float>::max();
+  bool crosses = false;
   constexpr float kStep = 20.0f;
-  for (float y = screen.low.y + margin + half.y; y <= screen.high.y - margin - half.y; y += kStep) {
-    for (float x = screen.low.x + margin + half.x; x <= screen.high.x - margin - half.x;
+  // On the canvas's own grid, so a wider window only adds places, and the card stands where it
+  // would on a narrower one when that is still the best.
+  const auto first = [&](float from) { return std::ceil(from / kStep) * kStep; };
+  for (float y = first(screen.low.y + margin + half.y); y <= screen.high.y - margin - half.y;
+       y += kStep) {
+    for (float x = first(screen.low.x + margin + half.x); x <= screen.high.x - margin - half.x;
          x += kStep) {
       const Box box{Vec2(x, y) - half, Vec2(x, y) + half};
       if (std::any_of(clear.begin(), clear.end(), [&](const Box& b) { return b.Overlaps(box); }))
         continue;
-      const float distance = glm::length(box.Nearest(centre) - centre);
-      // Near the wanted distance, and a little toward the screen's middle, where the eye is.
-      const float score = std::abs(distance - want) +
-                          0.05f * glm::length(Vec2(x, y) - (screen.low + screen.high) * 0.5f);
+      const Vec2 edge = box.Nearest(centre);
+      const float distance = glm::length(edge - centre);
+      // Near the wanted distance, and a little toward the screen's middle, where the eye is; a
+      // leader that would run under a control is a poor last resort.
+      float score = std::abs(distance - want) + 0.05f * glm::length(Vec2(x, y) - middle);
+      if (distance > restRadius) {
+        const Vec2 from = centre + (edge - centre) * (restRadius / distance);
+        for (int k = 1; k < 12; ++k) {
+          const Vec2 p = from + (edge - from) * (static_cast<float>(k) / 12.0f);
+          const bool under = std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(ownBoxes),
+                                         clear.end(), [&](const Box& b) {
+                                           const Box tight = b.Grown(-margin + 8.0f);
+                                           const Vec2 size = tight.high - tight.low;
+                                           // A round control is crossed inside its circle.
+                                           if (std::abs(size.x - size.y) < 1.0f) {
+                                             return glm::length(p - (tight.low + tight.high) * 0.5f) <
+                                                    size.x * 0.5f;
+                                           }
+                                           return p.x > tight.low.x && p.x < tight.high.x &&
+                                                  p.y > tight.low.y && p.y < tight.high.y;
+                                         });
+          if (under) {
+            score += 5000.0f;
+            break;
+          }
+        }
+      }
       if (score < bestScore) {
         bestScore = score;
         best = {x, y};
+        crosses = score >= 5000.0f;
       }
     }
   }
   card->transform.SetPosition(Vec3(best, 0.0f));
   placedFor_ = signature;
   placedAt_ = best;
+  // Where no leader runs clear of the controls, the ring alone points.
+  leaderCrosses_ = crosses;
   Lead(best, half, centre, ringRadius);
 }
 
@@ -334,7 +369,7 @@ void MissionTutorial::Lead(Vec2 best, Vec2 half, Vec2 centre, float ringRadius) 
   const Vec2 line = end - centre;
   const float length = glm::length(line);
   const float from = ringRadius + 22.0f, to = length - 16.0f;
-  const bool room = length > 0.0f && to - from > 30.0f;
+  const bool room = length > 0.0f && to - from > 30.0f && !leaderCrosses_;
   for (size_t i = 0; i < leader.size(); ++i) {
     GameObject* dot = leader[i];
     if (dot->activeSelf() != room) dot->SetActive(room);

@@ -83,6 +83,7 @@ class MissionTutorial : public Component {
   double pulseStart_ = 0.0;
   float placedFor_ = 0.0f;  // what the card's place was found for
   std::optional<Vec2> placedAt_;
+  bool leaderCrosses_ = false;  // the leader to that place would run under a control
 };
 
 }  // namespace scopeline

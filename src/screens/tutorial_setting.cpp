@@ -23,7 +23,6 @@ void TutorialSetting::ShowState() {
   const int seen = keys::TutorialSeen(engine().store()) ? 1 : 0;
   if (seen == shown_ || !button) return;
   shown_ = seen;
-  button->interactable = seen == 1;
   GameObject& o = button->gameObject();
   if (auto* label = o.GetComponent<LocalizedText>()) {
     label->term = seen == 1 ? againTerm : readyTerm;

@@ -1,7 +1,7 @@
 #pragma once
 // The settings' row that brings the first mission's lessons back: its button sets them as not
 // seen (keys::kTutorialSeen to 0), so the next start of mission 1 teaches again. While they are
-// waiting to be shown the button says so and cannot be pressed.
+// waiting to be shown the button says so, in the look of a choice made.
 
 #include <string>
 
@@ -17,7 +17,7 @@ class TutorialSetting : public Component {
   Button* button = nullptr;
   std::string againTerm;  // the button's label while the lessons are seen: show them again
   std::string readyTerm;  // its label while they wait for the next start of mission 1
-  // The button's fill and ink: pressable, and waiting (a state rather than a button).
+  // The button's fill and ink: the lessons seen, and waiting for mission 1.
   struct Look {
     Color fill;
     Color ink;

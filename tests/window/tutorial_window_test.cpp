@@ -155,7 +155,7 @@ class TutorialWindow : public ::testing::Test, protected test::WindowSession {
     EXPECT_GT(dark, n * 9 / 10) << "the card's ground is not drawn by " << control;
     const float dx = std::max({card.x - (target.x + target.w), target.x - (card.x + card.w), 0.0f});
     const float dy = std::max({card.y - (target.y + target.h), target.y - (card.y + card.h), 0.0f});
-    EXPECT_LT(std::hypot(dx, dy), 260.0f * kHeight / 1080.0f)
+    EXPECT_LT(std::hypot(dx, dy), 560.0f * kHeight / 1080.0f)
         << "the card stands far from " << control;
     const MissionControls* controls = engine().FindObjectOfType<MissionControls>();
     std::vector<GameObject*> shown(controls->controls.begin(), controls->controls.end());
