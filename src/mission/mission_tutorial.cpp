@@ -325,6 +325,7 @@ void MissionTutorial::Place(Step step) {
       // Near the wanted distance, and a little toward the screen's middle, where the eye is; a
       // leader that would run under a control is a poor last resort.
       float score = std::abs(distance - want) + 0.05f * glm::length(Vec2(x, y) - middle);
+      bool underControl = false;
       if (distance > restRadius) {
         const Vec2 from = centre + (edge - centre) * (restRadius / distance);
         for (int k = 1; k < 12; ++k) {
@@ -342,6 +343,7 @@ void MissionTutorial::Place(Step step) {
                                                   p.y > tight.low.y && p.y < tight.high.y;
                                          });
           if (under) {
+            underControl = true;
             score += 5000.0f;
             break;
           }
@@ -350,7 +352,7 @@ void MissionTutorial::Place(Step step) {
       if (score < bestScore) {
         bestScore = score;
         best = {x, y};
-        crosses = score >= 5000.0f;
+        crosses = underControl;
       }
     }
   }
