@@ -73,7 +73,7 @@ void AddMissionTutorial(Scene& scene, GameObject* hud, GameObject* minimap, Leve
 void AddTutorialRow(Scene& scene, GameObject* column, float y) {
   GameObject* row = Element(scene, column, "TutorialSetting", {.at = {0, y}, .size = {760, 90}});
   auto* setting = row->AddComponent<TutorialSetting>();
-  TermLabel(scene, row, "TutorialCaption", "UI.Tutorial", {.at = {-245, 0}, .size = {300, 60}},
+  TermLabel(scene, row, "TutorialCaption", "UI.Tutorial", {.at = {-240, 0}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
   setting->button = ActionButton(scene, row, *setting, "ShowTutorialAgain",
                                  {.at = {160, 0}, .size = {420, 86}}, Look::kSecondary,
