@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "mission/mission_tutorial.h"
 #include "platform/engine/ui.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
@@ -35,7 +36,7 @@ struct Answers::Query {
 };
 
 const Answers::Query* Answers::FindQuery(const std::string& kind) {
-  static constexpr std::array<Query, 17> kQueries = {{
+  static constexpr std::array<Query, 18> kQueries = {{
       {"scene", nullptr, &Answers::Scene},
       {"clock", nullptr, &Answers::Clock},
       {"timescale", nullptr, &Answers::TimeScale},
@@ -53,6 +54,7 @@ const Answers::Query* Answers::FindQuery(const std::string& kind) {
       {"weapon", nullptr, &Answers::Weapon},
       {"notifications", nullptr, &Answers::Notifications},
       {"latin", nullptr, &Answers::Latin},
+      {"tutorial", nullptr, &Answers::Tutorial},
   }};
   for (const Query& q : kQueries) {
     if (kind == q.name) return &q;
@@ -108,6 +110,18 @@ Outcome Answers::Active(const Words&, Lines& lines) const {
     if (o.activeInHierarchy()) lines.push_back("active " + PathOf(engine(), o));
     return true;
   });
+  return std::nullopt;
+}
+
+Outcome Answers::Tutorial(const Words&, Lines& lines) const {
+  // The lesson the first mission shows now: "tutorial look|zoom|breath|fire", or "none".
+  MissionTutorial::Step shown = MissionTutorial::Step::kDone;
+  engine().ForEachObject([&](GameObject& o) {
+    const auto* lessons = o.GetComponent<MissionTutorial>();
+    if (lessons && o.activeInHierarchy()) shown = lessons->shown();
+    return shown == MissionTutorial::Step::kDone;
+  });
+  lines.push_back("tutorial " + std::string(MissionTutorial::NameOf(shown)));
   return std::nullopt;
 }
 

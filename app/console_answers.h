@@ -41,6 +41,8 @@ class Answers {
   Outcome Notifications(const Words& what, Lines& lines) const;
   // Every text a player reads now that holds a Latin letter: "latin PATH TEXT", or "latin none".
   Outcome Latin(const Words& what, Lines& lines) const;
+  // The first mission's lesson shown now: "tutorial look|zoom|breath|fire", or "tutorial none".
+  Outcome Tutorial(const Words& what, Lines& lines) const;
 
   Engine& engine() const { return host_.engine(); }
 

@@ -10,6 +10,7 @@
 
 #include "content/content.h"
 #include "platform/store/settings_store.h"
+#include "state/tutorial_offer.h"
 
 namespace scopeline {
 namespace {
@@ -109,6 +110,7 @@ bool Host::Open() {
     engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
   engine_->SetAskedInsets(options_.inset);
+  engine_->State<TutorialOffer>().offered = options_.tutorial;
 
   auto ads = std::make_unique<SandboxAdNetwork>(*engine_);
   ads_ = ads.get();

@@ -46,6 +46,9 @@ struct HostOptions {
   HandOver handOver = HandOver::kAtDueFrame;
   // The developer's keyboard aids (speed keys, advert reload): the console keeps them.
   bool developerAids = false;
+  // Whether the first mission's lessons are offered to a player who has not had them; the
+  // console turns them off, so scripts of mission 1 read as before (`tutorial on` asks).
+  bool tutorial = true;
 };
 
 // Who hears what the run reports; any may be null. They must outlive the host, or be replaced

@@ -228,6 +228,8 @@ HostOptions HostOptionsOf(const Options& options) {
   host.handOver = HandOver::kAtDueFrame;
   // Scripts set the game's speed with the keys a developer uses.
   host.developerAids = true;
+  // Scripts written before the first mission taught keep their lines: `tutorial on` asks.
+  host.tutorial = false;
   return host;
 }
 

@@ -14,6 +14,7 @@
 #include "platform/kit/weapons.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
+#include "state/tutorial_offer.h"
 
 namespace scopeline::sim {
 namespace {
@@ -92,6 +93,7 @@ std::span<const Console::Command> Console::Commands() {
       {"ad", "ad fill on|off | ad watch full|skip", 2, 2, &Console::Ad},
       {"net", "net on|off", 1, 1, &Console::Net},
       {"inset", "inset LEFT,TOP,RIGHT,BOTTOM", 1, 1, &Console::Inset},
+      {"tutorial", "tutorial on|off", 1, 1, &Console::Tutorial},
       {"push", "push SENDER", 1, 1, &Console::Push},
       {"set", "set int|float|string KEY VALUE", 3, 3, &Console::Set},
       {"show", "show NAME", 1, 1, &Console::ShowOrHide},
@@ -453,6 +455,13 @@ Outcome Console::Inset(const Invocation& c) {
   if (!ParseInsets(c.arg(0), insets, error)) return Failure{2, error};
   // Window pixels; without a window, pixels of the reference canvas.
   engine_->SetAskedInsets(insets);
+  return std::nullopt;
+}
+
+Outcome Console::Tutorial(const Invocation& c) {
+  if (c.arg(0) != "on" && c.arg(0) != "off") return c.Usage();
+  // From the next mission started on: one already under way keeps what it decided.
+  engine_->State<TutorialOffer>().offered = c.arg(0) == "on";
   return std::nullopt;
 }
 

@@ -112,6 +112,7 @@ class Console {
   Outcome Ad(const Invocation& c);
   Outcome Net(const Invocation& c);
   Outcome Inset(const Invocation& c);
+  Outcome Tutorial(const Invocation& c);
   Outcome Push(const Invocation& c);
   Outcome Set(const Invocation& c);
   Outcome ShowOrHide(const Invocation& c);  // show, hide, reveal

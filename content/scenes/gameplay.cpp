@@ -5,6 +5,7 @@
 #include "content/scenes/builders.h"
 #include "content/scenes/controls.h"
 #include "content/scenes/mission_layouts.h"
+#include "content/scenes/tutorial.h"
 #include "content/scenes/vibration_row.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
@@ -707,6 +708,8 @@ void BuildGamePlay(Scene& scene) {
   scene.CreateObject("KeyPressPaused")->AddComponent<KeyPressPaused>();
   AddBackKey(scene, nullptr);
   FinalShotCamera& finalShot = AddPlayerView(scene, player, weapons, controlCanvas, hud, won);
+  // The first mission's lessons, last on the HUD: over its counters, hidden with it.
+  AddMissionTutorial(scene, hud, minimap, manager);
   // The final shot's bullet and its target fill the screen; the won panel keeps the HUD hidden.
   finalShot.hiddenDuringShot = {{.object = hud, .back = false},
                                 {.object = controlCanvas},

@@ -8,6 +8,7 @@
 #include "state/keys.h"
 #include "content/scenes/chests.h"
 #include "content/scenes/shop.h"
+#include "content/scenes/tutorial.h"
 #include "content/scenes/vibration_row.h"
 #include "content/scenes/controls.h"
 #include "content/ui_builder.h"
@@ -427,6 +428,7 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
+  AddTutorialRow(scene, lookColumn, -30.0f);
   // In Persian the card reads from the right: the first column on the right, and each row its
   // caption first, then its choices (every element mirrored about the card's middle).
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);

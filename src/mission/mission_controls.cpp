@@ -134,6 +134,7 @@ void MissionControls::DropGun() {
 
 void MissionControls::Look(Vec2 pixels) {
   if (!player) return;
+  lookedPixels_ += glm::length(pixels);
   const LookPreference look = ReadLook(engine().store());
   const float fov = camera ? camera->fieldOfView : baseFieldOfView;
   const float degrees = lookDegreesPerPixel * fov / baseFieldOfView * look.sensitivity;
@@ -270,6 +271,7 @@ void MissionControls::ReadTouches() {
     });
   });
   if (lookAt.size() == 1) {
+    if (lookMoves[0] != Vec2(0.0f)) engine().State<InputInUse>().kind = InputKind::kTouch;
     Look(lookMoves[0]);
     pinchSpread_ = 0.0f;
   } else if (lookAt.size() >= 2) {

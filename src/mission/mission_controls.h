@@ -103,6 +103,9 @@ class MissionControls : public Component, public PlayerActions {
   void Act(PlayerVerb verb) override;
 
   int zoomStep() const { return zoomStep_; }
+  // How far the player has turned the view by a finger, the mouse or a pad's stick in this
+  // mission: the sum of the moves' lengths, in reference-canvas pixels.
+  float lookedPixels() const { return lookedPixels_; }
   bool isRunning() const { return running_; }
   // The rifle lying where the player stands, if any.
   WeaponPickup* PickupInReach() const;
@@ -137,6 +140,7 @@ class MissionControls : public Component, public PlayerActions {
   float pinchSpread_ = 0.0f;
   bool touchBreath_ = false;
   bool keyBreath_ = false;
+  float lookedPixels_ = 0.0f;
   struct Rest {
     const GameObject* model;
     Vec3 at;

@@ -9,6 +9,7 @@
 #include "mission/mission_controls.h"
 #include "mission/mission_hud.h"
 #include "mission/mission_kit_components.h"
+#include "mission/mission_tutorial.h"
 #include "mission/motion.h"
 #include "mission/npc_vision.h"
 #include "mission/score_script.h"
@@ -18,7 +19,7 @@ namespace scopeline {
 void RegisterMissionTypes() {
   RegisterTypes<CameraRotator, WheelMover, Ponit, DetectEnemy, EnemyLeft, FadeAway, FinalShotCamera,
                 GameManager, GrenadeSupply, MissionControls, MissionHud, MissionHitZone, MissionPlayer,
-                MissionRagdoll,
+                MissionRagdoll, MissionTutorial,
                 MissionSoldier, MissionWeapon, NPCVision, ScoreScript, Statistics>();
 }
 

@@ -14,6 +14,7 @@
 #include "screens/splash_scene.h"
 #include "screens/stored_count.h"
 #include "screens/volume_settings.h"
+#include "screens/tutorial_setting.h"
 #include "screens/vibration_setting.h"
 
 namespace scopeline {
@@ -22,7 +23,7 @@ void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
                 MissionReport, LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
-                VolumeSettings, VibrationSetting, BackKey>();
+                VolumeSettings, VibrationSetting, TutorialSetting, BackKey>();
 }
 
 }  // namespace scopeline

@@ -23,6 +23,10 @@ bool VibrationWanted(const SettingsStore& store) {
   return store.GetInt(kVibration, 1) != 0;
 }
 
+bool TutorialSeen(const SettingsStore& store) {
+  return store.GetInt(kTutorialSeen, 0) == 1;
+}
+
 const std::vector<KeyInfo>& AllKeys() {
   static const std::vector<KeyInfo> all = [] {
     std::vector<KeyInfo> k;
@@ -54,7 +58,8 @@ const std::vector<KeyInfo>& AllKeys() {
                    kNumberOfMissionsWon,
                    kAccept,
                    kNewValueDay1,
-                   kVibration}) {
+                   kVibration,
+                   kTutorialSeen}) {
       add(n, KeyType::kInt);
     }
     for (auto n : kChapterFlags)

@@ -81,6 +81,11 @@ inline constexpr std::array<std::string_view, 6> kValueOnceSet = {"ValueOnceSet"
 inline constexpr std::string_view kVibration = "vibration";
 // Whether the player wants the buzz of being hit (on until switched off).
 bool VibrationWanted(const SettingsStore& store);
+// 1 once the player has gone through the first mission's lessons (look, zoom, breath, fire);
+// missing (a save from before the lessons) or any other value: not yet, so they are shown. The
+// settings' "show again" row sets it back to 0.
+inline constexpr std::string_view kTutorialSeen = "TutorialSeen";
+bool TutorialSeen(const SettingsStore& store);
 // ---- how the view turns ----
 // The look's speed as a share of the game's own (1.0; a missing or unusable value reads so),
 // and whether looking up and down is the other way round (int flag).

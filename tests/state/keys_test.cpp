@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+
+#include "support/temp_folder.h"
 
 namespace scopeline::keys {
 namespace {
@@ -32,6 +35,44 @@ TEST(KeysTest, EveryKeyIsNamedOnceWithItsType) {
     EXPECT_TRUE(seen.contains(name)) << name;
   }
   EXPECT_EQ(ControlPositionKey("Movement", 'Y'), "MovementY");
+}
+
+// A save from before the first mission taught has no lessons key: it reads as not seen, so a
+// player who updates meets them once. Only a stored 1 is seen; a value of another type or number
+// (a hand-edited or damaged row) is not, and never stops the store from reading the rest.
+TEST(KeysTest, TheLessonsKeyReadsSafelyFromAnOldSave) {
+  testing::TempFolder folder;
+  {
+    // What the version before wrote: progress and settings, no lessons key.
+    auto old = SettingsStore::Open(folder.path(), [](std::string_view) {});
+    old->SetInt(kLevel, 3);
+    old->SetInt(kScore, 900);
+    old->SetInt(kVibration, 0);
+  }
+  auto store = SettingsStore::Open(folder.path(), [](std::string_view) {});
+  EXPECT_FALSE(store->HasKey(kTutorialSeen));
+  EXPECT_FALSE(TutorialSeen(*store));
+  EXPECT_EQ(store->GetInt(kScore), 900);
+
+  const struct {
+    const char* name;
+    std::function<void(SettingsStore&)> write;
+    bool seen;
+  } cases[] = {
+      {"seen", [](SettingsStore& s) { s.SetInt(kTutorialSeen, 1); }, true},
+      {"shown again from settings", [](SettingsStore& s) { s.SetInt(kTutorialSeen, 0); }, false},
+      {"another number", [](SettingsStore& s) { s.SetInt(kTutorialSeen, 7); }, false},
+      {"a string", [](SettingsStore& s) { s.SetString(kTutorialSeen, "1"); }, false},
+      {"a float", [](SettingsStore& s) { s.SetFloat(kTutorialSeen, 1.0f); }, false},
+  };
+  for (const auto& c : cases) {
+    c.write(*store);
+    EXPECT_EQ(TutorialSeen(*store), c.seen) << c.name;
+  }
+  // What was written last survives the next launch.
+  store->SetInt(kTutorialSeen, 1);
+  store.reset();
+  EXPECT_TRUE(TutorialSeen(*SettingsStore::Open(folder.path(), [](std::string_view) {})));
 }
 
 }  // namespace

@@ -13,6 +13,14 @@ namespace scopeline {
 // from a binding to PlayerActions::Act and knows none of them.
 using PlayerVerb = int;
 
+// What the player turns the view with, as far as the run has seen: a hint can then name the
+// input in the player's hands. Kept by the engine (Engine::State<InputInUse>()): the window's
+// mouse, keyboard and gamepads and the scene's touch look write it as they are used.
+enum class InputKind { kUnknown, kTouch, kMouse, kGamepad };
+struct InputInUse {
+  InputKind kind = InputKind::kUnknown;
+};
+
 class PlayerActions {
  public:
   virtual ~PlayerActions() = default;

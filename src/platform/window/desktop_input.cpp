@@ -188,19 +188,27 @@ bool DesktopInput::Handle(const SDL_Event& e, Engine& engine,
   }
   PlayerActions* to = Receiver(engine);
   if (!to) return HandleWithoutReceiver(e, engine);
+  // What the player acts with, for the hints that name it: the mouse once it acts for the
+  // player (captured, or the click that captures it), a gamepad whenever it is used.
+  InputKind& inUse = engine.State<InputInUse>().kind;
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      return HandleMouse(e, *to, onElement);
+    case SDL_MOUSEWHEEL: {
+      const bool taken = HandleMouse(e, *to, onElement);
+      if (taken) inUse = InputKind::kMouse;
+      return taken;
+    }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       return HandleKey(e, *to);
     case SDL_CONTROLLERAXISMOTION:
+      if (pads_.contains(e.caxis.which)) inUse = InputKind::kGamepad;
       return HandlePadAxis(e, *to);
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
+      if (pads_.contains(e.cbutton.which)) inUse = InputKind::kGamepad;
       return HandlePadButton(e, engine, *to);
     default:
       return false;
@@ -213,6 +221,9 @@ bool DesktopInput::HandleDevice(const SDL_Event& e, Engine& engine) {
     case SDL_CONTROLLERDEVICEADDED:
       if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
         pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        // A pad plugged in is most likely what the player means to play with.
+        InputKind& inUse = engine.State<InputInUse>().kind;
+        if (inUse == InputKind::kUnknown) inUse = InputKind::kGamepad;
       }
       return true;
     case SDL_CONTROLLERDEVICEREMOVED:
@@ -227,6 +238,10 @@ bool DesktopInput::HandleDevice(const SDL_Event& e, Engine& engine) {
         if (PlayerActions* to = Receiver(engine)) {
           to->SetFiring(false);
           UpdateMove(*to);
+        }
+        if (InputKind& inUse = engine.State<InputInUse>().kind;
+            pads_.empty() && inUse == InputKind::kGamepad) {
+          inUse = InputKind::kUnknown;
         }
       }
       return true;
