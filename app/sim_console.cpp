@@ -69,7 +69,7 @@ Component* FirstActive(const Engine& engine, const TypeInfo* type) {
 // ---- the table ----
 
 std::span<const Console::Command> Console::Commands() {
-  static constexpr std::array<Command, 30> kCommands = {{
+  static constexpr std::array<Command, 31> kCommands = {{
       {"boot", "boot", 0, 0, &Console::Boot},
       {"load", "load NAME", 1, 1, &Console::Load},
       {"step", "step FRAMES", 1, 1, &Console::Step},

@@ -574,6 +574,7 @@ void AddBreathControl(Scene& scene, GameObject* hud, MissionControls& controls) 
                             "glyph_breath");
   Fill(&hold->gameObject(), style::kControl, kSide / 2, style::kControlRim, 3.0f)->sprite =
       "glyph_breath";
+  hold->clicks = false;  // a control of play, held like Fire: no menu click
   hold->gameObject().SetActive(false);
   controls.breathButton = &hold->gameObject();
   GameObject* gauge = Element(scene, hud, "breathGauge",
