@@ -312,8 +312,10 @@ void GameWindow::Act(Uint32 type) {
 }
 
 PumpResult GameWindow::Pump(Engine& engine) {
-  ActOnAsked();
+  // Laid out first: what another thread asked is acted on right before the events are taken,
+  // as SDL takes them under the lock that thread's call may be holding.
   Lay(engine);
+  ActOnAsked();
   return input_->Pump(engine);
 }
 

@@ -151,9 +151,9 @@ TEST_F(ChestsTest, DailyChestOpensAtOnceOnAFirstRunPaysAndGoesBackToTheMenu) {
   EXPECT_FALSE(chest->ChestButton->interactable);
   EXPECT_TRUE(menu->MainmenuPanel->activeSelf());
 
-  // Closed, the label counts the day down; a second press does nothing.
+  // Closed, the label counts the day down from the whole of it; a second press does nothing.
   engine.Frame();
-  EXPECT_EQ(chest->ChestTimer->text.rfind("23h 59m ", 0), 0u) << chest->ChestTimer->text;
+  EXPECT_EQ(chest->ChestTimer->text, "24h 00m 00s");
   EXPECT_FALSE(chest->ChestButton->Press());
   EXPECT_EQ(Coins(), before + 2000);
 
@@ -280,7 +280,7 @@ TEST_F(ChestsTest, StampLaterThanTheClockCountsAsAnOpeningNowAtStart) {
             std::to_string(engine.clock().NowTicks()));
   // The whole wait runs from now, and not a moment longer.
   engine.Frame();
-  EXPECT_EQ(Daily()->ChestTimer->text.rfind("23h 59m ", 0), 0u) << Daily()->ChestTimer->text;
+  EXPECT_EQ(Daily()->ChestTimer->text, "24h 00m 00s");
   engine.clock().Advance(86400.0 + 0.01);
   engine.Frame();
   EXPECT_TRUE(Daily()->ChestButton->interactable);
