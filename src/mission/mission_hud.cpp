@@ -11,14 +11,14 @@
 namespace scopeline {
 namespace {
 
-void Show(GameObject* o, bool on) {
+void SetShown(GameObject* o, bool on) {
   if (o && o->activeSelf() != on) o->SetActive(on);
 }
 
 // Shows `o` and plays its animator's `clip` from the start.
 void Replay(GameObject* o, const char* clip) {
   if (!o) return;
-  Show(o, true);
+  SetShown(o, true);
   if (auto* a = o->GetComponent<Animator>()) a->Play(clip);
 }
 
@@ -52,9 +52,9 @@ MissionHud::Side MissionHud::SideOf(const Transform& view, Vec3 shooter) {
 void MissionHud::Start() {
   if (player) shotsSeen_ = player->shotsTaken();
   for (GameObject* flash : edgeFlash)
-    Show(flash, false);
-  Show(lowHealth, false);
-  Show(heartbeat, false);
+    SetShown(flash, false);
+  SetShown(lowHealth, false);
+  SetShown(heartbeat, false);
 }
 
 void MissionHud::Update() {
@@ -62,7 +62,7 @@ void MissionHud::Update() {
   ShowHealth();
   ShowHits();
   ShowLowHealth();
-  Show(crosshair, !player->isZoomed());
+  SetShown(crosshair, !player->isZoomed());
 }
 
 void MissionHud::ShowHealth() {
@@ -76,7 +76,7 @@ void MissionHud::ShowHealth() {
   const float width = fillWidth * healthShown_;
   rect->size.x = width;
   healthFill->transform.localPosition.x = (width - fillWidth) / 2.0f;
-  Show(healthFill, width > 0.5f);
+  SetShown(healthFill, width > 0.5f);
 }
 
 void MissionHud::ShowHits() {
@@ -95,9 +95,9 @@ void MissionHud::ShowHits() {
 
 void MissionHud::ShowLowHealth() {
   const bool low = player->hitPoints >= 1.0f && healthShown_ < lowHealthFraction;
-  Show(lowHealth, low);
+  SetShown(lowHealth, low);
   if (!low) {
-    Show(heartbeat, false);
+    SetShown(heartbeat, false);
     untilBeat_ = 0.0f;
     return;
   }
