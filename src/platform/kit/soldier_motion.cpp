@@ -11,7 +11,7 @@ namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 
-float Smooth(float u) {
+float Eased(float u) {
   u = std::clamp(u, 0.0f, 1.0f);
   return u * u * (3.0f - 2.0f * u);
 }
@@ -19,7 +19,7 @@ float Smooth(float u) {
 // A breath: drawn in over two fifths of it, let out more slowly over the rest.
 float Breath(float phase) {
   phase -= std::floor(phase);
-  return phase < 0.4f ? Smooth(phase / 0.4f) : 1.0f - Smooth((phase - 0.4f) / 0.6f);
+  return phase < 0.4f ? Eased(phase / 0.4f) : 1.0f - Eased((phase - 0.4f) / 0.6f);
 }
 
 Quat About(Vec3 axis, float degrees) {
@@ -102,7 +102,7 @@ void SoldierMotion::Pose(float t) {
     // Toppling from the feet: slow at first, then faster, as a body gives way.
     const float u = std::max(t, 0.0f) / fallSeconds;
     degrees = 90.0f * u * u;
-    spread = Smooth(u);
+    spread = Eased(u);
   } else if (t < fallSeconds + reboundSeconds) {
     degrees = 90.0f - reboundDegrees * std::sin(kPi * (t - fallSeconds) / reboundSeconds);
   } else {

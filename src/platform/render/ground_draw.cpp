@@ -12,7 +12,7 @@
 namespace scopeline::render {
 namespace {
 
-void Set(GLint at, Color c) { glUniform3f(at, c.r, c.g, c.b); }
+void SetColour(GLint at, Color c) { glUniform3f(at, c.r, c.g, c.b); }
 
 constexpr int kNoiseSide = 64;
 constexpr int kProfileSamples = 512;
@@ -170,9 +170,9 @@ void GroundDraw::DrawTerrain(const TerrainDraw& terrain, const WorldView& view, 
   const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? glm::normalize(air.sunDirection)
                                                         : Vec3(0.0f, -1.0f, 0.0f);
   glUniform3f(terrain_.sunDirection, sun.x, sun.y, sun.z);
-  Set(terrain_.sunColor, air.sunColor);
-  Set(terrain_.ambient, air.ambient);
-  Set(terrain_.fogColor, air.fogColor);
+  SetColour(terrain_.sunColor, air.sunColor);
+  SetColour(terrain_.ambient, air.ambient);
+  SetColour(terrain_.fogColor, air.fogColor);
   glUniform2f(terrain_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
@@ -205,18 +205,18 @@ void GroundDraw::DrawSky(const SkyScene& sky, const Atmosphere& air, const World
   glUseProgram(skyProgram_);
   const glm::mat4 inverse = glm::inverse(view.projection * view.view);
   glUniformMatrix4fv(sky_.inverse, 1, GL_FALSE, glm::value_ptr(inverse));
-  Set(sky_.top, air.skyTop);
-  Set(sky_.bottom, air.skyBottom);
-  Set(sky_.fog, air.fogColor);
+  SetColour(sky_.top, air.skyTop);
+  SetColour(sky_.bottom, air.skyBottom);
+  SetColour(sky_.fog, air.fogColor);
   const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? -glm::normalize(air.sunDirection)
                                                         : Vec3(0.0f, 1.0f, 0.0f);
   glUniform3f(sky_.sun, sun.x, sun.y, sun.z);
-  Set(sky_.sunColor, air.sunColor);
+  SetColour(sky_.sunColor, air.sunColor);
   glUniform1f(sky_.sunSize, sky.sunSize);
   glUniform1f(sky_.clouds, sky.clouds);
-  Set(sky_.cloudColor, sky.cloudColor);
-  Set(sky_.farColor, sky.farColor);
-  Set(sky_.nearColor, sky.nearColor);
+  SetColour(sky_.cloudColor, sky.cloudColor);
+  SetColour(sky_.farColor, sky.farColor);
+  SetColour(sky_.nearColor, sky.nearColor);
   glUniform1f(sky_.pixel, view.fieldOfView / static_cast<float>(std::max(height, 1)));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, noise_);
