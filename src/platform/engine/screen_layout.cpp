@@ -1,6 +1,7 @@
 #include "platform/engine/screen_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -236,9 +237,15 @@ struct Pass {
       if (!joins[i]) continue;
       for (size_t j = i + 1; j < n; ++j) {
         if (!joins[j]) continue;
-        const bool near = across[i].lo - kTogether < across[j].hi &&
-                          across[j].lo - kTogether < across[i].hi &&
-                          up[i].lo - kTogether < up[j].hi && up[j].lo - kTogether < up[i].hi;
+        // A row of equal cards goes together too, its gaps narrower than the cards.
+        const float gap = std::min(across[i].length(), across[j].length());
+        const bool row = std::abs(up[i].lo - up[j].lo) <= kOnEdge &&
+                         std::abs(up[i].hi - up[j].hi) <= kOnEdge &&
+                         across[i].lo - gap < across[j].hi && across[j].lo - gap < across[i].hi;
+        const bool near =
+            row ||
+            (across[i].lo - kTogether < across[j].hi && across[j].lo - kTogether < across[i].hi &&
+             up[i].lo - kTogether < up[j].hi && up[j].lo - kTogether < up[i].hi);
         if (near) root[find(i)] = find(j);
       }
     }
