@@ -33,6 +33,11 @@ struct Place {
 inline Vec2 OnScreen(Vec2 point) {
   return point - kCanvasCentre;
 }
+// Whether this run's canvas is narrower than the reference (a 4:3 tablet's): a screen whose rows
+// were made for a wide one takes its narrow arrangement. The reference itself never does.
+inline bool NarrowCanvas(const Scene& scene) {
+  return scene.engine().layout().canvas.x < static_cast<float>(kReferenceWidth) - 0.5f;
+}
 
 // How a text reads.
 struct TextLook {

@@ -103,20 +103,27 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
   }
   // Each card shows its chest's coins, once the designer's values are in.
   std::array<std::pair<Text*, SevenDayChest*>, kSevenDays.size()> shown{};
+  // On a narrow screen the row closes up: narrower cards, closer together, the same texts.
+  const bool narrow = NarrowCanvas(scene);
+  const float pitch = narrow ? 200.0f : 250.0f;
+  const float cardWidth = narrow ? 190.0f : 230.0f;
+  const float chestSide = narrow ? 170.0f : 190.0f;
   for (size_t i = 0; i < kSevenDays.size(); ++i) {
     const std::string name = "DailyRewardPanelsDay" + std::to_string(i + 1);
     // Seven cards in a row across the panel: the day, the chest, its coins, its wait.
     const std::string day = std::to_string(i + 1);
-    const float x = 210.0f + 250.0f * static_cast<float>(i);
+    const float x = 960.0f + pitch * (static_cast<float>(i) - 3.0f);
     // The chain reads from the right in Persian: day 1 at the right end.
     GameObject* card = MirrorInRightToLeft(
-        Card(scene, panel, "DayCard" + day, {.at = OnScreen({x, 480}), .size = {230, 560}}), 960);
-    Text* title = Localise(Label(scene, card, "DayTitle", "", {.at = {0, 230}, .size = {210, 60}},
-                                 {.size = 36.0f, .bold = true}),
-                           "UI.Day", day);
+        Card(scene, panel, "DayCard" + day, {.at = OnScreen({x, 480}), .size = {cardWidth, 560}}),
+        960);
+    Text* title =
+        Localise(Label(scene, card, "DayTitle", "", {.at = {0, 230}, .size = {cardWidth - 20, 60}},
+                       {.size = 36.0f, .bold = true}),
+                 "UI.Day", day);
     // The chest stands on the panel, over its card.
-    Button* button =
-        MakeButton(scene, panel, name, {.at = OnScreen({x, 550}), .size = {190, 190}}, "chest");
+    Button* button = MakeButton(scene, panel, name,
+                                {.at = OnScreen({x, 550}), .size = Vec2(chestSide)}, "chest");
     MirrorInRightToLeft(&button->gameObject(), 960);
     // The claimable card glows; the ones still waiting are dimmed.
     FollowPressable(button, card, title, {.glow = true, .dim = true});
@@ -125,18 +132,20 @@ void AddSevenDayChests(Scene& scene, GameObject* panel) {
     button->gameObject().AddComponent<AudioSource>();
     chest->openSound = {"ChestOpen"};
     Text* coinsLabel =
-        Label(scene, card, "Coins", "", {.at = {30, -70}, .size = {140, 56}},
+        Label(scene, card, "Coins", "", {.at = {narrow ? 36.0f : 30.0f, -70}, .size = {140, 56}},
               {.size = 36.0f, .color = style::kCoins, .bold = true, .align = TextAlign::kLeft});
-    Picture(scene, card, "CoinIcon", "coin", {.at = {-72, -70}, .size = {48, 48}});
-    chest->ChestTimer =
-        Label(scene, &button->gameObject(), "ChestTimer", "", {.at = {0, -260}, .size = {220, 120}},
-              {.size = style::kSmallest, .color = style::kTextSecondary});
+    Picture(scene, card, "CoinIcon", "coin",
+            {.at = {narrow ? -62.0f : -72.0f, -70}, .size = {48, 48}});
+    chest->ChestTimer = Label(scene, &button->gameObject(), "ChestTimer", "",
+                              {.at = {0, -260}, .size = {cardWidth - 10, 120}},
+                              {.size = style::kSmallest, .color = style::kTextSecondary});
     if (i == 0) Localise(chest->ChestTimer, std::string(kChestReadyTerm));
     // A claimed card: its chest open, a tick at the chest's upper right (on the panel, so the
     // closed chest's dimming leaves it bright).
     chest->chestPicture = button->gameObject().GetComponent<Image>();
-    chest->claimedTick = Picture(scene, panel, "ClaimedTick" + day, "tick",
-                                 {.at = OnScreen({x + 70, 620}), .size = {72, 72}});
+    chest->claimedTick =
+        Picture(scene, panel, "ClaimedTick" + day, "tick",
+                {.at = OnScreen({x + (narrow ? 60.0f : 70.0f), 620}), .size = {72, 72}});
     chest->claimedTick->SetActive(false);
 
     shown[i] = {coinsLabel, chest};

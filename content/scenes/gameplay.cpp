@@ -556,12 +556,18 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   gm.settingPanel = settings;
   // Wide, in two columns, as a landscape screen has room: the sound on the left (its switch, the
   // two volumes, vibration), the look and the control layout on the right, Done below both.
-  GameObject* settingsCard = DialogCard(scene, settings, {1720, 660}, "UI.Settings");
+  // A narrow screen has no room for two columns side by side, and more room up: there the look
+  // stands under the sound.
+  const bool narrow = NarrowCanvas(scene);
+  GameObject* settingsCard =
+      DialogCard(scene, settings, narrow ? Vec2(1000, 1000) : Vec2(1720, 660), "UI.Settings");
   Backdrop(settings);
   GameObject* soundColumn =
-      Element(scene, settingsCard, "SoundColumn", {.at = {-420, 0}, .size = {840, 460}});
+      Element(scene, settingsCard, "SoundColumn",
+              {.at = narrow ? Vec2(0, 165) : Vec2(-420, 0), .size = {840, 460}});
   GameObject* lookColumn =
-      Element(scene, settingsCard, "LookColumn", {.at = {420, 0}, .size = {840, 460}});
+      Element(scene, settingsCard, "LookColumn",
+              {.at = narrow ? Vec2(0, -225) : Vec2(420, 0), .size = {840, 460}});
   TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound", {.at = {-245, 170}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
   ActionButton(scene, soundColumn, gm, "SoundOn", {.at = {50, 170}, .size = {200, 80}},
@@ -578,8 +584,8 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
   MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
-                                   {.at = {0, -250}, .size = {360, 86}}, Look::kPrimary,
-                                   "UI.Done"));
+                                   {.at = {0, narrow ? -410.0f : -250.0f}, .size = {360, 86}},
+                                   Look::kPrimary, "UI.Done"));
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm.customizationPanel = customization;

@@ -66,14 +66,15 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
     AddRifleInfo(scene, panel, rifle);
     // The first seven have operations of their own; a rifle added since shows by its name. The
     // picks stand on the page, which covers the screen; ShowroomPick gives them their size.
-    const Place at{.at = OnScreen(ShowroomPickAt(i, showroom.size()))};
+    const Place at{.at = OnScreen(ShowroomPickAt(i, showroom.size(), NarrowCanvas(scene)))};
     Button* pick = named ? OpButton(scene, rifles, menu, std::string(named->infoOp), at)
                          : MakeButton(scene, rifles, rifle.name + "Pick", at);
     if (!named) pick->Bind(menu, "RiflePan", rifle.name);
     ShowroomPick(scene, pick, rifle, showroom.size());
     // The rifle itself turning slowly on its plinth, where its picture is.
-    AddModelView(*panel, "Plinth", rifle.name,
-                 {.at = {0, 90}, .pixelsPerMetre = 500.0f, .turning = true});
+    AddModelView(
+        *panel, "Plinth", rifle.name,
+        {.at = {0, 90}, .pixelsPerMetre = NarrowCanvas(scene) ? 340.0f : 500.0f, .turning = true});
     if (named) menu.*named->infoPanel = panel;
     MainMenuUI::ShowroomRifle entry;
     entry.name = rifle.name;
@@ -94,7 +95,7 @@ void AddShowroom(Scene& scene, MainMenuUI& menu, GameObject* rifles) {
     entry->buyButton = rifles ? rifles->FindChild(name + "Buybt") : nullptr;
     // The buy element is the coin beside the price; the marker takes the buy button's place.
     // Both stand on the page, which covers the screen.
-    const RifleCard card = RifleCardAt(place, forSale.size());
+    const RifleCard card = RifleCardAt(place, forSale.size(), NarrowCanvas(scene));
     entry->buy = MirrorInRightToLeft(Picture(scene, rifles, name + "Buy", "coin",
                                              {.at = OnScreen(card.coinAt), .size = {36, 36}}),
                                      card.buttonAt.x);
@@ -156,7 +157,8 @@ GameObject* AddMainPanel(Scene& scene, GameObject* canvas, MainMenuUI& menu, Gam
   menu.DaiyBonusMultiplePanel = Panel(scene, canvas, "DaiyBonusMultiplePanel", {.hidden = true});
   // The chests and their pop-ups are the panel's own children, drawn over its card.
   GameObject* chain =
-      DialogCard(scene, menu.DaiyBonusMultiplePanel, {1840, 760}, "UI.SevenDay.Title");
+      DialogCard(scene, menu.DaiyBonusMultiplePanel,
+                 NarrowCanvas(scene) ? Vec2(1480, 760) : Vec2(1840, 760), "UI.SevenDay.Title");
   LeadsBack(menu.DaiyBonusMultiplePanel, CloseButton(scene, chain, menu, "BacktoMainMenuPan"));
   AddSevenDayChests(scene, menu.DaiyBonusMultiplePanel);
   AddDailyChest(scene, canvas);
@@ -198,10 +200,14 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
               {"CoinPan", "UI.Shop.Coins", menu.CoinPanel},
               {"HealthPan", "UI.Shop.Health", menu.HealthPanel},
               {"GrenadesPan", "UI.Shop.Grenades", menu.GrenadesPanel}};
+  // A narrow screen's tabs are narrower, clear of the way back.
+  const bool narrow = NarrowCanvas(scene);
+  const float pitch = narrow ? 296.0f : 380.0f;
+  const float tabWidth = narrow ? 276.0f : 356.0f;
   for (size_t i = 0; i < std::size(tabs); ++i) {
-    const float x = -570.0f + 380.0f * static_cast<float>(i);
+    const float x = pitch * (static_cast<float>(i) - 1.5f);
     Button* tab = ActionButton(scene, shopFrame, menu, tabs[i].op,
-                               {.at = {x, 410}, .size = {356, 96}}, Look::kTab, tabs[i].term);
+                               {.at = {x, 410}, .size = {tabWidth, 96}}, Look::kTab, tabs[i].term);
     ShopTabLook(tab, tabs[i].page);
     // In Persian the tabs read from the right, the rifles first.
     MirrorInRightToLeft(&tab->gameObject(), 960);
@@ -227,10 +233,12 @@ void AddCharacters(Scene& scene, MainMenuUI& menu, GameObject* watch, GameObject
     (*characters[i])->SetActive(i == 0);
     (*holes[i])->SetActive(i == 0);
   }
+  // On a narrow screen the arrows hug the character, clear of the rail and the chapters.
+  const float reach = NarrowCanvas(scene) ? 270.0f : 360.0f;
   IconButton(scene, mainPanel, menu, "ForwareCharacterCheck",
-             {.at = OnScreen({1280, 530}), .size = {110, 110}}, "arrow_right", 1);
+             {.at = OnScreen({920 + reach, 530}), .size = {110, 110}}, "arrow_right", 1);
   IconButton(scene, mainPanel, menu, "BackwardCharacterCheck",
-             {.at = OnScreen({560, 530}), .size = {110, 110}}, "arrow_left", 1);
+             {.at = OnScreen({920 - reach, 530}), .size = {110, 110}}, "arrow_left", 1);
 }
 
 // The left rail of pages, the chapters on the right, the small buttons in the top bar.
@@ -273,11 +281,16 @@ void AddMainButtons(Scene& scene, GameObject* mainPanel, MainMenuUI& menu) {
       if (url.empty()) button->gameObject().SetActive(false);
     }
   }
+  // About and the statistics follow them in the bar; a narrow screen's bar holds only the
+  // counters besides the small buttons, so there the two stand under the character instead.
+  const bool narrow = NarrowCanvas(scene);
+  const float infoY = narrow ? 60.0f : kBarY;
   ActionButton(scene, mainPanel, menu, "iInfoPanOn",
-               {.at = OnScreen({700, kBarY}), .size = {230, 92}}, Look::kSecondary, "UI.About");
+               {.at = OnScreen({narrow ? 795.0f : 700.0f, infoY}), .size = {230, 92}},
+               Look::kSecondary, "UI.About");
   ActionButton(scene, mainPanel, menu, "StatisticsPanOn",
-               {.at = OnScreen({945, kBarY}), .size = {230, 92}}, Look::kSecondary,
-               "UI.Statistics");
+               {.at = OnScreen({narrow ? 1045.0f : 945.0f, infoY}), .size = {230, 92}},
+               Look::kSecondary, "UI.Statistics");
   const char* const chapterOps[] = {"EliteMissionPan", "EliteMissionPan1", "EliteMissionPan2",
                                     "RoyaleBattlePan", "CombatFieldPan"};
   for (size_t i = 0; i < 5; ++i)
@@ -415,12 +428,18 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   Fill(settings, style::kGround)->raycastTarget = false;
   menu.Canvas2 = settings;
   // Two columns, as in a mission: the language and the sound on the left, the look on the right.
-  GameObject* settingsCard = Card(scene, settings, "SettingsFrame", {.size = {1720, 760}});
+  // A narrow screen has no room for two side by side, and more room up: there the look stands
+  // under the sound, with a row's room to spare above the hint.
+  const bool narrow = NarrowCanvas(scene);
+  GameObject* settingsCard =
+      Card(scene, settings, "SettingsFrame", {.size = narrow ? Vec2(1000, 1000) : Vec2(1720, 760)});
   TitleBar(scene, settingsCard, "UI.Settings");
   GameObject* soundColumn =
-      Element(scene, settingsCard, "SoundColumn", {.at = {-420, 20}, .size = {840, 460}});
+      Element(scene, settingsCard, "SoundColumn",
+              {.at = narrow ? Vec2(0, 165) : Vec2(-420, 20), .size = {840, 460}});
   GameObject* lookColumn =
-      Element(scene, settingsCard, "LookColumn", {.at = {420, 20}, .size = {840, 460}});
+      Element(scene, settingsCard, "LookColumn",
+              {.at = narrow ? Vec2(0, -235) : Vec2(420, 20), .size = {840, 460}});
   TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
             {.at = {-245, 170}, .size = {300, 60}}, {.bold = true, .align = TextAlign::kLeft});
   ActionButton(scene, soundColumn, menu, "OnLanguageChange",
@@ -434,7 +453,7 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
   MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, -270}, .size = {1500, 110}});
+            {.at = {0, narrow ? -420.0f : -270.0f}, .size = {narrow ? 900.0f : 1500.0f, 110}});
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;

@@ -120,16 +120,22 @@ void AddPacks(Scene& scene, GameObject* panel, const DeductionMoney& shop,
 }
 
 // The rifles for sale, right of the showroom: three columns, two rows for up to six; more take
-// more columns, the cards smaller, within the same place (its top left corner at 840, 800).
+// more columns, the cards smaller, within the same place (its top right corner at 1880, 800). A
+// narrow screen's cards are smaller, beside a narrower showroom.
 constexpr float kCardWidth = 330.0f;
 constexpr float kCardHeight = 350.0f;
+constexpr float kNarrowCards = 0.9f;
 size_t CardColumns(size_t count) { return std::max<size_t>(3, (count + 1) / 2); }
-float CardScale(size_t count) { return 3.0f / static_cast<float>(CardColumns(count)); }
-Vec2 CardCentre(size_t index, size_t count) {
-  const float s = CardScale(count);
+float CardScale(size_t count, bool narrow) {
+  return 3.0f / static_cast<float>(CardColumns(count)) * (narrow ? kNarrowCards : 1.0f);
+}
+Vec2 CardCentre(size_t index, size_t count, bool narrow) {
+  const float s = CardScale(count, narrow);
   const float column = static_cast<float>(index % CardColumns(count));
   const float row = static_cast<float>(index / CardColumns(count));
-  return {840.0f + kCardWidth / 2 * s + 355.0f * s * column,
+  const float width =
+      narrow ? (kCardWidth + 355.0f * static_cast<float>(CardColumns(count) - 1)) * s : 1040.0f;
+  return {1880.0f - width + kCardWidth / 2 * s + 355.0f * s * column,
           800.0f - kCardHeight / 2 * s - 380.0f * s * row};
 }
 
@@ -141,6 +147,7 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
     if (named.price && !table.Find(named.name)) shop.*named.price = std::numeric_limits<int>::max();
   }
   const std::vector<const Rifle*> forSale = table.ForSale();
+  const bool narrow = NarrowCanvas(scene);
   for (size_t i = 0; i < forSale.size(); ++i) {
     const Rifle& rifle = *forSale[i];
     shop.rifles.push_back({rifle.name, rifle.sale->key, rifle.sale->price, rifle.sale->achievement});
@@ -148,8 +155,8 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
       shop.*named->price = rifle.sale->price;
     }
     const std::string& name = rifle.name;
-    const float s = CardScale(forSale.size());
-    const Vec2 c = CardCentre(i, forSale.size());
+    const float s = CardScale(forSale.size(), narrow);
+    const Vec2 c = CardCentre(i, forSale.size(), narrow);
     GameObject* card = Card(scene, gunPanel, name + "Card",
                             {.at = OnScreen(c), .size = Vec2(kCardWidth, kCardHeight) * s});
     Picture(scene, card, "Picture", Sprite(rifle.picture),
@@ -167,7 +174,7 @@ void AddRifleCards(Scene& scene, GameObject* gunPanel, DeductionMoney& shop) {
     auto* label = price->gameObject().AddComponent<WeaponPrice>();
     label->weaponName = static_cast<WeaponName>(i);
     label->txt_WeaponPrice = price;
-    const RifleCard place = RifleCardAt(i, forSale.size());
+    const RifleCard place = RifleCardAt(i, forSale.size(), narrow);
     Button* buy = MakeButton(scene, gunPanel, name + "Buybt",
                              {.at = OnScreen(place.buttonAt), .size = place.buttonSize});
     buy->Bind(shop, "DeductCoin", name);
@@ -230,40 +237,46 @@ void AddShop(Scene& scene, GameObject* canvas) {
                {.at = {0, -195}, .size = {460, 110}}, Look::kPrimary, "UI.WatchVideo");
 }
 
-RifleCard RifleCardAt(size_t place, size_t count) {
-  const Vec2 c = CardCentre(place, count);
-  const float s = CardScale(count);
+RifleCard RifleCardAt(size_t place, size_t count, bool narrow) {
+  const Vec2 c = CardCentre(place, count, narrow);
+  const float s = CardScale(count, narrow);
   return {{c.x - 140 * s, c.y - 48 * s}, {c.x, c.y - 120 * s}, Vec2(280, 84) * s};
 }
 
 // The showroom's card: the chosen rifle large, its name and its damage.
 void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle) {
-  constexpr Vec2 kAt{420, 565};
-  panel->transform.SetPosition(Vec3(kAt, 0.0f));
-  panel->GetComponent<RectTransform>()->size = {760, 530};
+  // A narrow screen's is narrower, its texts as large.
+  const bool narrow = NarrowCanvas(scene);
+  const float width = narrow ? 496.0f : 760.0f;
+  panel->transform.SetPosition(Vec3(40.0f + width / 2, 565.0f, 0.0f));
+  panel->GetComponent<RectTransform>()->size = {width, 530};
   Fill(panel, style::kPanel, style::kRadius, style::kPanelBorder, style::kBorder)->raycastTarget =
       false;
-  Picture(scene, panel, "Picture", Sprite(rifle.picture), {.at = {0, 90}, .size = {660, 270}});
+  Picture(scene, panel, "Picture", Sprite(rifle.picture),
+          {.at = {0, 90}, .size = Vec2(660, 270) * (narrow ? 0.68f : 1.0f)});
   TermLabel(scene, panel, "RifleName", "Rifle." + rifle.name,
-            {.at = {0, -110}, .size = {700, 70}}, {.size = style::kHeading, .bold = true});
-  Localise(Label(scene, panel, "Damage", "", {.at = {0, -185}, .size = {700, 56}},
+            {.at = {0, -110}, .size = {width - 60, 70}}, {.size = style::kHeading, .bold = true});
+  Localise(Label(scene, panel, "Damage", "", {.at = {0, -185}, .size = {width - 60, 56}},
                  {.color = style::kTextSecondary}),
            "UI.Rifle.Damage", std::to_string(static_cast<int>(rifle.damage)));
 }
 
-// Seven fit in a row of 108 apiece under the info panel (46 to 802); more share that row.
-float ShowroomPickPitch(size_t count) {
-  return count <= 7 ? 108.0f : 756.0f / static_cast<float>(count);
+// Seven fit in a row of 108 apiece under the info panel (46 to 802); more share that row. A
+// narrow screen's row is as narrow as its info panel (46 to 530).
+float ShowroomPickPitch(size_t count, bool narrow) {
+  const float row = narrow ? 484.0f : 756.0f;
+  return count <= 7 ? row / 7.0f : row / static_cast<float>(count);
 }
 
-Vec2 ShowroomPickAt(size_t index, size_t count) {
-  const float pitch = ShowroomPickPitch(count);
-  return {46.0f + (pitch - 8.0f) / 2 + pitch * static_cast<float>(index), 190.0f};
+Vec2 ShowroomPickAt(size_t index, size_t count, bool narrow) {
+  const float pitch = ShowroomPickPitch(count, narrow);
+  // A narrow screen's stand a little lower, apart from the smaller cards beside them.
+  return {46.0f + (pitch - 8.0f) / 2 + pitch * static_cast<float>(index), narrow ? 150.0f : 190.0f};
 }
 
 void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count) {
   GameObject& o = pick->gameObject();
-  const float side = ShowroomPickPitch(count) - 8.0f;
+  const float side = ShowroomPickPitch(count, NarrowCanvas(scene)) - 8.0f;
   o.GetComponent<RectTransform>()->size = {side, side};
   Fill(&o, style::kSecondary, style::kRadius, style::kPanelBorder, style::kBorder);
   Picture(scene, &o, "Picture", Sprite(rifle.picture), {.size = Vec2(90, 40) * (side / 100)});

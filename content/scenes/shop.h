@@ -23,12 +23,12 @@ struct RifleCard {
   Vec2 buttonSize;
 };
 // Where the card of the rifle at `place` in the shop's order of `count` rifles puts its price's
-// coin and its buy button.
-RifleCard RifleCardAt(size_t place, size_t count);
+// coin and its buy button (`narrow`: on a narrow screen's page).
+RifleCard RifleCardAt(size_t place, size_t count, bool narrow = false);
 // Lays out an info panel of the showroom for `rifle`.
 void AddRifleInfo(Scene& scene, GameObject* panel, const Rifle& rifle);
 // The place of the showroom's pick button number `index` of `count`, and its look.
-Vec2 ShowroomPickAt(size_t index, size_t count);
+Vec2 ShowroomPickAt(size_t index, size_t count, bool narrow = false);
 void ShowroomPick(Scene& scene, Button* pick, const Rifle& rifle, size_t count);
 
 }  // namespace scopeline::content

@@ -1,5 +1,7 @@
 #include "screens/localized_text.h"
 
+#include "platform/engine/screen_layout.h"
+#include "platform/engine/ui.h"
 #include "platform/i18n/localizer.h"
 
 namespace scopeline {
@@ -40,12 +42,46 @@ const TypeInfo& MirroredInRightToLeft::Type() {
   return type;
 }
 
+namespace {
+
+// Where an element stands across on the reference canvas, whatever the layout pass made of it
+// and its parents since.
+float ReferenceX(const GameObject& object) {
+  float x = 0.0f;
+  for (const GameObject* o = &object; o; o = o->parent()) {
+    const RectTransform* rect = o->GetComponent<RectTransform>();
+    x +=
+        rect && rect->laid.layout != 0 ? rect->laid.referenceLocal.x : o->transform.localPosition.x;
+  }
+  return x;
+}
+
+}  // namespace
+
 void MirroredInRightToLeft::ShowIn(const std::string& language) {
-  Vec3 at = gameObject().transform.position();
-  if (!designedX_) designedX_ = at.x;
   const bool rightToLeft = engine().Service<Localizer>().IsRightToLeft(language);
-  at.x = rightToLeft ? 2.0f * axisX - *designedX_ : *designedX_;
-  gameObject().transform.SetPosition(at);
+  if (engine().layout() == ScreenLayout{}) {
+    Vec3 at = gameObject().transform.position();
+    if (!designedX_) designedX_ = at.x;
+    at.x = rightToLeft ? 2.0f * axisX - *designedX_ : *designedX_;
+    gameObject().transform.SetPosition(at);
+    return;
+  }
+  // On a canvas of another shape the mirror is taken on the reference canvas, where the axis
+  // is, and the layout pass places the mirrored element by the edge it then stands by.
+  RectTransform* rect = gameObject().GetComponent<RectTransform>();
+  const bool laid = rect && rect->laid.layout != 0;
+  if (!designedX_) {
+    designedX_ = ReferenceX(gameObject());
+    designedLocalX_ = laid ? rect->laid.referenceLocal.x : gameObject().transform.localPosition.x;
+  }
+  const float x = rightToLeft ? *designedLocalX_ + 2.0f * (axisX - *designedX_) : *designedLocalX_;
+  if (!laid) {
+    gameObject().transform.localPosition.x = x;
+    return;
+  }
+  rect->laid.referenceLocal.x = x;
+  rect->laid.layout = RectTransform::Laid::kAgain;
 }
 
 }  // namespace scopeline

@@ -61,6 +61,7 @@ class MirroredInRightToLeft : public FollowsLanguage {
  private:
   void ShowIn(const std::string& language) override;
   std::optional<float> designedX_;  // where the layout put it, for a language read from the left
+  std::optional<float> designedLocalX_;  // the same from its parent, on the reference canvas
 };
 
 }  // namespace scopeline

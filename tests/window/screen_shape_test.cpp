@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/overlay.h"
@@ -160,6 +161,104 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenShape,
                                            Shape{"tablet4by3", 1024, 768, 0},
                                            Shape{"cutOutLeft", 2400, 1080, 100}),
                          [](const auto& shape) { return std::string(shape.param.name); });
+
+// The screens whose rows were made for a wide screen, on a 4:3 tablet and a 20:9 phone in both
+// languages: every button and text shown, as the engine places it after the layout pass, lies
+// inside the canvas and clear of every other one (a text on its own button aside), and what an
+// opaque page or card covers is hidden.
+struct Crowded {
+  const char* name;
+  const char* script;
+};
+
+class NothingOverlaps : public ::testing::TestWithParam<std::tuple<Crowded, Shape, const char*>>,
+                        protected test::WindowSession {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    std::string error;
+    const Shape& shape = std::get<1>(GetParam());
+    ASSERT_TRUE(OpenSession(shape.width, shape.height, error)) << error;
+  }
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;
+};
+
+TEST_P(NothingOverlaps, ButtonsAndTextsStandApartInsideTheScreen) {
+  if (std::string(std::get<2>(GetParam())) == "Persian")
+    Run("load MainMenu\ncall MainMenuUI.OnLanguageChange\nstep 1\n");
+  Run(std::get<0>(GetParam()).script);
+  Step(2);
+  struct Shown {
+    GameObject* object;
+    render::Rect rect;
+  };
+  std::vector<Shown> shown;
+  constexpr float kSlack = 1.0f;
+  auto inside = [](const render::Rect& a, const render::Rect& b) {
+    return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.x + a.w <= b.x + b.w + kSlack &&
+           a.y + a.h <= b.y + b.h + kSlack;
+  };
+  // In drawing order; an opaque fill (a page, a card) hides what was drawn under it before.
+  std::function<void(GameObject&)> look = [&](GameObject& o) {
+    if (!o.activeSelf() || o.isDestroyed()) return;
+    const auto rect = render::ElementRect(o);
+    const Image* image = o.GetComponent<Image>();
+    if (rect && image && image->enabled() && image->sprite.empty() && image->color.a >= 0.99f)
+      std::erase_if(shown, [&](const Shown& s) { return inside(s.rect, *rect); });
+    const Text* text = o.GetComponent<Text>();
+    const bool read = text && text->enabled() && !text->text.empty();
+    if (rect && (read || o.GetComponent<Button>())) shown.push_back({&o, *rect});
+    for (const auto& child : o.children())
+      look(*child);
+  };
+  for (Scene* scene : engine().scenesForLayout())
+    for (const auto& root : scene->roots())
+      look(*root);
+  ASSERT_FALSE(shown.empty());
+  const Vec2 canvas = engine().layout().canvas;
+  auto within = [](const GameObject* o, const GameObject* ancestor) {
+    for (; o; o = o->parent())
+      if (o == ancestor) return true;
+    return false;
+  };
+  for (size_t i = 0; i < shown.size(); ++i) {
+    const render::Rect& a = shown[i].rect;
+    EXPECT_TRUE(a.x >= -kSlack && a.y >= -kSlack && a.x + a.w <= canvas.x + kSlack &&
+                a.y + a.h <= canvas.y + kSlack)
+        << shown[i].object->Path() << " reaches out of the screen";
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const render::Rect& b = shown[j].rect;
+      if (within(shown[i].object, shown[j].object) || within(shown[j].object, shown[i].object))
+        continue;
+      // A card's close button stands in its title bar by design.
+      if (shown[i].object->name == "TitleBar" || shown[j].object->name == "TitleBar") continue;
+      const bool overlap = a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w &&
+                           a.y + kSlack < b.y + b.h && b.y + kSlack < a.y + a.h;
+      EXPECT_FALSE(overlap) << shown[i].object->Path() << " overlaps " << shown[j].object->Path();
+    }
+  }
+}
+
+constexpr Crowded kCrowded[] = {
+    {"mainMenu", "load MainMenu\nhide DaiyBonusMultiplePanel\nrun 0.5\n"},
+    {"shopRifles", "load MainMenu\nhide DaiyBonusMultiplePanel\ntap ShopPan\nrun 0.5\n"},
+    {"settings", "load MainMenu\nhide DaiyBonusMultiplePanel\ntap SettingOn\nrun 0.5\n"},
+    {"sevenDays", "set int DailyBonusMultiplePanel 1\nload MainMenu\nrun 0.5\n"},
+    {"missionSettings",
+     "load LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\ntap btn_pause\nrun 3\n"
+     "tap pnPause/Frame/SettingOn\nstep 2\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, NothingOverlaps,
+                         ::testing::Combine(::testing::ValuesIn(kCrowded),
+                                            ::testing::Values(Shape{"tablet4by3", 1024, 768, 0},
+                                                              Shape{"phone20by9", 2400, 1080, 0}),
+                                            ::testing::Values("English", "Persian")),
+                         [](const auto& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::get<1>(p.param).name + "_" + std::get<2>(p.param);
+                         });
 
 // Body text on a 4:3 window is drawn at least as tall as on a 16:9 one of about its width.
 class TextHeight : public ::testing::Test, protected test::WindowSession {

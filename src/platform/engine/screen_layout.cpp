@@ -1,6 +1,7 @@
 #include "platform/engine/screen_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -70,7 +71,14 @@ Anchor AnchorOf(AxisSpan child, AxisSpan parent) {
 AxisSpan AnchorSpan(AxisSpan child, AxisSpan parent, Placed now, bool keepOut, bool evenly) {
   const float length = child.length();
   AxisSpan placed;
-  switch (AnchorOf(child, parent)) {
+  Anchor anchor = AnchorOf(child, parent);
+  if (evenly && anchor != Anchor::kFromCentre && length > parent.length() * 2.0f / 3.0f &&
+      (child.lo <= parent.lo + kOnEdge || child.hi >= parent.hi - kOnEdge)) {
+    // Up a screen, a frame standing on its bottom (or top) over most of it (a shop under the
+    // top bar) grows with it, so that no strip opens between it and the edge it stands on.
+    anchor = Anchor::kStretch;
+  }
+  switch (anchor) {
     case Anchor::kStretch: {
       const AxisSpan to = keepOut ? now.safe : now.drawn;
       return {to.lo + (child.lo - parent.lo), to.hi + (child.hi - parent.hi)};
@@ -175,7 +183,10 @@ struct Pass {
   // a row of buttons, a card and its price keep their places to one another, and the group goes
   // by the edge it stands by as a whole. Each child shown gets its group's span across; a
   // stretched child, one reaching out of its parent or one hidden stands alone.
-  static std::vector<AxisSpan> Groups(const GameObject& object, const ParentPlace& mine) {
+  struct Grouped {
+    std::vector<AxisSpan> across, up;
+  };
+  static Grouped Groups(const GameObject& object, const ParentPlace& mine) {
     constexpr float kTogether = 40.0f;
     const auto& children = object.children();
     const size_t n = children.size();
@@ -194,13 +205,47 @@ struct Pass {
       while (root[i] != i) i = root[i] = root[root[i]];
       return i;
     };
+    // Up the screen only elements that lie over one another go together (a card and its price
+    // and its button), so that a column of buttons still spreads evenly.
+    std::vector<size_t> over(n);
+    for (size_t i = 0; i < n; ++i)
+      over[i] = i;
+    auto findOver = [&](size_t i) {
+      while (over[i] != i)
+        i = over[i] = over[over[i]];
+      return i;
+    };
     for (size_t i = 0; i < n; ++i) {
       if (!joins[i]) continue;
       for (size_t j = i + 1; j < n; ++j) {
         if (!joins[j]) continue;
-        const bool near = across[i].lo - kTogether < across[j].hi &&
-                          across[j].lo - kTogether < across[i].hi &&
-                          up[i].lo - kTogether < up[j].hi && up[j].lo - kTogether < up[i].hi;
+        const bool overlap = across[i].lo < across[j].hi && across[j].lo < across[i].hi &&
+                             up[i].lo < up[j].hi && up[j].lo < up[i].hi;
+        if (overlap) over[findOver(i)] = findOver(j);
+      }
+    }
+    std::vector<AxisSpan> upSpan(up);
+    for (size_t i = 0; i < n; ++i) {
+      if (!joins[i]) continue;
+      AxisSpan& s = upSpan[findOver(i)];
+      s = {std::min(s.lo, up[i].lo), std::max(s.hi, up[i].hi)};
+    }
+    std::vector<AxisSpan> upGroup(n);
+    for (size_t i = 0; i < n; ++i)
+      upGroup[i] = joins[i] ? upSpan[findOver(i)] : up[i];
+    for (size_t i = 0; i < n; ++i) {
+      if (!joins[i]) continue;
+      for (size_t j = i + 1; j < n; ++j) {
+        if (!joins[j]) continue;
+        // A row of equal cards goes together too, its gaps narrower than the cards.
+        const float gap = std::min(across[i].length(), across[j].length());
+        const bool row = std::abs(up[i].lo - up[j].lo) <= kOnEdge &&
+                         std::abs(up[i].hi - up[j].hi) <= kOnEdge &&
+                         across[i].lo - gap < across[j].hi && across[j].lo - gap < across[i].hi;
+        const bool near =
+            row ||
+            (across[i].lo - kTogether < across[j].hi && across[j].lo - kTogether < across[i].hi &&
+             up[i].lo - kTogether < up[j].hi && up[j].lo - kTogether < up[i].hi);
         if (near) root[find(i)] = find(j);
       }
     }
@@ -213,10 +258,11 @@ struct Pass {
     }
     for (size_t i = 0; i < n; ++i)
       group[i] = joins[i] ? span[find(i)] : across[i];
-    return group;
+    return {group, upGroup};
   }
 
-  void Visit(GameObject& object, const ParentPlace& parent, const AxisSpan* group = nullptr) {
+  void Visit(GameObject& object, const ParentPlace& parent, const AxisSpan* group = nullptr,
+             const AxisSpan* upGroup = nullptr) {
     if (object.isDestroyed()) return;
     RectTransform* rect = object.GetComponent<RectTransform>();
     const Vec2 local(object.transform.localPosition);
@@ -266,7 +312,14 @@ struct Pass {
               x = {lo, lo + length};
             }
           }
-          const AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut, true);
+          AxisSpan y = AnchorSpan(up, parent.referenceUp, parent.up, keepOut, true);
+          if (upGroup && !(*upGroup == up) &&
+              AnchorOf(up, parent.referenceUp) != Anchor::kStretch &&
+              AnchorOf(up, parent.referenceUp) != Anchor::kFromCentre) {
+            const AxisSpan shifted =
+                AnchorSpan(*upGroup, parent.referenceUp, parent.up, false, true);
+            y = {up.lo + (shifted.lo - upGroup->lo), up.hi + (shifted.lo - upGroup->lo)};
+          }
           placedSize = {x.length(), y.length()};
           placedLocal = Vec2(x.middle(), y.middle()) - parent.centre;
         }
@@ -293,9 +346,9 @@ struct Pass {
         Visit(*child, mine);
       return;
     }
-    const std::vector<AxisSpan> groups = Groups(object, mine);
+    const Grouped groups = Groups(object, mine);
     for (size_t i = 0; i < object.children().size(); ++i)
-      Visit(*object.children()[i], mine, &groups[i]);
+      Visit(*object.children()[i], mine, &groups.across[i], &groups.up[i]);
   }
 };
 

@@ -37,6 +37,9 @@ class RectTransform : public Component {
   // What the layout pass (screen_layout.h) keeps of the element: where its scene put it on the
   // reference canvas, and what the pass gave it last, for which layout (0: not placed yet).
   struct Laid {
+    // `layout` for an element whose reference place changed (a mirrored row): the next pass
+    // places it again.
+    static constexpr uint64_t kAgain = ~uint64_t{0};
     uint64_t layout = 0;
     Vec2 referenceLocal{0.0f}, referenceSize{0.0f};
     Vec2 local{0.0f}, size{0.0f};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
 
@@ -232,16 +234,17 @@ TEST(ScreenLayout, ElementsThatTouchMoveTogetherAsAGroup) {
     GameObject* page = s.CreateObject("Page");
     page->transform.localPosition = Vec3(960, 540, 0);
     page->AddComponent<RectTransform>()->size = {1920, 1080};
-    auto card = [&](const char* name, float x) {
+    auto card = [&](const char* name, float x, float side = 300) {
       GameObject* o = s.CreateObject(name, page);
       o->transform.localPosition = Vec3(x - 960, 0, 0);
-      o->AddComponent<RectTransform>()->size = {300, 300};
+      o->AddComponent<RectTransform>()->size = {side, side};
       return o;
     };
-    // Two cards 20 pixels apart across the border of the left third, one far off on the left.
+    // Two cards 20 pixels apart across the border of the left third, a smaller one far off on
+    // the left.
     left = card("Left", 500);
     right = card("Right", 820);
-    alone = card("Alone", 160);
+    alone = card("Alone", 160, 100);
   });
   engine.LoadScene("Row");
   engine.ApplyPendingLoad();
@@ -251,6 +254,33 @@ TEST(ScreenLayout, ElementsThatTouchMoveTogetherAsAGroup) {
   EXPECT_EQ(left->transform.position().x, 740.0f);
   EXPECT_EQ(right->transform.position().x, 1060.0f);
   EXPECT_EQ(alone->transform.position().x, 160.0f);
+}
+
+// A row of equal cards whose gaps are wider than the touching distance but narrower than the
+// cards (a shop's packs) goes together too: on a narrow screen none slides over another.
+TEST(ScreenLayout, ARowOfEqualCardsMovesTogether) {
+  Engine engine;
+  std::vector<GameObject*> cards;
+  engine.RegisterScene("Row", [&](Scene& s) {
+    GameObject* page = s.CreateObject("Page");
+    page->transform.localPosition = Vec3(960, 540, 0);
+    page->AddComponent<RectTransform>()->size = {1920, 1080};
+    for (float x : {480.0f, 960.0f, 1440.0f}) {
+      GameObject* o = s.CreateObject("Card", page);
+      o->transform.localPosition = Vec3(x - 960, 0, 0);
+      o->AddComponent<RectTransform>()->size = {420, 600};
+      cards.push_back(o);
+    }
+  });
+  engine.LoadScene("Row");
+  engine.ApplyPendingLoad();
+  engine.SetLayout(LayoutFor(1024, 768, {}));
+  engine.Frame(1.0f / 60.0f);
+  ASSERT_EQ(cards.size(), 3u);
+  // Centred on the 1536-wide canvas, 480 apart as designed.
+  EXPECT_EQ(cards[0]->transform.position().x, 288.0f);
+  EXPECT_EQ(cards[1]->transform.position().x, 768.0f);
+  EXPECT_EQ(cards[2]->transform.position().x, 1248.0f);
 }
 
 }  // namespace
