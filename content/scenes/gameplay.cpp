@@ -442,12 +442,17 @@ GameObject* AddHud(Scene& scene, GameObject* canvas, GameManager& gm, LevelManag
   view->heartbeatSound = {"Heartbeat"};
   AddBodyLooks(scene, bar, *view);
 
+  // A narrow screen (a 4:3 tablet) has no room for them between the health packs and the coins:
+  // there they stand under the coins, clear of the minimap.
+  const bool narrow = NarrowCanvas(scene);
   Text* counter = HudCounter(scene, bar, "EnemiesLeft", "finalEnemyShowText", "hud_enemy",
-                             {960, 1010}, {250, 80}, style::kButtonText, style::kWarning);
+                             narrow ? Vec2(1490, 926) : Vec2(960, 1010), {250, 80},
+                             style::kButtonText, style::kWarning);
   for (GameObject* mission : manager.Levels)
     mission->GetComponent<EnemyLeft>()->finalEnemyShowText = counter;
   manager.MissionNo1 = HudCounter(scene, bar, "MissionPill", "MissionNo1", "hud_mission",
-                                  {960, 930}, {150, 56}, style::kSmallest, style::kText);
+                                  narrow ? Vec2(1490, 852) : Vec2(960, 930), {150, 56},
+                                  style::kSmallest, style::kText);
   // In play the back key pauses.
   LeadsBack(bar, ActionButton(scene, bar, gm, "btn_pause",
                               {.at = OnScreen({100, 1010}), .size = {170, 84}}, Look::kSecondary,

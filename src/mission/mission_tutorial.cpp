@@ -34,15 +34,10 @@ Box BoxOf(const GameObject& o) {
   return {Vec2(at) - half, Vec2(at) + half};
 }
 
-// The part of the reference canvas the window shows: the canvas is scaled to fit the window and
-// centred, so a wider window shows more of it across and a squarer one more of it up and down.
+// The canvas the window shows, in the coordinates its elements stand at once laid out: the
+// window's own shape (the reference canvas itself on a 16:9 screen).
 Box VisibleCanvas(const Engine& engine) {
-  const float w = static_cast<float>(std::max(1, engine.screenWidth()));
-  const float h = static_cast<float>(std::max(1, engine.screenHeight()));
-  const float scale = std::min(w / kReferenceWidth, h / kReferenceHeight);
-  const Vec2 half(w / scale / 2.0f, h / scale / 2.0f);
-  const Vec2 centre(kReferenceWidth / 2.0f, kReferenceHeight / 2.0f);
-  return {centre - half, centre + half};
+  return {Vec2(0.0f), engine.layout().canvas};
 }
 
 const char* InputName(InputKind kind) {
