@@ -103,8 +103,7 @@ void SoundStage::OnSound(std::string_view clip) { Play(clip, 0.0f, 0.0f); }
 
 void SoundStage::OnSoundAt(std::string_view clip, Vec3 from) {
   const Camera* camera = nullptr;
-  engine_.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine_.ForEachActiveObject([&](GameObject& o) {
     camera = o.GetComponent<Camera>();
     return !(camera && camera->enabled());
   });
@@ -123,8 +122,7 @@ void SoundStage::OnSceneLoaded(std::string_view) { requestedMusic_.clear(); }
 
 void SoundStage::Update() {
   std::string wanted;
-  engine_.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine_.ForEachActiveObject([&](GameObject& o) {
     for (const auto& c : o.components()) {
       const auto* source = dynamic_cast<const AudioSource*>(c.get());
       if (source && source->loop && source->clip && source->isActiveAndEnabled()) {

@@ -406,6 +406,23 @@ void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const 
   }
 }
 
+void Engine::ForEachActiveObject(const std::function<bool(GameObject&)>& visit) const {
+  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
+    if (o.destroyed_ || !o.activeSelf()) return true;
+    if (!visit(o)) return false;
+    for (auto& k : o.children_) {
+      if (!walk(*k)) return false;
+    }
+    return true;
+  };
+  for (const Scene* s : {scene_.get(), survivors_.get()}) {
+    if (!s) continue;
+    for (auto& r : s->roots_) {
+      if (!walk(*r)) return;
+    }
+  }
+}
+
 GameObject* Engine::Find(std::string_view name) const {
   GameObject* found = nullptr;
   ForEachObject([&](GameObject& o) {

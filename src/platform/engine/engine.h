@@ -133,6 +133,10 @@ class Engine {
   // ---- finding objects (the active scene first, then the survivors; hierarchy order) ----
   // Calls `visit` for every live object; stop by returning false.
   void ForEachObject(const std::function<bool(GameObject&)>& visit) const;
+  // The same for the objects active in the hierarchy only, in the same order: what a frame
+  // draws, hears and touches. The inactive subtrees (the other missions' worlds and soldiers)
+  // are not walked at all.
+  void ForEachActiveObject(const std::function<bool(GameObject&)>& visit) const;
   GameObject* Find(std::string_view name) const;  // first active object with that name
   GameObject* FindWithTag(std::string_view tag) const;
   template <class T>

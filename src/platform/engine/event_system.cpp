@@ -47,7 +47,7 @@ bool Contains(const GameObject& object, Vec2 at) {
 
 GameObject* EventSystem::ElementAt(Vec2 at) const {
   GameObject* top = nullptr;
-  engine_->ForEachObject([&](GameObject& o) {
+  engine_->ForEachActiveObject([&](GameObject& o) {
     if (o.activeInHierarchy() && TakesFinger(o) && Contains(o, at)) top = &o;
     return true;
   });

@@ -364,8 +364,10 @@ void LayOutElements(Engine& engine) {
   canvas.up = pass.canvasUp;
   canvas.same = IsReference(layout);
   for (Scene* scene : engine.scenesForLayout()) {
+    // Only what stands on a canvas is laid out: the world's objects (soldiers, buildings, the
+    // ground) are many and carry no element, so their trees are not walked.
     for (const auto& root : scene->roots())
-      pass.Visit(*root, canvas);
+      if (root->GetComponent<RectTransform>()) pass.Visit(*root, canvas);
   }
 }
 

@@ -54,8 +54,7 @@ std::string ShownText(const Engine& engine, const Text& text) {
 
 std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
   std::vector<OverlayItem> items;
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine.ForEachActiveObject([&](GameObject& o) {
     const std::optional<Rect> rect = ElementRect(o);
     if (!rect) return true;
     Color tint = ButtonTint(o);
@@ -97,7 +96,7 @@ std::vector<OverlayItem> CollectOverlay(const Engine& engine) {
 
 std::optional<SkyGradient> SkyColors(const Engine& engine) {
   std::optional<SkyGradient> sky;
-  engine.ForEachObject([&](GameObject& o) {
+  engine.ForEachActiveObject([&](GameObject& o) {
     if (const Environment* e = o.GetComponent<Environment>();
         e && e->enabled() && o.activeInHierarchy()) {
       sky = SkyGradient{e->air.skyTop, e->air.skyBottom};

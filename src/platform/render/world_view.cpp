@@ -74,8 +74,7 @@ WorldView ViewThrough(const Camera& camera, float aspect) {
 std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
   const Camera* camera = nullptr;
   const Environment* environment = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine.ForEachActiveObject([&](GameObject& o) {
     if (!camera) {
       if (const auto* c = o.GetComponent<Camera>(); c && c->enabled()) camera = c;
     }
@@ -90,8 +89,7 @@ std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
   if (environment) frame.air = environment->air;
 
   Placements placements;
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine.ForEachActiveObject([&](GameObject& o) {
     for (const auto& c : o.components()) {
       if (const auto* look = dynamic_cast<const MeshRenderer*>(c.get())) {
         if (!look->enabled()) continue;

@@ -93,8 +93,7 @@ std::vector<std::string> DesktopInput::Bind(std::span<const InputBinding> bindin
 
 PlayerActions* DesktopInput::Receiver(const Engine& engine) {
   PlayerActions* found = nullptr;
-  engine.ForEachObject([&](GameObject& o) {
-    if (!o.activeInHierarchy()) return true;
+  engine.ForEachActiveObject([&](GameObject& o) {
     for (const auto& c : o.components()) {
       if (auto* a = dynamic_cast<PlayerActions*>(c.get()); a && a->TakesActions()) {
         found = a;
