@@ -221,6 +221,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowOptions& options, Engin
   g->input_ = std::make_unique<WindowInput>(*g->window_);
   g->engine_ = &engine;
   g->gameThread_ = std::this_thread::get_id();
+  // SDL would otherwise send a marker event through the watch lock at every poll, so the game's
+  // thread would wait on that lock whenever another thread's watch holds it for the game to act.
+  SDL_EventState(SDL_POLLSENTINEL, SDL_IGNORE);
   SDL_AddEventWatch(&GameWindow::Watch, g.get());
   g->watching_ = true;
   for (const std::string& problem : g->input_->desktop().Bind(content::DesktopBindings()))
