@@ -389,38 +389,36 @@ void Engine::ApplicationPaused(bool paused) {
   for (Component* c : hearing) c->OnApplicationPause(paused);
 }
 
-void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
+namespace {
+
+// Visits the live objects of `scenes` in hierarchy order; with `activeOnly`, the inactive
+// subtrees are not walked. Stops when `visit` returns false.
+void Walk(std::initializer_list<const Scene*> scenes, bool activeOnly,
+          const std::function<bool(GameObject&)>& visit) {
   std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (o.destroyed_) return true;
+    if (o.isDestroyed() || (activeOnly && !o.activeSelf())) return true;
     if (!visit(o)) return false;
-    for (auto& k : o.children_) {
+    for (const auto& k : o.children()) {
       if (!walk(*k)) return false;
     }
     return true;
   };
-  for (const Scene* s : {scene_.get(), survivors_.get()}) {
+  for (const Scene* s : scenes) {
     if (!s) continue;
-    for (auto& r : s->roots_) {
+    for (const auto& r : s->roots()) {
       if (!walk(*r)) return;
     }
   }
 }
 
+}  // namespace
+
+void Engine::ForEachObject(const std::function<bool(GameObject&)>& visit) const {
+  Walk({scene_.get(), survivors_.get()}, false, visit);
+}
+
 void Engine::ForEachActiveObject(const std::function<bool(GameObject&)>& visit) const {
-  std::function<bool(GameObject&)> walk = [&](GameObject& o) {
-    if (o.destroyed_ || !o.activeSelf()) return true;
-    if (!visit(o)) return false;
-    for (auto& k : o.children_) {
-      if (!walk(*k)) return false;
-    }
-    return true;
-  };
-  for (const Scene* s : {scene_.get(), survivors_.get()}) {
-    if (!s) continue;
-    for (auto& r : s->roots_) {
-      if (!walk(*r)) return;
-    }
-  }
+  Walk({scene_.get(), survivors_.get()}, true, visit);
 }
 
 GameObject* Engine::Find(std::string_view name) const {
