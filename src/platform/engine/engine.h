@@ -21,6 +21,7 @@
 
 #include "platform/engine/device_clock.h"
 #include "platform/engine/event_system.h"
+#include "platform/engine/graphics_quality.h"
 #include "platform/engine/input.h"
 #include "platform/engine/object.h"
 #include "platform/engine/physics.h"
@@ -196,6 +197,9 @@ class Engine {
   // what a window uses where its platform tells none. Without a window they are applied at once
   // to the reference canvas, whose pixels a window's are then.
   const Insets& askedInsets() const { return askedInsets_; }
+  // The graphics quality the settings hold: what the renderer and the places' props read.
+  GraphicsQuality graphicsQuality() const { return graphicsQuality_; }
+  void SetGraphicsQuality(GraphicsQuality quality) { graphicsQuality_ = quality; }
   void SetAskedInsets(const Insets& insets);
   // Counts the layouts set, from 1: what an element was last placed for.
   uint64_t layoutCount() const { return layoutCount_; }
@@ -362,6 +366,7 @@ class Engine {
   int screenHeight_;
   ScreenLayout layout_;
   Insets askedInsets_;
+  GraphicsQuality graphicsQuality_ = GraphicsQuality::kHigh;
   uint64_t layoutCount_ = 1;
   float dragThreshold_ = EventSystem::kDragThreshold;
   NetworkReachability reachability_ = NetworkReachability::kViaLocalAreaNetwork;

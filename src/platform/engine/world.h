@@ -4,6 +4,7 @@
 // object. Nothing here draws: a renderer reads these after each frame (one light, ambient light
 // and fog, repeated meshes instanced by kind) and never changes them.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -15,8 +16,27 @@ namespace scopeline {
 // The primitive shapes the world is built from; a model is a named set of placed primitives.
 enum class MeshKind { kBox, kPrism, kCapsule, kSphere, kCylinder };
 
+// What a face is made of: the texture laid over its colour. Plain is the colour alone.
+enum class Surface : uint8_t {
+  kPlain,
+  kSand,
+  kRock,
+  kConcrete,
+  kBrick,
+  kMetal,
+  kWood,
+  kSnow,
+  kGrass,
+  kCanvas,
+  kCamouflage,
+  kFoliage,
+  kAsphalt,
+};
+inline constexpr size_t kSurfaceKinds = 13;
+
 struct Material {
   Color color = Color::Hex(0xB0B0B0);
+  Surface surface = Surface::kPlain;
   // Light of its own (a muzzle flash, a lamp): added after lighting and fog; alpha 0 is none.
   Color emissive = Color::Hex(0x000000, 0.0f);
 };
