@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -33,6 +35,11 @@ enum class Surface : uint8_t {
   kAsphalt,
 };
 inline constexpr size_t kSurfaceKinds = 13;
+
+// The name a content file gives a surface ("sand", "brick", ...), and back; nothing for a name
+// that is none.
+std::optional<Surface> SurfaceNamed(std::string_view name);
+std::string_view NameOf(Surface surface);
 
 struct Material {
   Color color = Color::Hex(0xB0B0B0);
