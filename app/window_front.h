@@ -104,9 +104,9 @@ std::unique_ptr<sim::FrameView> MakeConsoleView(const sim::Options& options, Eng
                                                 std::string& error);
 
 // Makes the sound of a run; may give nothing (a silent game). Play's default is the game's own
-// synthesised sound through SDL2_mixer, when the build has it.
+// synthesised sound through SDL's audio device, when the build has a window.
 using AudioFactory = std::function<std::unique_ptr<AudioOutput>(Engine&)>;
-// The game's own synthesised sound through SDL2_mixer; nothing (a silent game, said in the log)
+// The game's own synthesised sound through SDL's audio device; nothing (a silent game, said in the log)
 // when the build has none or its recipes cannot be read.
 std::unique_ptr<AudioOutput> MakeGameAudio(Engine& engine);
 
