@@ -308,49 +308,66 @@ void MissionTutorial::Place(Step step) {
   // On the canvas's own grid, so a wider window only adds places, and the card stands where it
   // would on a narrower one when that is still the best.
   const auto first = [&](float from) { return std::ceil(from / kStep) * kStep; };
-  for (float y = first(screen.low.y + margin + half.y); y <= screen.high.y - margin - half.y;
-       y += kStep) {
-    for (float x = first(screen.low.x + margin + half.x); x <= screen.high.x - margin - half.x;
-         x += kStep) {
-      const Box box{Vec2(x, y) - half, Vec2(x, y) + half};
-      if (std::any_of(clear.begin(), clear.end(), [&](const Box& b) { return b.Overlaps(box); }))
-        continue;
-      const Vec2 edge = box.Nearest(centre);
-      const float distance = glm::length(edge - centre);
-      // Near the wanted distance, and a little toward the screen's middle, where the eye is; a
-      // leader that would run under a control is a poor last resort.
-      float score = std::abs(distance - want) + 0.05f * glm::length(Vec2(x, y) - middle);
-      bool underControl = false;
-      if (distance > restRadius) {
-        const Vec2 from = centre + (edge - centre) * (restRadius / distance);
-        for (int k = 1; k < 12; ++k) {
-          const Vec2 p = from + (edge - from) * (static_cast<float>(k) / 12.0f);
-          const bool under = std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(ownBoxes),
-                                         clear.end(), [&](const Box& b) {
-                                           const Box tight = b.Grown(-margin + 8.0f);
-                                           const Vec2 size = tight.high - tight.low;
-                                           // A round control is crossed inside its circle.
-                                           if (std::abs(size.x - size.y) < 1.0f) {
-                                             return glm::length(p - (tight.low + tight.high) * 0.5f) <
-                                                    size.x * 0.5f;
-                                           }
-                                           return p.x > tight.low.x && p.x < tight.high.x &&
-                                                  p.y > tight.low.y && p.y < tight.high.y;
-                                         });
-          if (under) {
-            underControl = true;
-            score += 5000.0f;
+  // `slack`: how far into the margins round what it keeps clear of the card may reach. A
+  // crowded screen (a 4:3 tablet's) may have no place with the whole margin; then the card goes
+  // as near as it must, and where even that fails, where it covers the least.
+  const auto search = [&](float slack, bool leastCovered) {
+    for (float y = first(screen.low.y + margin + half.y); y <= screen.high.y - margin - half.y;
+         y += kStep) {
+      for (float x = first(screen.low.x + margin + half.x); x <= screen.high.x - margin - half.x;
+           x += kStep) {
+        const Box box{Vec2(x, y) - half, Vec2(x, y) + half};
+        float covered = 0.0f;
+        for (const Box& b : clear) {
+          const Box near = b.Grown(-slack);
+          if (!near.Overlaps(box)) continue;
+          if (!leastCovered) {
+            covered = 1.0f;
             break;
           }
+          const Vec2 low = glm::max(near.low, box.low), high = glm::min(near.high, box.high);
+          covered += (high.x - low.x) * (high.y - low.y);
+        }
+        if (covered > 0.0f && !leastCovered) continue;
+        const Vec2 edge = box.Nearest(centre);
+        const float distance = glm::length(edge - centre);
+        // Near the wanted distance, and a little toward the screen's middle, where the eye is; a
+        // leader that would run under a control is a poor last resort.
+        float score = covered + std::abs(distance - want) + 0.05f * glm::length(Vec2(x, y) - middle);
+        bool underControl = false;
+        if (distance > restRadius) {
+          const Vec2 from = centre + (edge - centre) * (restRadius / distance);
+          for (int k = 1; k < 12; ++k) {
+            const Vec2 p = from + (edge - from) * (static_cast<float>(k) / 12.0f);
+            const bool under = std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(ownBoxes),
+                                           clear.end(), [&](const Box& b) {
+                                             const Box tight = b.Grown(-margin + 8.0f);
+                                             const Vec2 size = tight.high - tight.low;
+                                             // A round control is crossed inside its circle.
+                                             if (std::abs(size.x - size.y) < 1.0f) {
+                                               return glm::length(p - (tight.low + tight.high) * 0.5f) <
+                                                      size.x * 0.5f;
+                                             }
+                                             return p.x > tight.low.x && p.x < tight.high.x &&
+                                                    p.y > tight.low.y && p.y < tight.high.y;
+                                           });
+            if (under) {
+              underControl = true;
+              score += 5000.0f;
+              break;
+            }
+          }
+        }
+        if (score < bestScore) {
+          bestScore = score;
+          best = {x, y};
+          crosses = underControl;
         }
       }
-      if (score < bestScore) {
-        bestScore = score;
-        best = {x, y};
-        crosses = underControl;
-      }
     }
-  }
+    return bestScore < std::numeric_limits<float>::max();
+  };
+  if (!search(0.0f, false) && !search(margin - 6.0f, false)) search(margin, true);
   card->transform.SetPosition(Vec3(best, 0.0f));
   placedFor_ = signature;
   placedAt_ = best;

@@ -233,6 +233,13 @@ TEST_P(NothingOverlaps, ButtonsAndTextsStandApartInsideTheScreen) {
         continue;
       // A card's close button stands in its title bar by design.
       if (shown[i].object->name == "TitleBar" || shown[j].object->name == "TitleBar") continue;
+      // So does a count worn as a badge on its button's corner (the health packs left).
+      auto badgeOn = [](const Shown& badge, const Shown& button) {
+        return badge.object->parent() == button.object->parent() &&
+               !badge.object->GetComponent<Button>() && button.object->GetComponent<Button>() &&
+               badge.rect.w * badge.rect.h * 4.0f < button.rect.w * button.rect.h;
+      };
+      if (badgeOn(shown[i], shown[j]) || badgeOn(shown[j], shown[i])) continue;
       const bool overlap = a.x + kSlack < b.x + b.w && b.x + kSlack < a.x + a.w &&
                            a.y + kSlack < b.y + b.h && b.y + kSlack < a.y + a.h;
       EXPECT_FALSE(overlap) << shown[i].object->Path() << " overlaps " << shown[j].object->Path();
@@ -248,6 +255,11 @@ constexpr Crowded kCrowded[] = {
     {"missionSettings",
      "load LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\ntap btn_pause\nrun 3\n"
      "tap pnPause/Frame/SettingOn\nstep 2\n"},
+    // The first mission's lesson card finds a place among the controls of a crowded screen.
+    {"lessonLook", "tutorial on\nload LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\nrun 1\n"},
+    {"lessonZoom",
+     "tutorial on\nload LevelSelection\ntap Level1\ntap playbutton\nrun 2.1\n"
+     "press 900 640\nmove 960 640\nmove 1040 640\nrelease 1040 640\nrun 1\nprint tutorial\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, NothingOverlaps,
