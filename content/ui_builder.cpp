@@ -178,6 +178,11 @@ Button* IconButton(Scene& scene, GameObject* parent, const Component& target, st
   return b;
 }
 
+Button* InItsCorner(Button* button) {
+  if (auto* rect = button->gameObject().GetComponent<RectTransform>()) rect->alone = true;
+  return button;
+}
+
 Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op) {
   const Vec2 size = card->GetComponent<RectTransform>()->size;
   return IconButton(scene, card, target, std::move(op),

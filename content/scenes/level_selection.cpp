@@ -86,8 +86,8 @@ void BuildLevelSelection(Scene& scene) {
   // In Persian each chapter's row reads from the right: its name, then its missions.
   MirrorRowsInRightToLeft(grid, kCanvasCentre.x);
 
-  LeadsBack(canvas, IconButton(scene, canvas, *selection, "btn_back",
-                               {.at = OnScreen({90, 1020}), .size = {96, 96}}, "back"));
+  LeadsBack(canvas, InItsCorner(IconButton(scene, canvas, *selection, "btn_back",
+                                           {.at = OnScreen({90, 1020}), .size = {96, 96}}, "back")));
 
   // The start dialog, last: over the whole screen, it keeps fingers off the missions and the way
   // back under it.

@@ -212,8 +212,8 @@ void AddShopFrame(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
     // In Persian the tabs read from the right, the rifles first.
     MirrorInRightToLeft(&tab->gameObject(), 960);
   }
-  LeadsBack(shopFrame, IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan",
-                                  {.at = {-870, 410}, .size = {96, 96}}, "back"));
+  LeadsBack(shopFrame, InItsCorner(IconButton(scene, shopFrame, menu, "ShopBacktoMainMenuPan",
+                                              {.at = {-870, 410}, .size = {96, 96}}, "back")));
   GameObject* rifles = shopFrame->FindChild("GunPanel");
   if (rifles) rifles->SetActive(true);  // the shop opens on its rifles
   AddShowroom(scene, menu, rifles);
@@ -457,9 +457,9 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
-  LeadsBack(settings, IconButton(scene, settings, *settings->GetComponent<offcanvas>(),
-                                 "CanvasSettingOff", {.at = OnScreen({90, 990}), .size = {96, 96}},
-                                 "back"));
+  LeadsBack(settings, InItsCorner(IconButton(scene, settings, *settings->GetComponent<offcanvas>(),
+                                             "CanvasSettingOff",
+                                             {.at = OnScreen({90, 990}), .size = {96, 96}}, "back")));
   // The layout editor last, over the whole settings page.
   menu.customizationPanel = AddCustomizationPanel(scene, settings);
   TermLabel(scene, menu.customizationPanel, "CustomizationHint", "UI.Controls.Hint",

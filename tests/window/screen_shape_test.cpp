@@ -150,6 +150,27 @@ TEST_P(ScreenShape, TheMainMenusBarIsAtTheTopAndItsButtonsByTheEdges) {
   NothingReadOrTouchedInTheInset();
 }
 
+// A page's back button stays in its corner, however near a centred card it stands.
+TEST_P(ScreenShape, EveryPagesBackButtonStandsInItsCorner) {
+  const struct {
+    const char* script;
+    const char* back;
+  } pages[] = {
+      {"load MainMenu\nhide DaiyBonusMultiplePanel\ntap SettingOn\nrun 0.5\n", "CanvasSettingOff"},
+      {"load MainMenu\nhide DaiyBonusMultiplePanel\ntap ShopPan\nrun 0.5\n",
+       "ShopBacktoMainMenuPan"},
+      {"load LevelSelection\nrun 0.5\n", "btn_back"},
+  };
+  for (const auto& page : pages) {
+    Run(page.script);
+    Step(2);
+    const Box back = Drawn(Named(page.back));
+    ASSERT_FALSE(back.empty()) << page.back;
+    EXPECT_GE(back.left, GetParam().insetLeft) << page.back;
+    EXPECT_LE(back.left, GetParam().insetLeft + Near()) << page.back << " far from the left";
+  }
+}
+
 TEST_P(ScreenShape, TheShopKeepsItsButtonsOutOfTheInset) {
   Run("load MainMenu\nhide DaiyBonusMultiplePanel\ntap ShopPan\nrun 0.5\n");
   Step(2);

@@ -198,8 +198,9 @@ struct Pass {
       if (!ReferenceRect(*children[i], mine.referenceCentre, across[i], up[i])) continue;
       group[i] = across[i];
       const Anchor a = AnchorOf(across[i], mine.referenceAcross);
-      joins[i] = children[i]->activeSelf() && a != Anchor::kStretch && a != Anchor::kFromCentre &&
-                 AnchorOf(up[i], mine.referenceUp) != Anchor::kStretch;
+      const auto* rect = children[i]->GetComponent<RectTransform>();
+      joins[i] = children[i]->activeSelf() && !(rect && rect->alone) && a != Anchor::kStretch &&
+                 a != Anchor::kFromCentre && AnchorOf(up[i], mine.referenceUp) != Anchor::kStretch;
     }
     auto find = [&](size_t i) {
       while (root[i] != i) i = root[i] = root[root[i]];

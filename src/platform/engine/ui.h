@@ -34,6 +34,9 @@ enum class TextAlign { kLeft, kCenter, kRight };
 class RectTransform : public Component {
  public:
   Vec2 size{100.0f, 100.0f};
+  // Goes by its own edge on a screen of another shape, never moved with the elements beside it:
+  // a back button in its screen's corner, however near a centred card it stands.
+  bool alone = false;
   // What the layout pass (screen_layout.h) keeps of the element: where its scene put it on the
   // reference canvas, and what the pass gave it last, for which layout (0: not placed yet).
   struct Laid {
