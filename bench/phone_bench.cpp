@@ -10,23 +10,29 @@
 //                                it showed its first frame (the swap of the first drawn frame)
 // A memory run prints the GPU texture memory the renderer holds at the end and at its peak (each
 // texture's bytes; none has mip levels), the pictures' bytes it keeps on the CPU, and the
-// process's peak resident memory (VmHWM) and resident memory at the end (VmRSS). The game's
+// process's peak resident memory (VmHWM) and resident memory at the end (VmRSS); then where it
+// went: the resident, peak and malloc'd megabytes after each stage, the text page's size, the
+// frame that last raised the peak, malloc's totals, and the resident memory by mapping (the
+// software GL driver's LLVM is most of what no change of the game's can reach). The game's
 // sound is made as `play` makes it, on SDL's dummy audio driver unless SDL_AUDIODRIVER says
 // otherwise. Uses the display in DISPLAY, or starts its own Xvfb.
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -49,6 +55,55 @@ double StatusMb(const std::string& field) {
     if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
   }
   return -1.0;
+}
+
+// The resident memory by where it is mapped, largest first, from /proc/self/smaps: the heap (and
+// malloc's other arenas, anonymous), each library's pages, shared memory (the X server's image of
+// the window), in megabytes, the `top` largest named.
+std::string ResidentByMapping(size_t top) {
+  std::ifstream smaps("/proc/self/smaps");
+  std::map<std::string, double> kb;
+  std::string line, name;
+  while (std::getline(smaps, line)) {
+    // A mapping's first line: "start-end perms offset dev inode [path]".
+    if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+        line.find('-') < line.find(' ')) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, dev, inode;
+      fields >> range >> perms >> offset >> dev >> inode;
+      name.clear();
+      std::getline(fields >> std::ws, name);
+      if (name.empty()) name = "anonymous";
+      if (const size_t slash = name.rfind('/'); slash != std::string::npos && name[0] == '/')
+        name = name.substr(slash + 1);
+      if (name.rfind("SYSV", 0) == 0) name = "shared memory";
+      continue;
+    }
+    if (line.rfind("Rss:", 0) == 0) kb[name] += std::atof(line.c_str() + 4);
+  }
+  std::vector<std::pair<double, std::string>> sorted;
+  for (const auto& [where, k] : kb) sorted.emplace_back(k, where);
+  std::sort(sorted.rbegin(), sorted.rend());
+  std::ostringstream out;
+  out.precision(1);
+  out << std::fixed;
+  double rest = 0.0;
+  for (size_t i = 0; i < sorted.size(); ++i) {
+    if (i < top) {
+      out << (i ? ", " : "") << sorted[i].second << " " << sorted[i].first / 1024.0;
+    } else {
+      rest += sorted[i].first;
+    }
+  }
+  out << ", the rest " << rest / 1024.0;
+  return out.str();
+}
+
+// The resident memory now, the peak so far and what malloc hands out, in whole megabytes.
+std::string Held() {
+  const double inUse = static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0);
+  return std::to_string(std::lround(StatusMb("VmRSS"))) + "/" +
+         std::to_string(std::lround(StatusMb("VmHWM"))) + "/" + std::to_string(std::lround(inUse));
 }
 
 bool NeedDisplay() {
@@ -78,24 +133,37 @@ int Memory(const std::string& what) {
   }
   Engine& engine = host.engine();
   // Where the resident memory comes from, in the order the game makes it.
-  std::string stages = "host " + std::to_string(std::lround(StatusMb("VmRSS")));
+  std::string stages = "host " + Held();
   std::string error;
   auto window = GameWindow::Open(WindowOptions::Scripted(1280, 720), engine, error);
   if (!window) {
     std::cerr << "phone_bench: " << error << "\n";
     return 1;
   }
-  stages += ", window " + std::to_string(std::lround(StatusMb("VmRSS")));
+  stages += ", window " + Held();
   std::unique_ptr<AudioOutput> audio = MakeGameAudio(engine);
   window->SetAudio(audio.get());
-  stages += ", sound " + std::to_string(std::lround(StatusMb("VmRSS")));
+  stages += ", sound " + Held();
   size_t texturePeak = 0;
+  // Where the peak was last raised (by half a megabyte or more): the step or the draw of which
+  // frame of which scene.
+  std::string peakAt;
   auto frames = [&](int n) {
     for (int i = 0; i < n; ++i) {
+      const double before = StatusMb("VmHWM");
       window->Apply(window->Pump(engine), engine, audio.get());
       engine.Frame();
+      const double stepped = StatusMb("VmHWM");
       if (audio) audio->Update();
       window->Draw(engine);
+      const double drawn = StatusMb("VmHWM");
+      for (const auto& [rise, part] : {std::pair{stepped - before, "step"},
+                                       std::pair{drawn - stepped, "draw"}}) {
+        if (rise < 0.5) continue;
+        peakAt = std::string(part) + " of frame " + std::to_string(i) + " in " +
+                 engine.activeScene()->name() + " (+" + std::to_string(std::lround(rise)) +
+                 " MB)";
+      }
       texturePeak = std::max(texturePeak, window->renderer().textureBytes());
     }
   };
@@ -115,16 +183,16 @@ int Memory(const std::string& what) {
     for (const auto& [name, script] : menus) {
       if (!run(script)) return 1;
       frames(60);
-      stages += ", " + name + " " + std::to_string(std::lround(StatusMb("VmRSS")));
+      stages += ", " + name + " " + Held();
     }
   } else {
     if (!run("load LevelSelection\n")) return 1;
     frames(10);
-    stages += ", LevelSelection " + std::to_string(std::lround(StatusMb("VmRSS")));
+    stages += ", LevelSelection " + Held();
     if (!run("call LevelSelection.btnSelectLevel 40\ntap playbutton\n")) return 1;
     // The loading screen and the mission, drawn as `play` draws them.
     frames(300);
-    stages += ", mission 40 " + std::to_string(std::lround(StatusMb("VmRSS")));
+    stages += ", mission 40 " + Held();
     if (engine.activeScene()->name() != "GamePlay") {
       std::cerr << "phone_bench: mission 40 did not start\n";
       return 1;
@@ -137,7 +205,15 @@ int Memory(const std::string& what) {
               static_cast<double>(texturePeak) / (1024.0 * 1024.0),
               static_cast<double>(r.pictureBytesKept()) / (1024.0 * 1024.0), StatusMb("VmHWM"),
               StatusMb("VmRSS"));
-  std::printf("  resident MB after: %s\n", stages.c_str());
+  std::printf("  resident/peak/malloc MB after: %s\n", stages.c_str());
+  std::printf("  text page %d px a side; the peak was last raised at the %s\n", r.texts().pageSide(),
+              peakAt.c_str());
+  const struct mallinfo2 heap = mallinfo2();
+  std::printf("  malloc MB: in use %.1f, held free %.1f, mapped alone %.1f\n",
+              static_cast<double>(heap.uordblks) / (1024.0 * 1024.0),
+              static_cast<double>(heap.fordblks) / (1024.0 * 1024.0),
+              static_cast<double>(heap.hblkhd) / (1024.0 * 1024.0));
+  std::printf("  resident MB by mapping: %s\n", ResidentByMapping(10).c_str());
   return 0;
 }
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/render/fonts.h"
+#include "platform/render/page_bands.h"
+#include "platform/render/quad_plan.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shipped_files.h"
 #include "support/temp_folder.h"
@@ -152,6 +154,87 @@ TEST_F(AtlasFiles, AnOversizedPageIsRefusedBeforeItIsDecoded) {
   }
   WriteFile(page, claims);
   EXPECT_NE(Refused().find("ui.png is not the size its index gives"), std::string::npos);
+}
+
+// A page decoded a band at a time gives the texels the whole decoding gives, row for row, in
+// bands of any height (the last one short), and the large pictures' summaries made from the
+// bands are those made from the whole page.
+TEST_F(AtlasFiles, APageDecodedInBandsIsThePageDecodedWhole) {
+  std::string error;
+  const auto atlas = PictureAtlas::Load(folder.path(), error);
+  ASSERT_TRUE(atlas) << error;
+  for (size_t page = 0; page < atlas->index.pages.size(); ++page) {
+    const AtlasPage& size = atlas->index.pages[page];
+    const auto whole = atlas->Decode(page, error);
+    ASSERT_TRUE(whole) << error;
+    std::vector<std::pair<AtlasRect, PictureSummary>> summaries;
+    for (const auto& [name, r] : atlas->index.pictures) {
+      if (static_cast<size_t>(r.page) == page) summaries.emplace_back(r, PictureSummary(r));
+    }
+    for (const int bandRows : {64, 7, size.height + 5}) {
+      SCOPED_TRACE(atlas->files[page] + " in bands of " + std::to_string(bandRows));
+      std::vector<uint8_t> joined;
+      int next = 0;
+      const bool decoded = DecodeRgbaInBands(
+          atlas->pngs[page], size.width, size.height, bandRows,
+          [&](int y, int rows, const uint8_t* rgba) {
+            EXPECT_EQ(y, next);
+            EXPECT_EQ(rows, std::min(bandRows, size.height - y));
+            next = y + rows;
+            joined.insert(joined.end(), rgba, rgba + static_cast<size_t>(rows) * size.width * 4);
+            if (bandRows != 7) return;
+            for (auto& [r, summary] : summaries) {
+              for (int k = 0; k < rows; ++k)
+                summary.AddRow(rgba + static_cast<size_t>(k) * size.width * 4, y + k);
+            }
+          });
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(next, size.height);
+      EXPECT_TRUE(joined == *whole) << "the bands' texels differ from the whole page's";
+    }
+    for (auto& [r, summary] : summaries) {
+      const PictureCells fromBands = summary.Done();
+      const PictureCells fromWhole = SummarisePicture(whole->data(), size.width, r);
+      EXPECT_EQ(fromBands.kinds, fromWhole.kinds);
+      EXPECT_EQ(fromBands.colours, fromWhole.colours);
+      EXPECT_EQ(fromBands.columns, fromWhole.columns);
+    }
+  }
+}
+
+// Bytes the bands do not take give false, whatever was already handed over: the caller then
+// decodes the page whole, which says what is wrong.
+TEST_F(AtlasFiles, APageTheBandsDoNotTakeIsRefused) {
+  std::string error;
+  const auto atlas = PictureAtlas::Load(folder.path(), error);
+  ASSERT_TRUE(atlas) << error;
+  const std::string& good = atlas->pngs[0];
+  const AtlasPage& size = atlas->index.pages[0];
+  std::string truncated = good.substr(0, good.size() / 2);
+  std::string damaged = good;
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x5a);
+  std::string rgb = good;  // the header says RGB (its checksum no longer matches)
+  rgb[25] = 2;
+  std::string noEnd = good.substr(0, good.size() - 12);  // IEND cut off
+  const struct {
+    const char* what;
+    std::string bytes;
+    int width, height;
+  } cases[] = {
+      {"half the bytes", truncated, size.width, size.height},
+      {"a damaged byte", damaged, size.width, size.height},
+      {"another colour type", rgb, size.width, size.height},
+      {"no end", noEnd, size.width, size.height},
+      {"another width", good, size.width - 1, size.height},
+      {"another height", good, size.width, size.height + 1},
+      {"no PNG", std::string("not a picture"), size.width, size.height},
+      {"nothing", std::string(), size.width, size.height},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(DecodeRgbaInBands(c.bytes, c.width, c.height, 64,
+                                   [](int, int, const uint8_t*) {}));
+  }
 }
 
 }  // namespace

@@ -141,6 +141,8 @@ TEST_F(WindowPieces, AScreenIsAFewDrawsAndAFullTextPageRefillsWithTheSamePicture
   // The menu's frames, icons and labels each go in a draw of their own kind, not one per
   // element (it has well over fifty).
   EXPECT_LE(window->renderer().drawCalls(), 12);
+  // The menu's texts fit on the page as it starts, a quarter of its largest.
+  EXPECT_EQ(window->renderer().texts().pageSide(), render::TextCache::kFirstPageSize);
 
   // Large texts that each take a good part of the page: it runs out of room and is emptied
   // between frames, more than once.
@@ -156,6 +158,8 @@ TEST_F(WindowPieces, AScreenIsAFewDrawsAndAFullTextPageRefillsWithTheSamePicture
     window->Draw(engine);
   }
   EXPECT_LT(window->renderer().texts().size(), 30u) << "the page was never emptied";
+  EXPECT_EQ(window->renderer().texts().pageSide(), render::TextCache::kPageSize)
+      << "the page did not grow when it ran out of room";
   // Back as it was: every label laid out again on the emptied page draws exactly as before.
   coins->text = text;
   coins->fontSize = size;

@@ -233,44 +233,54 @@ std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector
   return order;
 }
 
-PictureCells SummarisePicture(const uint8_t* page, int pageWidth, const AtlasRect& r) {
-  PictureCells cells;
+PictureSummary::PictureSummary(const AtlasRect& r) : rect_(r) {
   constexpr int c = PictureCells::kCell;
-  cells.width = r.w;
-  cells.height = r.h;
-  cells.columns = (r.w + c - 1) / c;
-  cells.rows = (r.h + c - 1) / c;
-  cells.kinds.assign(static_cast<size_t>(cells.columns) * cells.rows, TexelKind::kMixed);
-  cells.colours.assign(cells.kinds.size(), 0);
-  for (int row = 0; row < cells.rows; ++row) {
-    for (int column = 0; column < cells.columns; ++column) {
-      bool clear = true, opaque = true, same = true;
-      uint32_t first = 0;
-      bool any = false;
-      for (int y = row * c; y < std::min(r.h, (row + 1) * c); ++y) {
-        const uint8_t* texel =
-            page + (static_cast<size_t>(r.y + y) * pageWidth + r.x + column * c) * 4;
-        for (int x = column * c; x < std::min(r.w, (column + 1) * c); ++x, texel += 4) {
-          uint32_t rgba = 0;
-          std::memcpy(&rgba, texel, 4);
-          if (!any) first = rgba, any = true;
-          same = same && rgba == first;
-          clear = clear && texel[3] == 0;
-          opaque = opaque && texel[3] == 255;
-        }
-      }
-      const size_t at = static_cast<size_t>(row) * cells.columns + column;
-      if (clear) {
-        cells.kinds[at] = TexelKind::kClear;
-      } else if (same) {
-        cells.kinds[at] = TexelKind::kSolid;
-        cells.colours[at] = first;
-      } else if (opaque) {
-        cells.kinds[at] = TexelKind::kOpaque;
-      }
+  cells_.width = r.w;
+  cells_.height = r.h;
+  cells_.columns = (r.w + c - 1) / c;
+  cells_.rows = (r.h + c - 1) / c;
+  state_.assign(static_cast<size_t>(cells_.columns) * cells_.rows, Cell{});
+}
+
+void PictureSummary::AddRow(const uint8_t* row, int y) {
+  if (y < rect_.y || y >= rect_.y + rect_.h) return;
+  constexpr int c = PictureCells::kCell;
+  Cell* cells = state_.data() + static_cast<size_t>((y - rect_.y) / c) * cells_.columns;
+  const uint8_t* texel = row + static_cast<size_t>(rect_.x) * 4;
+  for (int x = 0; x < rect_.w; ++x, texel += 4) {
+    Cell& cell = cells[x / c];
+    uint32_t rgba = 0;
+    std::memcpy(&rgba, texel, 4);
+    // A cell's rows come in order, each left to right: its first texel is its top-left one.
+    if (!cell.any) cell.first = rgba, cell.any = true;
+    cell.same = cell.same && rgba == cell.first;
+    cell.clear = cell.clear && texel[3] == 0;
+    cell.opaque = cell.opaque && texel[3] == 255;
+  }
+}
+
+PictureCells PictureSummary::Done() {
+  cells_.kinds.assign(state_.size(), TexelKind::kMixed);
+  cells_.colours.assign(state_.size(), 0);
+  for (size_t at = 0; at < state_.size(); ++at) {
+    const Cell& cell = state_[at];
+    if (cell.clear) {
+      cells_.kinds[at] = TexelKind::kClear;
+    } else if (cell.same) {
+      cells_.kinds[at] = TexelKind::kSolid;
+      cells_.colours[at] = cell.first;
+    } else if (cell.opaque) {
+      cells_.kinds[at] = TexelKind::kOpaque;
     }
   }
-  return cells;
+  return std::move(cells_);
+}
+
+PictureCells SummarisePicture(const uint8_t* page, int pageWidth, const AtlasRect& r) {
+  PictureSummary summary(r);
+  for (int y = r.y; y < r.y + r.h; ++y)
+    summary.AddRow(page + static_cast<size_t>(y) * pageWidth * 4, y);
+  return summary.Done();
 }
 
 namespace {

@@ -96,6 +96,24 @@ struct PictureCells {
 };
 // `page` is RGBA rows from the top, `pageWidth` texels wide; `r` the picture on it.
 PictureCells SummarisePicture(const uint8_t* page, int pageWidth, const AtlasRect& r);
+// The same summary made a row of the page at a time, top to bottom, so that a page decoded in
+// bands is summarised without ever being whole in memory: give it every row, then take Done().
+class PictureSummary {
+ public:
+  explicit PictureSummary(const AtlasRect& r);
+  // Row `y` of the page (RGBA texels from its left edge); rows outside the picture are passed by.
+  void AddRow(const uint8_t* row, int y);
+  PictureCells Done();
+
+ private:
+  struct Cell {
+    bool any = false, same = true, clear = true, opaque = true;
+    uint32_t first = 0;
+  };
+  AtlasRect rect_;
+  PictureCells cells_;
+  std::vector<Cell> state_;
+};
 
 // A piece of a picture drawn at a window rectangle: whole pixels, and what every texel its
 // pixels sample is like (sampled bilinearly, so a texel beyond its edge counts).

@@ -11,6 +11,7 @@
 
 #include "platform/files/kept_files.h"
 #include "platform/render/gl_program.h"
+#include "platform/render/page_bands.h"
 #include "platform/render/shaders.h"
 #include "platform/render/shipped_files.h"
 
@@ -261,9 +262,56 @@ int Renderer::pagesUploaded() const {
   return static_cast<int>(std::count_if(atlas_.begin(), atlas_.end(), [](GLuint t) { return t != 0; }));
 }
 
+GLuint Renderer::UploadInBands(size_t page) {
+  if (page >= source_.pngs.size()) return 0;
+  const AtlasPage& size = pictures_.pages[page];
+  // The large pictures' summaries are made from the same bands, when they are not known yet.
+  std::vector<std::pair<std::string, PictureSummary>> summaries;
+  if (!pageSummarised_[page]) {
+    for (const auto& [name, r] : pictures_.pictures) {
+      if (static_cast<size_t>(r.page) != page || r.w < kSplitPictureFrom ||
+          r.h < kSplitPictureFrom)
+        continue;
+      if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
+      summaries.emplace_back(name, PictureSummary(r));
+    }
+  }
+  const GLuint texture =
+      MakeTexture(size.width, size.height, nullptr, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const bool done = DecodeRgbaInBands(
+      source_.pngs[page], size.width, size.height, kBandRows,
+      [&](int y, int rows, const uint8_t* rgba) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width, rows, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rgba);
+        for (auto& [name, summary] : summaries) {
+          for (int r = 0; r < rows; ++r)
+            summary.AddRow(rgba + static_cast<size_t>(r) * size.width * 4, y + r);
+        }
+      });
+  if (!done) {
+    glDeleteTextures(1, &texture);
+    return 0;
+  }
+  if (!pageSummarised_[page]) {
+    for (auto& [name, summary] : summaries)
+      cells_.emplace(name, summary.Done());
+    pageSummarised_[page] = true;
+  }
+  return texture;
+}
+
 GLuint Renderer::PageTexture(size_t page) {
   pageDrawn_[page] = frame_;
   if (!atlas_[page] && !pageBroken_[page]) {
+    // A landscape this frame has not drawn from goes before another page comes: the screen that
+    // showed it has gone (a screen's landscape is the first picture it draws), and the two
+    // together would make the game's peak.
+    ReleaseLandscapes();
+    atlas_[page] = UploadInBands(page);
+  }
+  if (!atlas_[page] && !pageBroken_[page]) {
+    // Not a page the bands take (or damaged): decoded whole, which says what is wrong.
     std::string error;
     const Surface image = DecodePage(source_, page, error);
     if (!image) {

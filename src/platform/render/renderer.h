@@ -122,7 +122,12 @@ class Renderer {
   // The texture of atlas page `page`, decoded from its kept PNG and uploaded when it is not on
   // the GPU; 0 when its PNG cannot be decoded (said once).
   GLuint PageTexture(size_t page);
-  // Gives back the pages of one picture the frame did not draw from.
+  // The texture of page `page` decoded and uploaded a band of rows at a time, summarising its
+  // large pictures on the way when they are not yet; 0 when its PNG is not one the bands take.
+  GLuint UploadInBands(size_t page);
+  static constexpr int kBandRows = 64;
+  // Gives back the pages of one picture the frame did not draw from (so far, when called while
+  // it is being drawn).
   void ReleaseLandscapes();
   // Reads GL's error flags after `what` when checking, and reports what was set.
   void CheckErrors(std::string_view what);

@@ -153,7 +153,7 @@ GLuint MakeClearPage(int side) {
 }  // namespace
 
 TextCache::TextCache(FontSet& fonts) : fonts_(fonts) {
-  page_ = MakeClearPage(kPageSize);
+  page_ = MakeClearPage(side_);
 }
 
 void TextCache::Clear() {
@@ -173,7 +173,7 @@ void TextCache::LoseContext() {
 
 void TextCache::Restore() {
   if (page_) return;
-  page_ = MakeClearPage(kPageSize);
+  page_ = MakeClearPage(side_);
 }
 
 TextCache::~TextCache() {
@@ -183,7 +183,7 @@ TextCache::~TextCache() {
 }
 
 size_t TextCache::textureBytes() const {
-  size_t bytes = page_ ? static_cast<size_t>(kPageSize) * kPageSize * 4 : 0;
+  size_t bytes = page_ ? static_cast<size_t>(side_) * side_ * 4 : 0;
   for (const auto& [key, entry] : entries_) {
     if (!entry.onPage && entry.texture.texture)
       bytes += static_cast<size_t>(entry.texture.width) * entry.texture.height * 4;
@@ -229,12 +229,12 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
     glBindTexture(GL_TEXTURE_2D, page_);
     glTexSubImage2D(GL_TEXTURE_2D, 0, place->x - pad, place->y - pad, pw, ph, GL_RGBA,
                     GL_UNSIGNED_BYTE, padded.data());
-    constexpr float kSide = static_cast<float>(kPageSize);
+    const float side = static_cast<float>(side_);
     t.texture = page_;
-    t.u0 = static_cast<float>(place->x) / kSide;
-    t.v0 = static_cast<float>(place->y) / kSide;
-    t.u1 = static_cast<float>(place->x + t.width) / kSide;
-    t.v1 = static_cast<float>(place->y + t.height) / kSide;
+    t.u0 = static_cast<float>(place->x) / side;
+    t.v0 = static_cast<float>(place->y) / side;
+    t.u1 = static_cast<float>(place->x + t.width) / side;
+    t.v1 = static_cast<float>(place->y + t.height) / side;
     entry.onPage = true;
   } else {
     // No room left this frame: drawn from its own texture until the page is emptied.
@@ -256,6 +256,13 @@ void TextCache::EndFrame() {
     }
     packer_.Clear();
     pageFull_ = false;
+    if (side_ < kPageSize && page_) {
+      // Out of room: the page grows, once, to the largest, as no text is on it.
+      glDeleteTextures(1, &page_);
+      side_ = kPageSize;
+      page_ = MakeClearPage(side_);
+      packer_ = ShelfPacker(side_, side_, 1);
+    }
     return;
   }
   for (auto it = entries_.begin(); it != entries_.end();) {

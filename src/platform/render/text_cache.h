@@ -46,8 +46,11 @@ TextAlign DrawnAlignment(const std::string& text, TextAlign asked);
 
 class TextCache {
  public:
-  // The page all texts share, in pixels; a text that does not fit gets a texture of its own.
+  // The page all texts share, in pixels, at its largest; a text that does not fit gets a
+  // texture of its own. It starts at a quarter of that (4 MB rather than 16: most screens' texts
+  // fit in it), and grows to the largest when it runs out of room, as it is emptied.
   static constexpr int kPageSize = 2048;
+  static constexpr int kFirstPageSize = 1024;
 
   explicit TextCache(FontSet& fonts);
   ~TextCache();
@@ -68,6 +71,8 @@ class TextCache {
   void Restore();
   size_t size() const { return entries_.size(); }
   GLuint page() const { return page_; }
+  // The page's side now, in pixels.
+  int pageSide() const { return side_; }
   // The bytes of the page and of the texts' own textures on the GPU now.
   size_t textureBytes() const;
   // How many texts were rasterised so far (a cached text is not).
@@ -82,7 +87,8 @@ class TextCache {
   void Free(Entry& entry);
   FontSet& fonts_;
   GLuint page_ = 0;
-  ShelfPacker packer_{kPageSize, kPageSize, 1};
+  int side_ = kFirstPageSize;
+  ShelfPacker packer_{kFirstPageSize, kFirstPageSize, 1};
   bool pageFull_ = false;
   std::unordered_map<std::string, Entry> entries_;
   uint64_t frame_ = 0;
