@@ -717,16 +717,14 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
   const auto cells = cells_.find(item.sprite);
-  // Only a picture over a good part of the window is worth the draws its pieces take.
-  const bool large = at.w >= kSplitPictureFrom && at.h >= kSplitPictureFrom &&
-                     at.w * at.h * 8.0f >= static_cast<float>(drawnWidth_) * static_cast<float>(drawnHeight_);
-  if (!leaveOut_ || cells == cells_.end() || !large) {
+  const int block = PieceBlock(at, backdrop);
+  if (!leaveOut_ || cells == cells_.end() || block == 0) {
     Quad(texture, at, u0, v0, u1, v1, item.color);
     return;
   }
   const Color& tint = item.color;
   for (const PicturePiece& piece :
-       SplitPicture(cells->second, at, cropX, cropY, pw - cropX, ph - cropY)) {
+       SplitPicture(cells->second, at, cropX, cropY, pw - cropX, ph - cropY, block)) {
     const Rect& r = piece.rect;
     if (piece.kind == TexelKind::kSolid) {
       // One colour: what sampling it would give, without sampling.
@@ -745,6 +743,19 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
     q.opaqueTexels = piece.kind == TexelKind::kOpaque;
     AddQuad(q, queue_);
   }
+}
+
+int Renderer::PieceBlock(const Rect& at, bool backdrop) const {
+  if (at.w < kSplitPictureFrom || at.h < kSplitPictureFrom) return 0;
+  // A screen's backdrop is cut in coarse blocks: it is mostly opaque, and what a finer cut
+  // would save is less than its pieces cost.
+  if (backdrop) return 16;
+  // Anything else, from a control's icon to the scope's lens, in blocks about as fine as the
+  // cells its texels are known by: an icon is mostly clear round its glyph and solid within,
+  // and the scope is a faintly tinted lens in a thin shaded ring inside black. Only the ring and the
+  // glyphs' edges are then sampled and blended; the black beyond the ring is opaque, keeping
+  // the world out from under it; what is clear is not drawn.
+  return 8;
 }
 
 void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {

@@ -156,6 +156,9 @@ class Renderer {
   // Draws every run since the last time.
   void DrawBatches();
   void DrawPicture(const OverlayItem& item, const CanvasFit& fit);
+  // The blocks a picture drawn at `at` is cut into by what its texels are like (see
+  // SplitPicture), in window pixels; 0 to draw it whole.
+  int PieceBlock(const Rect& at, bool backdrop) const;
   void DrawText(const OverlayItem& item, const CanvasFit& fit);
 
   Log log_;
