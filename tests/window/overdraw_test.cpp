@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -39,6 +40,9 @@ const Screen kMenus[] = {
     {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.70},
     {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.74},
 };
+
+// Mission 40's frames, every soldier standing, unzoomed and through the scope.
+constexpr double kUnzoomedBound = 2.12, kZoomedBound = 2.40;
 
 struct Picture {
   std::vector<uint8_t> rgba;
@@ -131,8 +135,71 @@ TEST_F(Overdraw, TheWorldIsNotDrawnUnderTheScopesBlackAndLooksTheSame) {
     if (zoomed) {
       EXPECT_LT(overdraw, whole) << what;
     }
+    // Every soldier in view, the controls over the world, and through the scope its black and
+    // the world only inside the lens: a little above what every build reaches.
+    EXPECT_LE(overdraw, zoomed ? kZoomedBound : kUnzoomedBound) << what;
     ExpectSame(shortWay, longWay, 400, what);
   }
+}
+
+// Through the scope, the interface's controls put away: beyond the lens's rim the window is
+// black, and inside it the world shows, only faintly tinted, but for the cross hairs.
+TEST_F(Overdraw, TheScopeIsBlackBeyondItsLensAndTheWorldWithin) {
+  SCOPELINE_NEED_DISPLAY();
+  Open("load LevelSelection\ncall LevelSelection.btnSelectLevel 40\ntap playbutton\nrun 2.1\n"
+       "zoom on\nstep 2\n");
+  if (HasFatalFailure()) return;
+  ASSERT_NE(FpsPlayer::instance, nullptr);
+  GameObject* scope = FpsPlayer::instance->ZoomScope;
+  ASSERT_NE(scope, nullptr);
+  ASSERT_TRUE(scope->activeInHierarchy());
+  std::set<const GameObject*> chain;
+  for (const GameObject* p = scope; p; p = p->parent())
+    chain.insert(p);
+  std::vector<GameObject*> controls;
+  host->engine().ForEachObject([&](GameObject& o) {
+    const GameObject* parent = o.parent();
+    // The interface's outermost pieces but the scope's own line of parents.
+    bool ofScope = false;
+    for (const GameObject* p = &o; p && !ofScope; p = p->parent())
+      ofScope = p == scope;
+    if (o.GetComponent<RectTransform>() && !chain.count(&o) && !ofScope &&
+        (!parent || chain.count(parent) || !parent->GetComponent<RectTransform>()))
+      controls.push_back(&o);
+    return true;
+  });
+  for (GameObject* o : controls)
+    o->SetActive(false);
+  const Picture shortWay = Draw(true);
+  const Picture longWay = Draw(false);
+  ExpectSame(shortWay, longWay, 400, "the scope alone");
+  // The lens: a circle as tall as the window, its rim (where it is fully dark) at 496 of the
+  // picture's 1024 texels from its middle.
+  const float cx = kWidth / 2.0f, cy = kHeight / 2.0f, rim = kHeight * 496.0f / 1024.0f;
+  int notBlack = 0, beyond = 0, inside = 0, tinted = 0;
+  std::set<uint32_t> colours;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* px = &shortWay.rgba[(static_cast<size_t>(y) * kWidth + x) * 4];
+      const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+      const float r = std::hypot(dx, dy);
+      const bool black = px[0] == 0 && px[1] == 0 && px[2] == 0;
+      if (r > rim + 2.0f) {
+        ++beyond;
+        notBlack += !black;
+      } else if (r < rim * 0.7f && std::abs(dx) > 10.0f && std::abs(dy) > 10.0f) {
+        // Away from the cross hairs.
+        ++inside;
+        tinted += !black;
+        colours.insert(static_cast<uint32_t>(px[0]) << 16 | px[1] << 8 | px[2]);
+      }
+    }
+  }
+  ASSERT_GT(beyond, 0);
+  EXPECT_EQ(notBlack, 0) << "pixels beyond the lens's rim not black, of " << beyond;
+  EXPECT_EQ(tinted, inside) << "black pixels inside the lens";
+  // The ground, the sky, the walls and the soldiers: many colours, not one fill.
+  EXPECT_GT(colours.size(), 200u) << "colours inside the lens";
 }
 
 // A panel that stands over another screen hides it whole: the frame looks the same whether the

@@ -765,16 +765,14 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
   const float u1 = (static_cast<float>(p.x + p.w) - cropX) / aw;
   const float v1 = (static_cast<float>(p.y + p.h) - cropY) / ah;
   const auto cells = cells_.find(item.sprite);
-  // Only a picture over a good part of the window is worth the draws its pieces take.
-  const bool large = at.w >= kSplitPictureFrom && at.h >= kSplitPictureFrom &&
-                     at.w * at.h * 8.0f >= static_cast<float>(drawnWidth_) * static_cast<float>(drawnHeight_);
-  if (!leaveOut_ || cells == cells_.end() || !large) {
+  const int block = PieceBlock(at, backdrop);
+  if (!leaveOut_ || cells == cells_.end() || block == 0) {
     Quad(texture, at, u0, v0, u1, v1, item.color);
     return;
   }
   const Color& tint = item.color;
   for (const PicturePiece& piece :
-       SplitPicture(cells->second, at, cropX, cropY, pw - cropX, ph - cropY)) {
+       SplitPicture(cells->second, at, cropX, cropY, pw - cropX, ph - cropY, block)) {
     const Rect& r = piece.rect;
     if (piece.kind == TexelKind::kSolid) {
       // One colour: what sampling it would give, without sampling.
@@ -793,6 +791,24 @@ void Renderer::DrawPicture(const OverlayItem& item, const CanvasFit& fit) {
     q.opaqueTexels = piece.kind == TexelKind::kOpaque;
     AddQuad(q, queue_);
   }
+}
+
+int Renderer::PieceBlock(const Rect& at, bool backdrop) const {
+  if (at.w < kSplitPictureFrom || at.h < kSplitPictureFrom) return 0;
+  if (!overWorld_) {
+    // A menu's pictures: only one over a good part of the window is worth the draws its
+    // pieces take.
+    const bool large = at.w * at.h * 8.0f >=
+                       static_cast<float>(drawnWidth_) * static_cast<float>(drawnHeight_);
+    return large ? 16 : 0;
+  }
+  // Over the world, the mission's pictures, from a control's icon to the scope's lens, in
+  // blocks about as fine as the cells their texels are known by: an icon is mostly clear round
+  // its glyph and solid within, and the scope is a faintly tinted lens in a thin shaded ring
+  // inside black. Only the ring and the glyphs' edges are then sampled and blended; what is
+  // solid is drawn first, opaque, keeping the world and the control's disc out from under it;
+  // what is clear is not drawn.
+  return backdrop ? 16 : 8;
 }
 
 void Renderer::DrawText(const OverlayItem& item, const CanvasFit& fit) {
@@ -842,30 +858,43 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   depthMode_ = kNoDepth;
   const CanvasFit fit =
       CanvasFit::For(engine.layout().canvas, static_cast<float>(width), static_cast<float>(height));
-  // The overlay canvas, queued first: what it covers of the world need not be drawn.
-  for (const OverlayItem& item : CollectOverlay(engine)) {
-    switch (item.kind) {
-      case OverlayItem::Kind::kFill: {
-        // Square bands and backgrounds reach the window's edges; a rounded panel keeps its shape.
-        const Rect at = item.cornerRadius > 0.0f
-                            ? fit.ToWindow(item.rect)
-                            : fit.ToWindowEdgeToEdge(item.rect, static_cast<float>(width),
-                                                     static_cast<float>(height));
-        Quad(white_, at, 0, 0, 1, 1, item.color, item.borderColor, item.cornerRadius * fit.scale,
-             item.borderWidth * fit.scale);
-        break;
-      }
-      case OverlayItem::Kind::kPicture:
-        DrawPicture(item, fit);
-        break;
-      case OverlayItem::Kind::kText:
-        DrawText(item, fit);
-        break;
-    }
-  }
   // The world through the scene's camera, when it has one; the overlay goes over it.
   const std::optional<WorldFrame> world =
       CollectWorld(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+  // The overlay canvas, queued first: what it covers of the world need not be drawn.
+  const std::vector<OverlayItem> items = CollectOverlay(engine);
+  const auto queueOverlay = [&] {
+    for (const OverlayItem& item : items) {
+      switch (item.kind) {
+        case OverlayItem::Kind::kFill: {
+          // Square bands and backgrounds reach the window's edges; a rounded panel keeps its shape.
+          const Rect at = item.cornerRadius > 0.0f
+                              ? fit.ToWindow(item.rect)
+                              : fit.ToWindowEdgeToEdge(item.rect, static_cast<float>(width),
+                                                       static_cast<float>(height));
+          Quad(white_, at, 0, 0, 1, 1, item.color, item.borderColor, item.cornerRadius * fit.scale,
+               item.borderWidth * fit.scale);
+          break;
+        }
+        case OverlayItem::Kind::kPicture:
+          DrawPicture(item, fit);
+          break;
+        case OverlayItem::Kind::kText:
+          DrawText(item, fit);
+          break;
+      }
+    }
+  };
+  // The pictures are cut as a mission's over the world that shows, and as a menu's when the
+  // interface hides the world whole (a panel over the mission): such a frame looks just as the
+  // panel alone would.
+  overWorld_ = world.has_value();
+  queueOverlay();
+  if (overWorld_ && WorldClip(queue_, width, height).w == 0) {
+    queue_.clear();
+    overWorld_ = false;
+    queueOverlay();
+  }
   for (const auto& [program, uniform] :
        {std::pair{plainProgram_, plainViewportUniform_}, std::pair{flatProgram_, flatViewportUniform_},
         std::pair{shapeFlatProgram_, shapeFlatViewportUniform_},

@@ -161,6 +161,10 @@ class Renderer {
   // Draws every run since the last time.
   void DrawBatches();
   void DrawPicture(const OverlayItem& item, const CanvasFit& fit);
+  // The blocks a picture drawn at `at` is cut into by what its texels are like (see
+  // SplitPicture), in window pixels; 0 to draw it whole.
+  int PieceBlock(const Rect& at, bool backdrop) const;
+  bool overWorld_ = false;  // the frame being drawn has a world under its overlay
   void DrawText(const OverlayItem& item, const CanvasFit& fit);
 
   Log log_;

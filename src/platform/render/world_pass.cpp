@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -169,6 +170,26 @@ constexpr int kFloatsPerInstance = 33;
 
 void Set(GLint at, Color c) {
   glUniform3f(at, c.r, c.g, c.b);
+}
+
+// The mesh kinds in the order their opaque instances are drawn: the kind with the instance
+// nearest the eye first, so that the near soldiers and walls are in the depth buffer before
+// the far ones behind them are shaded.
+std::array<size_t, kMeshKinds> KindsNearestFirst(
+    const std::array<std::vector<MeshInstance>, kMeshKinds>& opaque, const Vec3& eye) {
+  std::array<float, kMeshKinds> nearest;
+  std::array<size_t, kMeshKinds> order;
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    order[k] = k;
+    nearest[k] = std::numeric_limits<float>::infinity();
+    for (const MeshInstance& i : opaque[k]) {
+      const Vec3 d = Vec3(i.model[3]) - eye;
+      nearest[k] = std::min(nearest[k], glm::dot(d, d));
+    }
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return nearest[a] < nearest[b]; });
+  return order;
 }
 
 }  // namespace
@@ -382,7 +403,7 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glUniform2f(mesh_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
   // A round part only a few pixels across is drawn from the coarse mesh: the far soldiers'
   // limbs are most of the world's vertices, and their facets are smaller than a pixel.
-  for (size_t k = 0; k < kMeshKinds; ++k) {
+  for (const size_t k : KindsNearestFirst(frame->opaque, cam.eye)) {
     const std::vector<MeshInstance>& all = frame->opaque[k];
     if (!Round(static_cast<MeshKind>(k))) {
       DrawSolid(meshes_[k], all, cam.eye, drawCalls);
