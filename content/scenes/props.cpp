@@ -84,6 +84,13 @@ struct PropPart {
   float phase = 0.0f;  // added to the prop's own, so the puffs of one smoke follow each other
 };
 
+// How far a prop's parts reach from its foot, across and up, at scale 1.
+struct PropReach {
+  float radius = 0.0f;
+  float bottom = 0.0f;
+  float top = 0.0f;
+};
+
 struct PropModel {
   bool blocks = false;
   std::vector<PropPart> parts;
@@ -110,7 +117,6 @@ std::optional<MeshKind> MeshNamed(const std::string& name) {
 // Works out how far the model reaches; the parts' turns are taken at their widest.
 void Measure(PropModel& m) {
   PropReach r;
-  r.blocks = m.blocks;
   r.bottom = 1e9f;
   r.top = -1e9f;
   for (const PropPart& p : m.parts) {
@@ -121,8 +127,9 @@ void Measure(PropModel& m) {
                          (p.motion ? half : 0.5f * glm::length(Vec2(p.size.x, p.size.z)));
     const float up = glm::length(p.center - pivot) + half;
     const float low = p.motion ? pivot.y - up : p.center.y - half;
-    const float high = p.motion ? pivot.y + up + (*p.motion == PropMotion::Kind::kRise ? p.height * 2.0f : 0.0f)
-                                : p.center.y + half;
+    const float high =
+        p.motion ? pivot.y + up + (*p.motion == PropMotion::Kind::kRise ? p.height * 2.0f : 0.0f)
+                 : p.center.y + half;
     r.radius = std::max(r.radius, across);
     r.bottom = std::min(r.bottom, low);
     r.top = std::max(r.top, high);
@@ -148,7 +155,9 @@ std::optional<PropModel> ReadPropModel(const nlohmann::json& j, const std::strin
     const auto center = p.is_object() ? Vec3Of(p.value("center", nlohmann::json())) : std::nullopt;
     const auto size = p.is_object() ? Vec3Of(p.value("size", nlohmann::json())) : std::nullopt;
     if (!mesh || !center || !size) {
-      error = at + ": needs a \"mesh\" (box, prism, capsule, sphere, cylinder), a \"center\" and a \"size\"";
+      error =
+          at +
+          ": needs a \"mesh\" (box, prism, capsule, sphere, cylinder), a \"center\" and a \"size\"";
       return std::nullopt;
     }
     PropPart part;
@@ -271,7 +280,8 @@ PlaceProps ReadPropsOrThrow(const nlohmann::json& block, const std::string& wher
         if (auto c = hex.is_string() ? ParseColor(hex.get<std::string>()) : std::nullopt) {
           choices.push_back(*c);
         } else {
-          engine.Log(where + ": colour \"" + role + "\" of " + entry.model + " must be written #RRGGBB");
+          engine.Log(where + ": colour \"" + role + "\" of " + entry.model +
+                     " must be written #RRGGBB");
         }
       }
       if (!choices.empty()) entry.colors.push_back({role, std::move(choices)});
@@ -328,7 +338,8 @@ class Scatter {
   // may not stand.
   std::optional<float> Fits(Vec2 at, float yaw, const PropModel& m, float scale) const {
     const float radius = m.reach.radius * scale, foot = m.foot * scale;
-    const Vec2 lo = ground_.origin() + Vec2(kEdgeClear), hi = ground_.origin() + Vec2(ground_.size() - kEdgeClear);
+    const Vec2 lo = ground_.origin() + Vec2(kEdgeClear),
+               hi = ground_.origin() + Vec2(ground_.size() - kEdgeClear);
     if (at.x < lo.x || at.y < lo.y || at.x > hi.x || at.y > hi.y) return std::nullopt;
     for (const Standing& s : placed_)
       if (glm::length(s.at - at) < s.foot + foot + 0.6f) return std::nullopt;
@@ -440,10 +451,12 @@ void AddWindows(Scene& scene, GameObject* world, const PropWindows& windows, con
     if (child->GetComponent<BoxCollider>() && child->GetComponent<MeshRenderer>())
       buildings.push_back(child.get());
   }
-  const Color glass{windows.color.r * 0.45f, windows.color.g * 0.45f, windows.color.b * 0.45f, 1.0f};
+  const Color glass{windows.color.r * 0.45f, windows.color.g * 0.45f, windows.color.b * 0.45f,
+                    1.0f};
   for (GameObject* b : buildings) {
     const Vec3 size = b->GetComponent<MeshRenderer>()->size;
-    const Vec3 toTower = glm::inverse(b->transform.rotation()) * (site.spawn - b->transform.position());
+    const Vec3 toTower =
+        glm::inverse(b->transform.rotation()) * (site.spawn - b->transform.position());
     const float side = toTower.x >= 0.0f ? 1.0f : -1.0f;
     const int storeys = static_cast<int>(size.y / windows.floor) - 1;
     for (int face = 0; face < 2; ++face) {
@@ -452,7 +465,8 @@ void AddWindows(Scene& scene, GameObject* world, const PropWindows& windows, con
       for (int storey = 0; storey < storeys; ++storey) {
         for (int slot = 0; slot < slots; ++slot) {
           if (dice.Unit() >= windows.lit) continue;
-          const float across = (static_cast<float>(slot) + 0.5f) * width / static_cast<float>(slots) - width * 0.5f;
+          const float across =
+              (static_cast<float>(slot) + 0.5f) * width / static_cast<float>(slots) - width * 0.5f;
           const float up = (static_cast<float>(storey) + 1.0f) * windows.floor - size.y * 0.5f;
           const float wide = dice.Between(1.2f, 2.0f);
           GameObject* o = scene.CreateObject("Window", b);
@@ -485,13 +499,6 @@ PlaceProps ReadProps(const nlohmann::json& block, const std::string& where, Engi
     engine.Log(where + ": props: " + WrongKind(e));
     return {};
   }
-}
-
-std::optional<PropReach> ReachOf(Engine& engine, const std::string& name) {
-  const auto& models = PropModels(engine);
-  auto it = models.find(name);
-  if (it == models.end()) return std::nullopt;
-  return it->second.reach;
 }
 
 void AddProps(Scene& scene, GameObject* world, const PlaceProps& props, const PropSite& site,

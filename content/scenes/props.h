@@ -11,7 +11,6 @@
 // post, a bird, a puff of smoke) is drawn only, and its count follows the quality's prop density.
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,12 +42,12 @@ class PropMotion : public Component {
 
 struct PropScatter {
   std::string model;
-  int count = 0;               // placed at random within the areas
-  std::vector<Vec2> at;        // and at these places [right, ahead] (or as near as is clear)
-  Vec2 scale{1.0f, 1.0f};      // least and most
+  int count = 0;           // placed at random within the areas
+  std::vector<Vec2> at;    // and at these places [right, ahead] (or as near as is clear)
+  Vec2 scale{1.0f, 1.0f};  // least and most
   std::vector<std::pair<std::string, std::vector<Color>>> colors;  // role, choices
-  std::vector<std::pair<std::string, Surface>> surfaces;            // role, surface
-  int area = -1;               // which area; -1 any
+  std::vector<std::pair<std::string, Surface>> surfaces;           // role, surface
+  int area = -1;                                                   // which area; -1 any
 };
 
 // Lit windows laid on the faces of a chapter's buildings that look toward the player.
@@ -56,7 +55,7 @@ struct PropWindows {
   std::vector<std::string> on;  // the kinds of building
   float lit = 0.0f;             // the share of window places lit
   Color color = Color::Hex(0xFFD27A);
-  float floor = 3.5f;           // metres a storey
+  float floor = 3.5f;  // metres a storey
 };
 
 struct PlaceProps {
@@ -73,23 +72,12 @@ PlaceProps ReadProps(const nlohmann::json& block, const std::string& where, Engi
 struct PropSite {
   Vec3 spawn{0.0f};
   float yaw = 0.0f;
-  const std::vector<FlatPad>* keepOff = nullptr;  // the tower, the buildings, the walks
+  const std::vector<FlatPad>* keepOff = nullptr;   // the tower, the buildings, the walks
   const std::vector<SightLine>* sights = nullptr;  // from the tower to every step of a walk
 };
 
 // The place's props under `world` (one object "Props"), and the lit windows on its buildings.
 void AddProps(Scene& scene, GameObject* world, const PlaceProps& props, const PropSite& site,
               const Heightfield& ground);
-
-// How far a prop's parts reach from its foot, across and up (after its scale): for the tests
-// that it keeps off the lines the missions need.
-struct PropReach {
-  float radius = 0.0f;
-  float bottom = 0.0f;
-  float top = 0.0f;
-  bool blocks = false;
-};
-// The reach of the model `name` at scale 1; none when no such model.
-std::optional<PropReach> ReachOf(Engine& engine, const std::string& name);
 
 }  // namespace scopeline::content

@@ -29,7 +29,11 @@ class PropsTest : public MissionTest {
     return world ? world->FindChild("Props") : nullptr;
   }
   const Heightfield& GroundOf(int m) const {
-    return *Mission(m)->FindChild("World")->FindChild("Ground")->GetComponent<TerrainCollider>()->field;
+    return *Mission(m)
+                ->FindChild("World")
+                ->FindChild("Ground")
+                ->GetComponent<TerrainCollider>()
+                ->field;
   }
   static void Each(GameObject& root, const std::function<void(GameObject&)>& visit) {
     visit(root);
@@ -83,9 +87,9 @@ TEST_F(PropsTest, TheBlockingPropsStopARayWhereTheyAreDrawn) {
         ASSERT_NE(look, nullptr) << o.Path();
         const Bounds drawn = BoundsOf(*look);
         const Vec3 middle = (drawn.min + drawn.max) * 0.5f;
-        const auto hit = engine.physics().Raycast(middle + Vec3(0, 80, 0), {0, -1, 0}, 160.0f,
-                                                  layers::kDefaultRaycastMask &
-                                                      ~(1u << layers::kPlayer));
+        const auto hit =
+            engine.physics().Raycast(middle + Vec3(0, 80, 0), {0, -1, 0}, 160.0f,
+                                     layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
         ASSERT_TRUE(hit) << o.Path() << " lets a ray through";
         // A part sunk into a slope is under the ground there, which is drawn where it blocks.
         if (hit->gameObject().GetComponent<TerrainLook>()) {
@@ -97,8 +101,10 @@ TEST_F(PropsTest, TheBlockingPropsStopARayWhereTheyAreDrawn) {
         ASSERT_NE(met, nullptr) << hit->gameObject().Path() << " blocks unseen";
         const Bounds there = BoundsOf(*met);
         for (int a = 0; a < 3; ++a) {
-          EXPECT_GE(hit->point[a], there.min[a] - 0.02f) << o.Path() << " met at " << hit->gameObject().Path();
-          EXPECT_LE(hit->point[a], there.max[a] + 0.02f) << o.Path() << " met at " << hit->gameObject().Path();
+          EXPECT_GE(hit->point[a], there.min[a] - 0.02f)
+              << o.Path() << " met at " << hit->gameObject().Path();
+          EXPECT_LE(hit->point[a], there.max[a] + 0.02f)
+              << o.Path() << " met at " << hit->gameObject().Path();
         }
         EXPECT_GE(hit->point.y, drawn.min.y - 0.02f) << o.Path() << ": the ray passed through it";
       });
@@ -129,7 +135,8 @@ TEST_F(PropsTest, NoPropFloatsOrSinks) {
         const Bounds b = BoundsOf(*look);
         if (b.min.y > foot.y + 0.08f) return;  // held up by the parts below it
         const Vec3 c = (b.min + b.max) * 0.5f;
-        EXPECT_LE(b.min.y, ground.HeightAt(c.x, c.z) + 0.05f) << o.Path() << " hangs above the ground";
+        EXPECT_LE(b.min.y, ground.HeightAt(c.x, c.z) + 0.05f)
+            << o.Path() << " hangs above the ground";
         touches = true;
       });
       EXPECT_TRUE(touches || flies) << prop->Path() << " has nothing on the ground";
@@ -157,13 +164,14 @@ TEST_F(PropsTest, NoPropStandsInALineOfFire) {
           const Vec3 feet = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
           for (float up : {0.4f, 1.0f, 1.7f}) {
             const Vec3 to = feet + Vec3(0, up, 0);
-            const auto hit = engine.physics().Raycast(
-                eye, to - eye, glm::length(to - eye), layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
+            const auto hit =
+                engine.physics().Raycast(eye, to - eye, glm::length(to - eye),
+                                         layers::kDefaultRaycastMask & ~(1u << layers::kPlayer));
             ++lines;
             if (!hit) continue;
             EXPECT_EQ(PropOf(&hit->gameObject()), nullptr)
-                << "mission " << m << ": " << hit->gameObject().Path() << " stands between the tower and "
-                << e->name;
+                << "mission " << m << ": " << hit->gameObject().Path()
+                << " stands between the tower and " << e->name;
           }
         }
       }
@@ -229,7 +237,8 @@ TEST_F(PropsTest, NoPropIsACopyOfTheOneBesideIt) {
       std::set<float> turns;
       for (const GameObject* p : props)
         turns.insert(std::round(glm::degrees(glm::eulerAngles(p->transform.rotation()).y) * 10.0f));
-      EXPECT_GE(turns.size(), props.size() * 3 / 4) << "mission " << m << ": the " << kind << "s face alike";
+      EXPECT_GE(turns.size(), props.size() * 3 / 4)
+          << "mission " << m << ": the " << kind << "s face alike";
     }
   }
 }
@@ -250,7 +259,8 @@ TEST_F(PropsTest, ABrokenPropsBlockSaysWhatIsWrong) {
   EXPECT_EQ(props.scatter[0].model, "rock");
   const auto said = [&](const std::string& what) {
     return std::any_of(log.begin(), log.end(), [&](const std::string& l) {
-      return l.find("worlds.json, chapters[0]") != std::string::npos && l.find(what) != std::string::npos;
+      return l.find("worlds.json, chapters[0]") != std::string::npos &&
+             l.find(what) != std::string::npos;
     });
   };
   EXPECT_TRUE(said("\"from\" and \"to\""));
@@ -258,8 +268,8 @@ TEST_F(PropsTest, ABrokenPropsBlockSaysWhatIsWrong) {
   EXPECT_TRUE(said("#RRGGBB"));
   EXPECT_TRUE(said("names no surface"));
   log.clear();
-  const content::PlaceProps wrong =
-      content::ReadProps(nlohmann::json::parse(R"({"seed": "x"})"), "worlds.json, chapters[2]", engine);
+  const content::PlaceProps wrong = content::ReadProps(nlohmann::json::parse(R"({"seed": "x"})"),
+                                                       "worlds.json, chapters[2]", engine);
   EXPECT_TRUE(wrong.scatter.empty());
   EXPECT_FALSE(log.empty());
 }
