@@ -11,6 +11,7 @@
 #include "content/data_files.h"
 #include "content/models.h"
 #include "content/rifles.h"
+#include "content/scenes/props.h"
 #include "content/ui_builder.h"
 #include "controls/control_layout.h"
 #include "mission/final_shot_camera.h"
@@ -62,6 +63,7 @@ struct ChapterWorld {
   TerrainRecipe ground;
   TerrainPalette palette;
   SkyScene sky;
+  PlaceProps props;
 };
 
 GroundKind GroundKindOf(std::string_view name) {
@@ -181,6 +183,7 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     w.vehicleYaw = car.value("yaw", 0.0f);
     w.vehicleColor = ColorOr(car, "color", w.vehicleColor);
   }
+  w.props = ReadProps(c.value("props", nlohmann::json()), where, engine);
   if (!good) {
     engine.Log(where +
                ": every building needs \"at\" [right, ahead] and a \"size\" of three "
@@ -392,7 +395,8 @@ std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mis
   };
 
   // The ground: one field, both the matter rays and feet meet and the surface drawn.
-  std::shared_ptr<const Heightfield> field = GroundFor(w.ground, PlanOf(site, w, place));
+  const TerrainPlan plan = PlanOf(site, w, place);
+  std::shared_ptr<const Heightfield> field = GroundFor(w.ground, plan);
   GameObject* ground = scene.CreateObject("Ground", world);
   ground->AddComponent<TerrainCollider>()->field = field;
   auto* surface = ground->AddComponent<TerrainLook>();
@@ -417,6 +421,8 @@ std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mis
     Solid(scene, world, "Crate", place(c.at, c.raise + c.size.y * 0.5f), c.size, site.yaw + 10.0f,
           MeshKind::kBox, c.color);
   }
+
+  AddProps(scene, world, w.props, {site.spawn, site.yaw, &plan.pads, &plan.sights}, *field);
 
   // A radar dish turning on its mast.
   if (w.radar) {

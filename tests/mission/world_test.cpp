@@ -91,7 +91,7 @@ class WorldTest : public MissionTest {
 TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
   Play(1, 1);
   for (int m = 1; m <= 40; ++m) {
-    int solids = 0;
+    int solids = 0, props = 0;
     Each(*Mission(m), [&](GameObject& o) {
       if (IsBody(o)) return;  // soldiers are seen as their models and hit by their zones
       const auto* look = o.GetComponent<MeshRenderer>();
@@ -99,6 +99,8 @@ TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
         const auto* collider = dynamic_cast<const Collider*>(c.get());
         if (!collider || collider->isTrigger) continue;
         ++solids;
+        // The place's rocks, walls of sandbags, containers and trees are held to the same rule.
+        if (look && look->part.starts_with("prop/")) ++props;
         if (const auto* ground = dynamic_cast<const TerrainCollider*>(collider)) {
           ExpectDrawnAsItBlocks(o, *ground);
           continue;
@@ -127,6 +129,7 @@ TEST_F(WorldTest, WhatIsDrawnIsWhatBlocks) {
           << o.Path() << " sticks out of " << body->gameObject().Path();
     });
     EXPECT_GT(solids, 5) << "mission " << m;
+    EXPECT_GT(props, 20) << "mission " << m << ": the place's props that block";
   }
 }
 
