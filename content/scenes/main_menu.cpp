@@ -458,7 +458,7 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
   MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, narrow ? -480.0f : -320.0f}, .size = {narrow ? 900.0f : 1500.0f, 80}});
+            {.at = {0, narrow ? -485.0f : -320.0f}, .size = {narrow ? 900.0f : 1500.0f, 60}});
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;
