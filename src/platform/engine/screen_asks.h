@@ -24,6 +24,8 @@ struct ScreenAsks {
   Insets marginInsets;
   // The density (dots per inch) the window lays out for; 0 while no window has laid out.
   float dpi = 0.0f;
+  // Window pixels per canvas pixel of the window laid out last; 0 while none has.
+  float pixelsPerCanvas = 0.0f;
   // A density to take instead of the display's (a test's phone on a desktop); 0 for none.
   float dpiOverride = 0.0f;
 };

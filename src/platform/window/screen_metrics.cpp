@@ -36,6 +36,7 @@ void LayOutForWindow(SDL_Window* window, Engine& engine) {
   const float width = static_cast<float>(w), height = static_cast<float>(h);
   ScreenAsks& asks = engine.State<ScreenAsks>();
   asks.dpi = asks.dpiOverride > 0.0f ? asks.dpiOverride : DisplayDpi(window);
+  asks.pixelsPerCanvas = CanvasScale(width, height);
   const Insets insets =
       PlatformSafeInsets(window).value_or(AskedOrMarginInsets(engine, asks.dpi));
   engine.SetLayout(LayoutFor(width, height, insets));
