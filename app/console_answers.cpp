@@ -13,6 +13,7 @@
 #include "platform/render/text_layout.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
+#include "state/display_settings.h"
 
 namespace scopeline::sim {
 namespace {
@@ -36,7 +37,7 @@ struct Answers::Query {
 };
 
 const Answers::Query* Answers::FindQuery(const std::string& kind) {
-  static constexpr std::array<Query, 18> kQueries = {{
+  static constexpr std::array<Query, 19> kQueries = {{
       {"scene", nullptr, &Answers::Scene},
       {"clock", nullptr, &Answers::Clock},
       {"timescale", nullptr, &Answers::TimeScale},
@@ -55,6 +56,7 @@ const Answers::Query* Answers::FindQuery(const std::string& kind) {
       {"notifications", nullptr, &Answers::Notifications},
       {"latin", nullptr, &Answers::Latin},
       {"tutorial", nullptr, &Answers::Tutorial},
+      {"quality", nullptr, &Answers::Quality},
   }};
   for (const Query& q : kQueries) {
     if (kind == q.name) return &q;
@@ -122,6 +124,12 @@ Outcome Answers::Tutorial(const Words&, Lines& lines) const {
     return shown == MissionTutorial::Step::kDone;
   });
   lines.push_back("tutorial " + std::string(MissionTutorial::NameOf(shown)));
+  return std::nullopt;
+}
+
+Outcome Answers::Quality(const Words&, Lines& lines) const {
+  // The quality the world is drawn at now: "quality low|medium|high".
+  lines.push_back("quality " + std::string(NameOf(engine().graphicsQuality())));
   return std::nullopt;
 }
 
@@ -227,7 +235,7 @@ Outcome Answers::Expect(const std::string& wanted) const {
     query = {"weapon"};
   } else if (kind == "notification") {
     query = {"notifications"};
-  } else if (kind == "scene" || kind == "timescale" || kind == "clock") {
+  } else if (kind == "scene" || kind == "timescale" || kind == "clock" || kind == "quality") {
     query = {kind};
   } else if (kind == "store") {
     query = {"key", (*words)[1]};

@@ -43,6 +43,7 @@ class Answers {
   Outcome Latin(const Words& what, Lines& lines) const;
   // The first mission's lesson shown now: "tutorial look|zoom|breath|fire", or "tutorial none".
   Outcome Tutorial(const Words& what, Lines& lines) const;
+  Outcome Quality(const Words& what, Lines& lines) const;
 
   Engine& engine() const { return host_.engine(); }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "platform/engine/screen_asks.h"
 #include "platform/store/settings_store.h"
 #include "state/tutorial_offer.h"
 
@@ -110,6 +111,9 @@ bool Host::Open() {
     engine_->Log(line);
   if (options_.offline) engine_->SetReachability(NetworkReachability::kNotReachable);
   engine_->SetAskedInsets(options_.inset);
+  // Insets the run asked for stand over the player's edge margin (a test gets what it asked).
+  engine_->State<ScreenAsks>().insetsFromRun = options_.inset != Insets{};
+  engine_->State<ScreenAsks>().dpiOverride = options_.dpi;
   engine_->State<TutorialOffer>().offered = options_.tutorial;
 
   auto ads = std::make_unique<SandboxAdNetwork>(*engine_);

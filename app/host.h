@@ -41,6 +41,9 @@ struct HostOptions {
   // The safe-area insets asked for (window pixels): what a window without the platform's own
   // keeps clear, and without a window the reference canvas.
   Insets inset;
+  // The screen's density (dots per inch) a window lays out for instead of the display's: a
+  // phone's controls sized on a desktop. 0 asks the display.
+  float dpi = 0.0f;
   // The console's exact replays take worker results at their due frame; a window, whose frames
   // must never wait, takes them at the first frame after they are ready.
   HandOver handOver = HandOver::kAtDueFrame;

@@ -110,6 +110,16 @@ bool ParseInsets(const std::string& text, Insets& insets, std::string& error) {
   return true;
 }
 
+bool ParseDpi(const std::string& text, float& dpi, std::string& error) {
+  int whole = 0;
+  if (!ParseInt(text, whole) || whole < 60 || whole > 800) {
+    error = "--dpi wants a whole number of dots per inch from 60 to 800, not '" + text + "'";
+    return false;
+  }
+  dpi = static_cast<float>(whole);
+  return true;
+}
+
 namespace {
 
 // Walks a command line: each option once, with its value where it takes one.
@@ -155,6 +165,8 @@ std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args
       if (!a.Value(v) || !ParseScreen(v, o.width, o.height, error)) return std::nullopt;
     } else if (option == "--inset") {
       if (!a.Value(v) || !ParseInsets(v, o.inset, error)) return std::nullopt;
+    } else if (option == "--dpi") {
+      if (!a.Value(v) || !ParseDpi(v, o.dpi, error)) return std::nullopt;
     } else {
       error = "unknown option " + option;
       return std::nullopt;
@@ -208,6 +220,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (option == "--inset") {
       if (!a.Value(v) || !ParseInsets(v, o.inset, error)) return std::nullopt;
+    } else if (option == "--dpi") {
+      if (!a.Value(v) || !ParseDpi(v, o.dpi, error)) return std::nullopt;
     } else if (option.size() > 1 && option[0] == '-') {
       error = "unknown option " + option;
       return std::nullopt;

@@ -32,6 +32,10 @@ bool ParseScreen(const std::string& text, int& width, int& height, std::string& 
 // anything else.
 bool ParseInsets(const std::string& text, Insets& insets, std::string& error);
 
+// `--dpi N`: the screen's density in dots per inch a window lays out for instead of the
+// display's, a number from 60 to 800. False, with `error` saying so, for anything else.
+bool ParseDpi(const std::string& text, float& dpi, std::string& error);
+
 // `scopeline play`'s options.
 struct PlayOptions {
   std::filesystem::path save;  // the game's default save folder when empty
@@ -40,6 +44,7 @@ struct PlayOptions {
   bool fullscreen = false;
   bool developer = false;  // the developer's keyboard aids answer (speed keys, advert reload)
   Insets inset;            // the safe-area insets asked for, window pixels
+  float dpi = 0.0f;        // the density laid out for instead of the display's; 0 for none
 };
 // Parses the options after `play`; on a bad one gives nothing and sets `error`.
 std::optional<PlayOptions> ParsePlayOptions(const std::vector<std::string>& args,

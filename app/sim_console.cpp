@@ -8,12 +8,14 @@
 #include <map>
 
 #include "content/content.h"
+#include "platform/engine/screen_asks.h"
 #include "platform/engine/ui.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
 #include "platform/kit/weapons.h"
 #include "platform/store/settings_store.h"
 #include "scene_names.h"
+#include "state/display_settings.h"
 #include "state/tutorial_offer.h"
 
 namespace scopeline::sim {
@@ -69,7 +71,7 @@ Component* FirstActive(const Engine& engine, const TypeInfo* type) {
 // ---- the table ----
 
 std::span<const Console::Command> Console::Commands() {
-  static constexpr std::array<Command, 31> kCommands = {{
+  static constexpr std::array<Command, 32> kCommands = {{
       {"boot", "boot", 0, 0, &Console::Boot},
       {"load", "load NAME", 1, 1, &Console::Load},
       {"step", "step FRAMES", 1, 1, &Console::Step},
@@ -94,6 +96,7 @@ std::span<const Console::Command> Console::Commands() {
       {"net", "net on|off", 1, 1, &Console::Net},
       {"inset", "inset LEFT,TOP,RIGHT,BOTTOM", 1, 1, &Console::Inset},
       {"tutorial", "tutorial on|off", 1, 1, &Console::Tutorial},
+      {"quality", "quality low|medium|high", 1, 1, &Console::Quality},
       {"push", "push SENDER", 1, 1, &Console::Push},
       {"set", "set int|float|string KEY VALUE", 3, 3, &Console::Set},
       {"show", "show NAME", 1, 1, &Console::ShowOrHide},
@@ -455,6 +458,16 @@ Outcome Console::Inset(const Invocation& c) {
   if (!ParseInsets(c.arg(0), insets, error)) return Failure{2, error};
   // Window pixels; without a window, pixels of the reference canvas.
   engine_->SetAskedInsets(insets);
+  // Asked by the script: they stand over the player's edge margin.
+  engine_->State<ScreenAsks>().insetsFromRun = true;
+  return std::nullopt;
+}
+
+Outcome Console::Quality(const Invocation& c) {
+  const auto quality = GraphicsQualityNamed(c.arg(0));
+  if (!quality) return c.Usage();
+  // As the settings' row chooses it: stored, and drawn from the next frame on.
+  StoreGraphicsQuality(*engine_, *quality);
   return std::nullopt;
 }
 

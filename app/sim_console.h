@@ -113,6 +113,7 @@ class Console {
   Outcome Net(const Invocation& c);
   Outcome Inset(const Invocation& c);
   Outcome Tutorial(const Invocation& c);
+  Outcome Quality(const Invocation& c);
   Outcome Push(const Invocation& c);
   Outcome Set(const Invocation& c);
   Outcome ShowOrHide(const Invocation& c);  // show, hide, reveal

@@ -23,7 +23,9 @@
 #include "platform/audio/audio_player.h"
 #endif
 #include "platform/window/pad_rumble.h"
+#include "platform/kit/fps_player.h"
 #include "platform/window/screen_metrics.h"
+#include "state/display_settings.h"
 
 namespace scopeline {
 namespace {
@@ -431,6 +433,7 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   run.handOver = HandOver::kWhenReady;
   run.developerAids = options.developer;
   run.inset = options.inset;
+  run.dpi = options.dpi;
   PlayReports reports(out);
   Host host(run, {.engine = &reports});
   if (!host.Open()) {
@@ -458,6 +461,8 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
   host.Boot();
   const double bootMs = since(lap);
   bool shown = false;
+  // With no quality stored yet, the first mission's frames choose one.
+  FirstQualityPick pick;
   Uint64 last = SDL_GetPerformanceCounter();
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
   while (true) {
@@ -466,7 +471,8 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
     if (events.quit || engine.quitRequested()) break;
     const Uint64 now = SDL_GetPerformanceCounter();
     // The real time since the last frame; the host clamps a stalled one.
-    host.Frame(static_cast<double>(now - last) / ticks);
+    const double frameSeconds = static_cast<double>(now - last) / ticks;
+    host.Frame(frameSeconds);
     last = now;
     out.flush();
     if (audio) audio->Update();
@@ -475,7 +481,13 @@ int Play(const PlayOptions& options, std::ostream& out, std::ostream& err,
       SDL_WaitEventTimeout(nullptr, 100);
       continue;
     }
-    if (window->Draw(engine) && !shown) {
+    const bool drawn = window->Draw(engine);
+    // Timed while a mission's world is drawn, the menus being no measure of a device.
+    if (drawn && !pick.done() && FpsPlayer::instance && pick.Frame(engine, frameSeconds * 1000.0)) {
+      engine.Log("play: graphics quality " + std::string(NameOf(engine.graphicsQuality())) +
+                 " picked from the first mission's frame times");
+    }
+    if (drawn && !shown) {
       shown = true;
       // Where the start-up went, for whoever measures it.
       const GameWindow::OpenTimes& t = window->openTimes();

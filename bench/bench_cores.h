@@ -7,6 +7,8 @@
 //   --screen=WxH the window's size, where a bench takes it (1280x720 by default).
 //   --shots=DIR writes a screenshot of each screen's first frame to DIR/NAME.png, to compare
 //               the pictures of two builds.
+//   --quality=low|medium|high the graphics quality a bench that draws a world draws it at
+//               (high, the game's own start, by default).
 
 #include <sched.h>
 
@@ -30,6 +32,11 @@ inline int& ScreenWidth() {
 inline int& ScreenHeight() {
   static int height = 720;
   return height;
+}
+
+inline std::string& QualityName() {
+  static std::string name = "high";
+  return name;
 }
 
 // Before anything starts a thread or opens a display. Leaves the other arguments in place.
@@ -62,6 +69,12 @@ inline void TakeBenchOptions(int& argc, char** argv) {
       if (std::sscanf(argv[i] + 9, "%dx%d", &ScreenWidth(), &ScreenHeight()) != 2 ||
           ScreenWidth() <= 0 || ScreenHeight() <= 0) {
         std::cerr << "bench: --screen wants WxH, got " << (argv[i] + 9) << "\n";
+        std::exit(2);
+      }
+    } else if (std::strncmp(argv[i], "--quality=", 10) == 0) {
+      QualityName() = argv[i] + 10;
+      if (QualityName() != "low" && QualityName() != "medium" && QualityName() != "high") {
+        std::cerr << "bench: --quality wants low, medium or high, got " << QualityName() << "\n";
         std::exit(2);
       }
     } else if (std::strncmp(argv[i], "--shots=", 8) == 0) {

@@ -9,7 +9,8 @@
 // ones). The window's first frames are drawn before the measured ones and timed apart
 // (`first_frames_ms`, the slowest of them); each part of a frame (the game's step, building the
 // GL calls, llvmpipe's filling, the swap) has its median and 99th percentile. Takes --cores=N
-// and --shots=DIR (bench_cores.h), and --screen=WxH for another window than 1280x720.
+// and --shots=DIR (bench_cores.h), --screen=WxH for another window than 1280x720, and
+// --quality=low|medium|high for the graphics quality it draws at (high by default).
 
 #include <benchmark/benchmark.h>
 
@@ -86,7 +87,9 @@ void DrawMission40(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
-  std::istringstream script(std::string("load LevelSelection\ncall LevelSelection.btnSelectLevel 40\n"
+  // The quality first: the places' props are placed for it as the mission's world is built.
+  std::istringstream script("quality " + bench::QualityName() + "\n" +
+                            std::string("load LevelSelection\ncall LevelSelection.btnSelectLevel 40\n"
                                         "tap playbutton\nrun 2.1\nrun 4\n") +
                             (zoomed ? "zoom on\nstep 2\n" : ""));
   if (console.Run(script) != 0 || !FpsPlayer::instance) {
@@ -184,6 +187,7 @@ void DrawMission40(benchmark::State& state) {
   const auto at = [&](double q) {
     return frames.empty() ? 0.0 : frames[std::min(frames.size() - 1, static_cast<size_t>(q * static_cast<double>(frames.size())))];
   };
+  state.SetLabel("quality=" + bench::QualityName());
   state.counters["median_ms"] = at(0.5);
   state.counters["p99_ms"] = at(0.99);
   std::sort(calls.begin(), calls.end());

@@ -5,6 +5,7 @@
 
 #include "content/ui_builder.h"
 #include "controls/control_layout.h"
+#include "controls/control_sizes.h"
 #include "controls/look_settings.h"
 
 namespace scopeline::content {
@@ -128,8 +129,12 @@ void AddDrag(GameObject* o, ControlId id) {
 GameObject* AddControlCanvas(Scene& scene) {
   GameObject* canvas =
       Element(scene, nullptr, "ControlCanvas", {.at = kCanvasCentre, .size = kCanvasSize});
-  for (const ControlPlace& place : kPlaces)
-    AddRestore(AddControl(scene, canvas, place), place.id);
+  auto* sizes = canvas->AddComponent<ControlSizes>();
+  for (const ControlPlace& place : kPlaces) {
+    GameObject* control = AddControl(scene, canvas, place);
+    AddRestore(control, place.id);
+    sizes->controls.push_back(control);
+  }
   return canvas;
 }
 
@@ -137,8 +142,12 @@ GameObject* AddCustomizationPanel(Scene& scene, GameObject* parent) {
   GameObject* panel = Panel(scene, parent, "customizationPanel", {.hidden = true});
   // The handles alone on the screen: the controls in play or the pause under them stay hidden.
   Backdrop(panel);
-  for (const ControlPlace& place : kPlaces)
-    AddDrag(AddControl(scene, panel, place), place.id);
+  auto* sizes = panel->AddComponent<ControlSizes>();
+  for (const ControlPlace& place : kPlaces) {
+    GameObject* control = AddControl(scene, panel, place);
+    AddDrag(control, place.id);
+    sizes->controls.push_back(control);
+  }
   return panel;
 }
 

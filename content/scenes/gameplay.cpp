@@ -7,6 +7,7 @@
 #include "content/scenes/mission_layouts.h"
 #include "content/scenes/tutorial.h"
 #include "content/scenes/vibration_row.h"
+#include "content/scenes/display_rows.h"
 #include "content/scenes/world.h"
 #include "content/ui_builder.h"
 #include "mission/detect_enemy.h"
@@ -565,14 +566,14 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   // stands under the sound.
   const bool narrow = NarrowCanvas(scene);
   GameObject* settingsCard =
-      DialogCard(scene, settings, narrow ? Vec2(1000, 1000) : Vec2(1720, 660), "UI.Settings");
+      DialogCard(scene, settings, narrow ? Vec2(1000, 1040) : Vec2(1720, 800), "UI.Settings");
   Backdrop(settings);
   GameObject* soundColumn =
       Element(scene, settingsCard, "SoundColumn",
-              {.at = narrow ? Vec2(0, 165) : Vec2(-420, 0), .size = {840, 460}});
+              {.at = narrow ? Vec2(0, 185) : Vec2(-420, 0), .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn",
-              {.at = narrow ? Vec2(0, -225) : Vec2(420, 0), .size = {840, 460}});
+              {.at = narrow ? Vec2(0, -210) : Vec2(420, 0), .size = {840, 460}});
   TermLabel(scene, soundColumn, "SoundCaption", "UI.Sound", {.at = {-245, 170}, .size = {300, 60}},
             {.bold = true, .align = TextAlign::kLeft});
   ActionButton(scene, soundColumn, gm, "SoundOn", {.at = {50, 170}, .size = {200, 80}},
@@ -582,15 +583,30 @@ void AddPausePanels(Scene& scene, GameManager& gm, LevelManager& manager) {
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
-  ActionButton(scene, lookColumn, gm, "CustomizationOn", {.at = {0, -40}, .size = {560, 86}},
-               Look::kSecondary, "UI.Controls");
+  // Under the look the control layout, then the display, its first row beside vibration. A
+  // narrow screen has the room for the display's rows under the look only with the control
+  // layout down beside Done.
+  GameObject* customizationOn =
+      &ActionButton(scene, narrow ? settingsCard : lookColumn, gm, "CustomizationOn",
+                    {.at = narrow ? Vec2(-200, -440) : Vec2(0, -40),
+                     .size = {narrow ? 420.0f : 560.0f, 86}},
+                    Look::kSecondary, "UI.Controls")
+           ->gameObject();
+  AddGraphicsQualityRow(scene, lookColumn, narrow ? -15.0f : -130.0f);
+  AddEdgeMarginRow(scene, lookColumn, narrow ? -105.0f : -230.0f);
   // In Persian the card reads from the right: the first column on the right, and each row its
   // caption first, then its choices (every element mirrored about the card's middle).
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
   MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
-  LeadsBack(settings, ActionButton(scene, settingsCard, gm, "SetingBack",
-                                   {.at = {0, narrow ? -410.0f : -250.0f}, .size = {360, 86}},
-                                   Look::kPrimary, "UI.Done"));
+  Button* done = ActionButton(scene, settingsCard, gm, "SetingBack",
+                              {.at = narrow ? Vec2(220, -440) : Vec2(0, -335), .size = {360, 86}},
+                              Look::kPrimary, "UI.Done");
+  LeadsBack(settings, done);
+  if (narrow) {
+    // Side by side, they read from the right in Persian as the rows above them do.
+    MirrorInRightToLeft(customizationOn, kCanvasCentre.x);
+    MirrorInRightToLeft(&done->gameObject(), kCanvasCentre.x);
+  }
   // The player drags the controls into place on this panel, which covers the screen.
   GameObject* customization = AddCustomizationPanel(scene, nullptr);
   gm.customizationPanel = customization;

@@ -10,6 +10,7 @@
 #include "content/scenes/shop.h"
 #include "content/scenes/tutorial.h"
 #include "content/scenes/vibration_row.h"
+#include "content/scenes/display_rows.h"
 #include "content/scenes/controls.h"
 #include "content/ui_builder.h"
 #include "menus/main_menu_ui.h"
@@ -429,17 +430,17 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   menu.Canvas2 = settings;
   // Two columns, as in a mission: the language and the sound on the left, the look on the right.
   // A narrow screen has no room for two side by side, and more room up: there the look stands
-  // under the sound, with a row's room to spare above the hint.
+  // under the sound, the display's rows under it and the hint last.
   const bool narrow = NarrowCanvas(scene);
   GameObject* settingsCard =
-      Card(scene, settings, "SettingsFrame", {.size = narrow ? Vec2(1000, 1000) : Vec2(1720, 760)});
+      Card(scene, settings, "SettingsFrame", {.size = narrow ? Vec2(1000, 1040) : Vec2(1720, 760)});
   TitleBar(scene, settingsCard, "UI.Settings");
   GameObject* soundColumn =
       Element(scene, settingsCard, "SoundColumn",
-              {.at = narrow ? Vec2(0, 165) : Vec2(-420, 20), .size = {840, 460}});
+              {.at = narrow ? Vec2(0, 185) : Vec2(-420, 20), .size = {840, 460}});
   GameObject* lookColumn =
       Element(scene, settingsCard, "LookColumn",
-              {.at = narrow ? Vec2(0, -235) : Vec2(420, 20), .size = {840, 460}});
+              {.at = narrow ? Vec2(0, -210) : Vec2(420, 20), .size = {840, 460}});
   TermLabel(scene, soundColumn, "LanguageCaption", "UI.Settings.Language",
             {.at = {-245, 170}, .size = {300, 60}}, {.bold = true, .align = TextAlign::kLeft});
   ActionButton(scene, soundColumn, menu, "OnLanguageChange",
@@ -447,13 +448,17 @@ void AddSettingsCanvas(Scene& scene, GameObject* canvas, MainMenuUI& menu) {
   AddVolumeRows(scene, soundColumn, 75);
   AddVibrationRow(scene, soundColumn, -130.0f);
   AddLookRows(scene, lookColumn, 170);
-  AddTutorialRow(scene, lookColumn, -30.0f);
+  // Under the look the lessons, then the display: on a wide screen its first row beside
+  // vibration; on a narrow one, under everything, a little closer together.
+  AddTutorialRow(scene, lookColumn, narrow ? -15.0f : -30.0f);
+  AddGraphicsQualityRow(scene, lookColumn, narrow ? -105.0f : -130.0f);
+  AddEdgeMarginRow(scene, lookColumn, narrow ? -195.0f : -230.0f);
   // In Persian the card reads from the right: the first column on the right, and each row its
   // caption first, then its choices (every element mirrored about the card's middle).
   MirrorRowsInRightToLeft(soundColumn, kCanvasCentre.x);
   MirrorRowsInRightToLeft(lookColumn, kCanvasCentre.x);
   TermLabel(scene, settingsCard, "ControlsHint", "UI.Settings.ControlsHint",
-            {.at = {0, narrow ? -420.0f : -270.0f}, .size = {narrow ? 900.0f : 1500.0f, 110}});
+            {.at = {0, narrow ? -485.0f : -320.0f}, .size = {narrow ? 900.0f : 1500.0f, 60}});
   settings->AddComponent<offcanvas>();
   settings->GetComponent<offcanvas>()->Canvas1 = canvas;
   settings->GetComponent<offcanvas>()->Canvas2 = settings;

@@ -1,6 +1,7 @@
 #include "controls/types.h"
 
 #include "controls/control_layout.h"
+#include "controls/control_sizes.h"
 #include "controls/look_settings.h"
 
 namespace scopeline {
@@ -11,6 +12,7 @@ void RegisterControlsTypes() {
     TypeRegistry::Register(DropTypeOf(static_cast<ControlId>(i)));
   }
   TypeRegistry::Register(LookSettings::Type());
+  TypeRegistry::Register(ControlSizes::Type());
 }
 
 }  // namespace scopeline

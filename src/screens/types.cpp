@@ -1,6 +1,7 @@
 #include "screens/types.h"
 
 #include "screens/back_key.h"
+#include "screens/display_settings_rows.h"
 #include "screens/game_title.h"
 #include "screens/key_press_paused.h"
 #include "screens/loading_scene.h"
@@ -23,7 +24,8 @@ void RegisterScreensTypes() {
   RegisterTypes<Splash, GameTitle, PrivacyPolicy, SplashScene, LoadingScene, KeyPressPaused,
                 PersistAcrossScenes, Popup, textscript, textoffscript, offcanvas, MissionUI,
                 MissionReport, LocalizedText, MirroredInRightToLeft, PressableLook, StoredCount,
-                VolumeSettings, VibrationSetting, TutorialSetting, BackKey>();
+                VolumeSettings, VibrationSetting, TutorialSetting, BackKey, GraphicsQualitySetting,
+                EdgeMarginSetting>();
 }
 
 }  // namespace scopeline

@@ -2,6 +2,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/store/settings_store.h"
+#include "state/display_settings.h"
 #include "state/keys.h"
 #include "state/sound_settings.h"
 
@@ -53,6 +54,8 @@ void Preferences::Load() {
   // The player's volumes live beside the record: heard from the first scene on, and back to
   // full after a reset.
   ApplyStoredVolumes(engine());
+  // So are the graphics quality and the screen's edge margin.
+  ApplyStoredDisplaySettings(engine());
 }
 
 void Preferences::Save() {

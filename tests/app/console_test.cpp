@@ -139,6 +139,33 @@ TEST(ConsoleOptionsTest, SimAndPlayTakeTheSameScreens) {
   }
 }
 
+// `--dpi` for `sim` and `play` alike: a whole number of dots per inch a screen can have.
+TEST(ConsoleOptionsTest, SimAndPlayTakeTheSameDensities) {
+  const struct {
+    const char* dpi;
+    float taken;  // 0: refused
+  } cases[] = {
+      {"96", 96.0f}, {"500", 500.0f}, {"60", 60.0f}, {"800", 800.0f}, {"59", 0.0f},
+      {"801", 0.0f}, {"0", 0.0f},     {"-96", 0.0f}, {"96.5", 0.0f},  {"", 0.0f},
+      {"dense", 0.0f},
+  };
+  for (const auto& c : cases) {
+    std::string simError, playError;
+    const auto sim = ParseOptions({"--dpi", c.dpi}, simError);
+    const auto play = ParsePlayOptions({"--dpi", c.dpi}, playError);
+    EXPECT_EQ(static_cast<bool>(sim), c.taken > 0.0f) << c.dpi << ": " << simError;
+    EXPECT_EQ(simError, playError) << c.dpi;
+    if (c.taken > 0.0f && sim && play) {
+      EXPECT_EQ(sim->dpi, c.taken);
+      EXPECT_EQ(play->dpi, c.taken);
+    } else {
+      EXPECT_THAT(simError, HasSubstr("--dpi")) << c.dpi;
+    }
+  }
+  std::string error;
+  EXPECT_EQ(ParseOptions({}, error)->dpi, 0.0f) << "no density asked: the display's";
+}
+
 // Runs a script through the console in memory.
 struct ScriptRun {
   int status;
@@ -302,6 +329,20 @@ TEST(ConsoleRunTest, TouchCommandsFollowTheFingersTheyName) {
       {"--clock", "2026-01-01T00:00:00", "--fps", "2"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "clock 2026-01-01T00:00:03\n") << "seven frames of half a second";
+}
+
+TEST(ConsoleRunTest, QualityTakesOnlyItsThreeWordsAndIsStored) {
+  for (const char* bad : {"quality ultra\n", "quality\n", "quality High\n", "quality low high\n"}) {
+    const ScriptRun r = RunScript(bad);
+    EXPECT_EQ(r.status, 2) << bad;
+    EXPECT_EQ(r.err, "error 1: usage: quality low|medium|high\n") << bad;
+  }
+  const ScriptRun r = RunScript(
+      "print quality\nquality low\nprint quality\nprint key graphicsQuality\nexpect quality low\n"
+      "expect quality high\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "quality high\nquality low\nstore graphicsQuality int 0\n");
+  EXPECT_EQ(r.err, "expect failed 6: wanted quality high got quality low\n");
 }
 
 TEST(ConsoleRunTest, RunRoundsUpToWholeFrames) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/screen_asks.h"
+
 namespace scopeline {
 
 std::optional<Insets> PlatformSafeInsets(SDL_Window* /*window*/) {
@@ -32,9 +34,13 @@ void LayOutForWindow(SDL_Window* window, Engine& engine) {
   SDL_GetWindowSize(window, &w, &h);
   if (w <= 0 || h <= 0) return;
   const float width = static_cast<float>(w), height = static_cast<float>(h);
-  const Insets insets = PlatformSafeInsets(window).value_or(engine.askedInsets());
+  ScreenAsks& asks = engine.State<ScreenAsks>();
+  asks.dpi = asks.dpiOverride > 0.0f ? asks.dpiOverride : DisplayDpi(window);
+  asks.pixelsPerCanvas = CanvasScale(width, height);
+  const Insets insets =
+      PlatformSafeInsets(window).value_or(AskedOrMarginInsets(engine, asks.dpi));
   engine.SetLayout(LayoutFor(width, height, insets));
-  engine.SetDragThreshold(DragPixels(DisplayDpi(window)) / CanvasScale(width, height));
+  engine.SetDragThreshold(DragPixels(asks.dpi) / CanvasScale(width, height));
 }
 
 }  // namespace scopeline

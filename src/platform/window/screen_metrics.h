@@ -34,7 +34,9 @@ inline constexpr float kDragMillimetres = 1.5f;
 float DragPixels(float dpi);
 
 // Sets the engine's layout for `window`'s size: its canvas, the platform's safe-area insets or
-// else the ones asked for (Engine::askedInsets), and the drag threshold from the density.
+// else the ones the run asked for or the player's edge margin (screen_asks.h), and the drag
+// threshold from the density (the display's, or ScreenAsks::dpiOverride), which it keeps in
+// ScreenAsks::dpi for the controls.
 void LayOutForWindow(SDL_Window* window, Engine& engine);
 
 }  // namespace scopeline
