@@ -73,12 +73,20 @@ namespace {
 // placed to a quarter of a pixel. The colours of the pieces below are worked out the same way,
 // so that they come out as the shader's did.
 float Half(float v) {
-  if (v == 0.0f || !std::isfinite(v)) return v;
-  int exponent = 0;
-  std::frexp(v, &exponent);
-  // Below half floats' smallest normal the steps stay those of it.
-  const int step = std::max(exponent, -13) - 11;
-  return std::ldexp(std::nearbyint(std::ldexp(v, -step)), step);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 127;
+  if (exponent == 128) return v;  // not a number, or infinite
+  if (exponent < -14) {
+    // Below half floats' smallest normal the steps stay those of it: 2^-24.
+    constexpr float kStep = 1.0f / 16777216.0f;
+    return std::nearbyint(v / kStep) * kStep;
+  }
+  // Ten bits after the point, rounded to the nearest (to even on a tie).
+  bits += 0x0fffu + ((bits >> 13) & 1u);
+  bits &= ~0x1fffu;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
 // The rounded shape's distance at a pixel centre `l` from the frame's centre along one axis,
