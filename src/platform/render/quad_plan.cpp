@@ -58,12 +58,6 @@ bool Near(const Rect& a, const Rect& b) {
          b.y < a.y + a.h + 1.0f;
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 namespace {
@@ -292,22 +286,39 @@ PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height) 
 std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state) {
   struct Run {
     uint64_t state;
-    Rect bounds;
     std::vector<size_t> quads;
   };
   std::vector<Run> runs;
+  std::vector<size_t> runOf(rects.size(), 0);
+  // The quads placed so far, filed by the cells of a coarse grid they lie over, so that a quad
+  // is measured only against those near it: a screen has hundreds of quads.
+  constexpr float kCell = 64.0f;
+  constexpr int kMostCells = 64;  // a side; what lies beyond goes in the edge cells
+  float left = 0.0f, top = 0.0f;
+  for (const Rect& r : rects) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+  }
+  const auto cellOf = [](float v, float from) {
+    return std::clamp(static_cast<int>(std::floor((v - from) / kCell)), 0, kMostCells - 1);
+  };
+  std::vector<std::vector<size_t>> grid(static_cast<size_t>(kMostCells) * kMostCells);
+  std::vector<size_t> seen(rects.size(), rects.size());  // the quad each was last measured for
   for (size_t i = 0; i < rects.size(); ++i) {
     const Rect& r = rects[i];
-    // The last run this quad must be drawn after.
-    size_t after = 0;  // runs before this index are all clear of it
-    for (size_t k = runs.size(); k-- > 0;) {
-      const Run& run = runs[k];
-      if (!Near(run.bounds, r)) continue;
-      const bool touches = std::any_of(run.quads.begin(), run.quads.end(),
-                                       [&](size_t q) { return Near(rects[q], r); });
-      if (touches) {
-        after = k;
-        break;
+    // Near reaches a pixel past each edge: the cells one pixel around the quad hold all it can
+    // touch.
+    const int gx0 = cellOf(r.x - 1.0f, left), gx1 = cellOf(r.x + r.w + 1.0f, left);
+    const int gy0 = cellOf(r.y - 1.0f, top), gy1 = cellOf(r.y + r.h + 1.0f, top);
+    // The last run this quad must be drawn after: the latest holding a quad it touches.
+    size_t after = 0;
+    for (int gy = gy0; gy <= gy1; ++gy) {
+      for (int gx = gx0; gx <= gx1; ++gx) {
+        for (const size_t q : grid[static_cast<size_t>(gy) * kMostCells + gx]) {
+          if (seen[q] == i) continue;
+          seen[q] = i;
+          if (runOf[q] > after && Near(rects[q], r)) after = runOf[q];
+        }
       }
     }
     size_t target = runs.size();
@@ -317,11 +328,11 @@ std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector
         break;
       }
     }
-    if (target == runs.size()) {
-      runs.push_back({state[i], r, {i}});
-    } else {
-      runs[target].bounds = Union(runs[target].bounds, r);
-      runs[target].quads.push_back(i);
+    if (target == runs.size()) runs.push_back({state[i], {}});
+    runs[target].quads.push_back(i);
+    runOf[i] = target;
+    for (int gy = gy0; gy <= gy1; ++gy) {
+      for (int gx = gx0; gx <= gx1; ++gx) grid[static_cast<size_t>(gy) * kMostCells + gx].push_back(i);
     }
   }
   std::vector<size_t> order;
