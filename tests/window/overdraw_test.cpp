@@ -35,10 +35,10 @@ struct Screen {
 // overlay left out what its later panels cover, and what is left over the backdrop is mostly
 // see-through cards, which must be blended over it.
 const Screen kMenus[] = {
-    {"main menu", "load MainMenu\nstep 2\n", 0.65},
-    {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.85},
-    {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.70},
-    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.74},
+    {"main menu", "load MainMenu\nstep 2\n", 0.64},
+    {"shop", "load MainMenu\nstep 2\ntap ShopPan\nstep 2\n", 1.80},
+    {"seven-day chain", "set int DailyBonusMultiplePanel 1\nload MainMenu\nstep 2\n", 1.68},
+    {"daily chest", "load MainMenu\nstep 2\ntap DailyBonusPan\nstep 2\n", 1.73},
 };
 
 // Mission 40's frames, every soldier standing, unzoomed and through the scope.

@@ -58,10 +58,57 @@ bool Near(const Rect& a, const Rect& b) {
          b.y < a.y + a.h + 1.0f;
 }
 
-Rect Union(const Rect& a, const Rect& b) {
-  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-  const float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-  return {x0, y0, x1 - x0, y1 - y0};
+}  // namespace
+
+namespace {
+
+// The overlay's shader works at mediump, which a GPU (and Mesa's software renderer) runs in
+// half floats: 11 bits of precision, so that a pixel centre 300 pixels from a panel's middle is
+// placed to a quarter of a pixel. The colours of the pieces below are worked out the same way,
+// so that they come out as the shader's did.
+float Half(float v) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int exponent = static_cast<int>((bits >> 23) & 0xffu) - 127;
+  if (exponent == 128) return v;  // not a number, or infinite
+  if (exponent < -14) {
+    // Below half floats' smallest normal the steps stay those of it: 2^-24.
+    constexpr float kStep = 1.0f / 16777216.0f;
+    return std::nearbyint(v / kStep) * kStep;
+  }
+  // Ten bits after the point, rounded to the nearest (to even on a tie).
+  bits += 0x0fffu + ((bits >> 13) & 1u);
+  bits &= ~0x1fffu;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
+// The rounded shape's distance at a pixel centre `l` from the frame's centre along one axis,
+// where the other axis is far enough from its edges to play no part: the straight stretch of an
+// edge. Worked out in the order the overlay's shader does it.
+float EdgeDistance(float l, float half, float radius) {
+  const float h = Half(half), r = Half(radius);
+  return Half(Half(Half(std::abs(Half(l))) - Half(h - r)) - r);
+}
+
+// What the overlay's rounded shading makes of `c` at distance `d` from the edge (negative
+// inside): its coverage and its border mixed in, as the shader mixes them.
+Color ShadeOf(Color c, const QueuedQuad& q, float d) {
+  const float inside = std::clamp(Half(0.5f - d), 0.0f, 1.0f);
+  const float border = q.borderWidth > 0.0f
+                           ? std::clamp(Half(Half(0.5f + d) + Half(q.borderWidth)), 0.0f, 1.0f)
+                           : 0.0f;
+  const float k = Half(border * Half(q.border.a));
+  const auto mix = [](float a, float b, float t) {
+    a = Half(a);
+    return Half(a + Half(Half(Half(b) - a) * t));
+  };
+  return {mix(c.r, q.border.r, k), mix(c.g, q.border.g, k), mix(c.b, q.border.b, k),
+          Half(mix(c.a, 1.0f, k) * inside)};
+}
+
+bool Unchanged(float d, const QueuedQuad& q) {
+  return d <= -0.5f && (q.borderWidth <= 0.0f || q.border.a <= 0.0f || d <= -0.5f - q.borderWidth);
 }
 
 }  // namespace
@@ -74,14 +121,16 @@ void AddQuad(const QueuedQuad& q, std::vector<QueuedQuad>& out) {
   const float corner = std::max(q.radius, border) + 1.0f, edge = border + 1.0f;
   const float cx0 = std::ceil(r.x + corner), cx1 = std::floor(r.x + r.w - corner);
   const float cy0 = std::ceil(r.y + corner), cy1 = std::floor(r.y + r.h - corner);
-  const float ex0 = std::ceil(r.x + edge), ex1 = std::floor(r.x + r.w - edge);
-  const float ey0 = std::ceil(r.y + edge), ey1 = std::floor(r.y + r.h - edge);
-  constexpr float kWorthIt = 16.0f;  // smaller insides are left whole
+  constexpr float kWorthIt = 4.0f;  // shorter straight stretches are left to the rounded shading
   const bool shaped = q.radius > 0.0f || border > 0.0f;
-  if (!q.untextured || !shaped || q.frame || cx1 - cx0 < kWorthIt || cy1 - cy0 < kWorthIt) {
+  // A pill has straight stretches only along its long sides; its round ends are shaded whole.
+  const bool across = cx1 - cx0 >= kWorthIt, down = cy1 - cy0 >= kWorthIt;
+  if (!q.untextured || !shaped || q.frame || !across) {
     out.push_back(q);
     return;
   }
+  const float hw = r.w / 2.0f, hh = r.h / 2.0f;
+  const float radius = std::min(q.radius, std::min(hw, hh));
   auto piece = [&](float x0, float y0, float x1, float y1, bool plain) {
     if (x1 <= x0 || y1 <= y0) return;
     QueuedQuad p = q;
@@ -90,23 +139,66 @@ void AddQuad(const QueuedQuad& q, std::vector<QueuedQuad>& out) {
     if (plain) {
       p.radius = 0.0f;
       p.borderWidth = 0.0f;
+      p.border = {};
     }
     out.push_back(p);
   };
+  // Along a straight stretch of an edge the shape changes only across it: each row (or column)
+  // of pixels there is one colour at each height, what the rounded shading gives it, and goes in
+  // as a plain piece of that colour. The rows the shape leaves as they are join the inside.
+  auto line = [&](float x0, float y0, float x1, float y1, float d) {
+    if (x1 <= x0 || y1 <= y0) return;
+    QueuedQuad p = q;
+    p.rect = {x0, y0, x1 - x0, y1 - y0};
+    p.frame = r;
+    p.top = ShadeOf(q.top, q, d);
+    p.bottom = ShadeOf(q.bottom, q, d);
+    p.radius = 0.0f;
+    p.borderWidth = 0.0f;
+    p.border = {};
+    if (p.top.a > 0.0f || p.bottom.a > 0.0f) out.push_back(p);
+  };
   const float right = r.x + r.w, bottom = r.y + r.h;
-  // The shaped pieces first, then the plain ones: none overlaps another, so the order is free,
-  // and so each kind stands together.
-  piece(r.x, r.y, cx0, cy0, false);  // the corners
-  piece(cx1, r.y, right, cy0, false);
-  piece(r.x, cy1, cx0, bottom, false);
-  piece(cx1, cy1, right, bottom, false);
-  piece(cx0, r.y, cx1, ey0, false);  // the edges between them
-  piece(cx0, ey1, cx1, bottom, false);
-  piece(r.x, cy0, ex0, cy1, false);
-  piece(ex1, cy0, right, cy1, false);
-  piece(cx0, ey0, cx1, ey1, true);  // the inside
-  piece(ex0, cy0, cx0, cy1, true);
-  piece(cx1, cy0, ex1, cy1, true);
+  const float cx = r.x + hw, cy = r.y + hh;
+  // The first and last rows (columns) of pixels whose centres the quad covers.
+  const float top0 = std::ceil(r.y - 0.5f), bottom1 = std::ceil(bottom - 0.5f);
+  const float left0 = std::ceil(r.x - 0.5f), right1 = std::ceil(right - 0.5f);
+  // From the outside in, the rows the shape still changes; the inside starts past them.
+  float inTop = top0, inBottom = bottom1, inLeft = left0, inRight = right1;
+  const float most = edge + 1.0f;
+  while (inTop < top0 + most && !Unchanged(EdgeDistance(inTop + 0.5f - cy, hh, radius), q))
+    inTop += 1.0f;
+  while (inBottom > bottom1 - most && !Unchanged(EdgeDistance(inBottom - 0.5f - cy, hh, radius), q))
+    inBottom -= 1.0f;
+  while (inLeft < left0 + most && !Unchanged(EdgeDistance(inLeft + 0.5f - cx, hw, radius), q))
+    inLeft += 1.0f;
+  while (inRight > right1 - most && !Unchanged(EdgeDistance(inRight - 0.5f - cx, hw, radius), q))
+    inRight -= 1.0f;
+  if (inTop > inBottom || inLeft > inRight) {  // too thin for an inside of its own
+    out.push_back(q);
+    return;
+  }
+  if (!down) {
+    // The round ends, whole, then the long sides' rows and the inside between them.
+    piece(r.x, r.y, cx0, bottom, false);
+    piece(cx1, r.y, right, bottom, false);
+  } else {
+    piece(r.x, r.y, cx0, cy0, false);  // the corners
+    piece(cx1, r.y, right, cy0, false);
+    piece(r.x, cy1, cx0, bottom, false);
+    piece(cx1, cy1, right, bottom, false);
+    for (float x = left0; x < inLeft; x += 1.0f)  // the sides' columns
+      line(x, cy0, x + 1.0f, cy1, EdgeDistance(x + 0.5f - cx, hw, radius));
+    for (float x = inRight; x < right1; x += 1.0f)
+      line(x, cy0, x + 1.0f, cy1, EdgeDistance(x + 0.5f - cx, hw, radius));
+    piece(inLeft, cy0, cx0, cy1, true);  // the inside beside the corners
+    piece(cx1, cy0, inRight, cy1, true);
+  }
+  for (float y = top0; y < inTop; y += 1.0f)  // the top's and the bottom's rows
+    line(cx0, y, cx1, y + 1.0f, EdgeDistance(y + 0.5f - cy, hh, radius));
+  for (float y = inBottom; y < bottom1; y += 1.0f)
+    line(cx0, y, cx1, y + 1.0f, EdgeDistance(y + 0.5f - cy, hh, radius));
+  piece(cx0, inTop, cx1, inBottom, true);  // the inside
 }
 
 std::vector<QueuedQuad> CutCovered(const std::vector<QueuedQuad>& quads, int leastCut) {
@@ -194,22 +286,39 @@ PixelBox WorldClip(const std::vector<QueuedQuad>& quads, int width, int height) 
 std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector<uint64_t>& state) {
   struct Run {
     uint64_t state;
-    Rect bounds;
     std::vector<size_t> quads;
   };
   std::vector<Run> runs;
+  std::vector<size_t> runOf(rects.size(), 0);
+  // The quads placed so far, filed by the cells of a coarse grid they lie over, so that a quad
+  // is measured only against those near it: a screen has hundreds of quads.
+  constexpr float kCell = 64.0f;
+  constexpr int kMostCells = 64;  // a side; what lies beyond goes in the edge cells
+  float left = 0.0f, top = 0.0f;
+  for (const Rect& r : rects) {
+    left = std::min(left, r.x);
+    top = std::min(top, r.y);
+  }
+  const auto cellOf = [](float v, float from) {
+    return std::clamp(static_cast<int>(std::floor((v - from) / kCell)), 0, kMostCells - 1);
+  };
+  std::vector<std::vector<size_t>> grid(static_cast<size_t>(kMostCells) * kMostCells);
+  std::vector<size_t> seen(rects.size(), rects.size());  // the quad each was last measured for
   for (size_t i = 0; i < rects.size(); ++i) {
     const Rect& r = rects[i];
-    // The last run this quad must be drawn after.
-    size_t after = 0;  // runs before this index are all clear of it
-    for (size_t k = runs.size(); k-- > 0;) {
-      const Run& run = runs[k];
-      if (!Near(run.bounds, r)) continue;
-      const bool touches = std::any_of(run.quads.begin(), run.quads.end(),
-                                       [&](size_t q) { return Near(rects[q], r); });
-      if (touches) {
-        after = k;
-        break;
+    // Near reaches a pixel past each edge: the cells one pixel around the quad hold all it can
+    // touch.
+    const int gx0 = cellOf(r.x - 1.0f, left), gx1 = cellOf(r.x + r.w + 1.0f, left);
+    const int gy0 = cellOf(r.y - 1.0f, top), gy1 = cellOf(r.y + r.h + 1.0f, top);
+    // The last run this quad must be drawn after: the latest holding a quad it touches.
+    size_t after = 0;
+    for (int gy = gy0; gy <= gy1; ++gy) {
+      for (int gx = gx0; gx <= gx1; ++gx) {
+        for (const size_t q : grid[static_cast<size_t>(gy) * kMostCells + gx]) {
+          if (seen[q] == i) continue;
+          seen[q] = i;
+          if (runOf[q] > after && Near(rects[q], r)) after = runOf[q];
+        }
       }
     }
     size_t target = runs.size();
@@ -219,11 +328,11 @@ std::vector<size_t> BatchOrder(const std::vector<Rect>& rects, const std::vector
         break;
       }
     }
-    if (target == runs.size()) {
-      runs.push_back({state[i], r, {i}});
-    } else {
-      runs[target].bounds = Union(runs[target].bounds, r);
-      runs[target].quads.push_back(i);
+    if (target == runs.size()) runs.push_back({state[i], {}});
+    runs[target].quads.push_back(i);
+    runOf[i] = target;
+    for (int gy = gy0; gy <= gy1; ++gy) {
+      for (int gx = gx0; gx <= gx1; ++gx) grid[static_cast<size_t>(gy) * kMostCells + gx].push_back(i);
     }
   }
   std::vector<size_t> order;

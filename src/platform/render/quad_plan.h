@@ -47,11 +47,12 @@ struct QuadPlan {
 
 QuadPlan PlanQuads(const std::vector<QueuedQuad>& quads, int width, int height);
 
-// Adds `quad` to `out`; a rounded or bordered fill is cut into pieces: its corners and thin
-// strips along its edges, which alone need the rounded edge and the border worked out per pixel
-// (by far the dearer shading on a software renderer), and its inside as plain rectangles of
-// whole pixels. The pieces cover the quad exactly, without overlapping, and paint the same
-// colours.
+// Adds `quad` to `out`; a rounded or bordered fill is cut into pieces: its corners (a pill's
+// round ends), which alone need the rounded edge and the border worked out per pixel (by far
+// the dearer shading on a software renderer); the rows and columns of pixels along the straight
+// stretches of its edges, each a plain rectangle of whole pixels in the colour the rounded
+// shading gives it there; and its inside as plain rectangles of whole pixels. The pieces cover
+// the quad exactly, without overlapping, and paint the same colours.
 void AddQuad(const QueuedQuad& quad, std::vector<QueuedQuad>& out);
 
 // Cuts out of each quad of `quads` (drawn in order, back to front) the pixels a later opaque one

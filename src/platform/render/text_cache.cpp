@@ -137,9 +137,11 @@ SDL_Surface* RenderTextSurface(FontSet& fonts, const std::string& text, bool bol
 namespace {
 
 // The shared page, cleared a band at a time: a cleared copy of the whole page would cost as
-// much memory again as the page, at the start of the game.
+// much memory again as the page, at the start of the game. Texts are drawn a texel to a pixel
+// on whole pixels, so the nearest texel is all a pixel samples: the same colours as filtering,
+// for a quarter of the texel reads.
 GLuint MakeClearPage(int side) {
-  const GLuint page = MakeTexture(side, side, nullptr, GL_LINEAR, GL_CLAMP_TO_EDGE);
+  const GLuint page = MakeTexture(side, side, nullptr, GL_NEAREST, GL_CLAMP_TO_EDGE);
   constexpr int kBand = 64;
   const std::vector<uint8_t> clear(static_cast<size_t>(side) * kBand * 4, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -239,7 +241,7 @@ const TextTexture& TextCache::Get(const std::string& text, bool bold, int pixelS
   } else {
     // No room left this frame: drawn from its own texture until the page is emptied.
     pageFull_ = true;
-    t.texture = MakeTexture(t.width, t.height, surface->pixels, GL_LINEAR, GL_CLAMP_TO_EDGE,
+    t.texture = MakeTexture(t.width, t.height, surface->pixels, GL_NEAREST, GL_CLAMP_TO_EDGE,
                             surface->pitch / 4);
   }
   SDL_FreeSurface(surface);

@@ -131,14 +131,14 @@ TEST(QuadPlan, AFirstFillOfOneColourOverTheWholeWindowIsAClear) {
 struct Shade {
   float inside, border;
 };
-Shade ShadeAt(const QueuedQuad& q, float px, float py) {
+Shade ShadeAt(const QueuedQuad& q, float px, float py, float shift = 0.0f) {
   const Rect& f = q.Frame();
   const float hx = f.w / 2.0f, hy = f.h / 2.0f;
   const float lx = px - (f.x + hx), ly = py - (f.y + hy);
   const float radius = std::min(q.radius, std::min(hx, hy));
   const float qx = std::abs(lx) - (hx - radius), qy = std::abs(ly) - (hy - radius);
   const float d = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) +
-                  std::min(std::max(qx, qy), 0.0f) - radius;
+                  std::min(std::max(qx, qy), 0.0f) - radius + shift;
   const float inside = std::clamp(0.5f - d, 0.0f, 1.0f);
   const float border = q.borderWidth > 0.0f ? std::clamp(0.5f + d + q.borderWidth, 0.0f, 1.0f) : 0.0f;
   return {inside, border};
@@ -158,7 +158,16 @@ TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
       panel({10.5f, 10.5f, 60.0f, 60.0f}, 30.0f, 0.0f),      // a round button: too small to cut
       panel({100, 100, 400, 200}, 0.0f, 3.0f),               // square with a thick border
       panel({100, 100, 400, 200}, 40.0f, 0.0f),              // no border
+      panel({716.7f, 14.7f, 200.0f, 50.7f}, 25.3f, 1.3f),    // a pill: round ends only
+      panel({100.4f, 100.6f, 300.0f, 8.3f}, 2.0f, 0.7f),     // a thin bar
+      panel({100, 100, 400, 200}, 12.0f, 2.0f),              // whole pixels: a border only
   };
+  // A straight edge on whole pixels without a border changes nothing: no rows of its own.
+  {
+    std::vector<QueuedQuad> pieces;
+    AddQuad(panel({100, 100, 400, 200}, 12.0f, 0.0f), pieces);
+    EXPECT_EQ(pieces.size(), 7u);  // four corners, the inside and the two beside the corners
+  }
   for (const QueuedQuad& q : cases) {
     std::vector<QueuedQuad> pieces;
     AddQuad(q, pieces);
@@ -192,16 +201,43 @@ TEST(AddQuad, APanelIsCutIntoPiecesThatCoverItOnceAndPaintWhatItWould) {
         const bool insidePanel = px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
         ASSERT_EQ(covering, insidePanel ? 1 : 0) << px << "," << py;
         if (in && in->radius == 0.0f && in->borderWidth == 0.0f) {
-          const Shade shade = ShadeAt(q, px, py);
-          ASSERT_EQ(shade.inside, 1.0f) << px << "," << py;
-          ASSERT_EQ(shade.border, 0.0f) << px << "," << py;
+          // A plain piece paints its own colour: what the rounded shading gives this pixel,
+          // as the shader places it at mediump (half floats: a pixel 300 from the middle to a
+          // quarter of a pixel).
+          const Rect& f = q.Frame();
+          const float far =
+              std::max(std::abs(px - (f.x + f.w / 2.0f)), std::abs(py - (f.y + f.h / 2.0f)));
+          const float placed = std::ldexp(1.0f, std::ilogb(std::max(far, 1.0f)) - 9);
+          auto colourAt = [&](float shift) {
+            const Shade shade = ShadeAt(q, px, py, shift);
+            const float k = shade.border * q.border.a;
+            return Color{q.top.r + (q.border.r - q.top.r) * k, q.top.g + (q.border.g - q.top.g) * k,
+                         q.top.b + (q.border.b - q.top.b) * k,
+                         (q.top.a + (1.0f - q.top.a) * k) * shade.inside};
+          };
+          // The colours the shading gives anywhere within that placing.
+          float lo[4] = {2, 2, 2, 2}, hi[4] = {-1, -1, -1, -1};
+          for (int step = -8; step <= 8; ++step) {
+            const Color c = colourAt(placed * static_cast<float>(step) / 8.0f);
+            const float v[4] = {c.r, c.g, c.b, c.a};
+            for (int k = 0; k < 4; ++k)
+              lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+          }
+          const Color& got = in->top;
+          ASSERT_EQ(in->top.a, in->bottom.a) << px << "," << py;
+          constexpr float kHalfStep = 1.0f / 256.0f;  // half floats' rounding of the mixing
+          const float g[4] = {got.r, got.g, got.b, got.a};
+          for (int k = 0; k < 4; ++k) {
+            ASSERT_GE(g[k], lo[k] - kHalfStep) << px << "," << py << " channel " << k;
+            ASSERT_LE(g[k], hi[k] + kHalfStep) << px << "," << py << " channel " << k;
+          }
         }
       }
     }
   }
   // What has no rounded edge to work out, or no room inside, goes in whole.
   const QueuedQuad whole[] = {Fill({0, 0, 300, 300}), Picture({0, 0, 300, 300}),
-                              panel({0, 0, 30, 300}, 12.0f, 1.0f)};
+                              panel({0, 0, 26, 300}, 12.0f, 1.0f)};
   for (const QueuedQuad& q : whole) {
     std::vector<QueuedQuad> pieces;
     AddQuad(q, pieces);
