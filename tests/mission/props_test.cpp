@@ -13,6 +13,7 @@
 #include "platform/engine/world.h"
 #include "platform/kit/enemies.h"
 #include "platform/render/world_view.h"
+#include "state/display_settings.h"
 #include "support/mission_fixture.h"
 
 namespace scopeline {
@@ -203,8 +204,9 @@ TEST_F(PropsTest, EachPlaceHasSomethingThatMoves) {
 // The decoration thins at a lower quality; what blocks stands where it stood, so a mission
 // plays the same on every device.
 TEST_F(PropsTest, OnlyTheDecorationFollowsTheQuality) {
+  // Chosen as a player does, in the settings: a mission's start reads the stored choice.
   const auto take = [&](GraphicsQuality quality) {
-    engine.SetGraphicsQuality(quality);
+    StoreGraphicsQuality(engine, quality);
     Play(17, 17);
     std::map<std::string, Vec3> blocking;
     int decoration = 0;
@@ -223,7 +225,7 @@ TEST_F(PropsTest, OnlyTheDecorationFollowsTheQuality) {
   EXPECT_EQ(low, high);
   EXPECT_GT(lowDecoration, 0) << "the moving things stay at every quality";
   EXPECT_LT(lowDecoration, highDecoration);
-  engine.SetGraphicsQuality(GraphicsQuality::kHigh);
+  StoreGraphicsQuality(engine, GraphicsQuality::kHigh);
 }
 
 // No two props of a kind stand alike: each is turned and sized its own way.
