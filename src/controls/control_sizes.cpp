@@ -40,6 +40,15 @@ void ControlSizes::Update() {
     at.y += offset.y - applied_[i].y;
     applied_[i] = offset;
     if (std::abs(rect->size.x - side) > 0.01f) rect->size = Vec2(side, side);
+    // What a control wears off its centre (the grenades' count badge) keeps its place on the
+    // smaller control.
+    const float ratio = rect->laid.size.x > 0.0f ? side / rect->laid.size.x : 1.0f;
+    for (const auto& child : control->children()) {
+      const auto* worn = child->GetComponent<RectTransform>();
+      if (!worn || worn->laid.layout == 0) continue;
+      child->transform.localPosition.x = worn->laid.local.x * ratio;
+      child->transform.localPosition.y = worn->laid.local.y * ratio;
+    }
   }
 }
 
