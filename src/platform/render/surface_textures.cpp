@@ -162,7 +162,7 @@ Rgb Snow(float u, float v, float) {
   const float drift = Fbm(u, v, 3, 4, 71);
   // Hollows blue a little, crests catch the light.
   const float d = drift - 0.5f;
-  return d < 0.0f ? Tint(1.0f + 0.18f * d, {0.97f, 0.99f, 1.04f}) : Grey(1.0f + 0.1f * d);
+  return d < 0.0f ? Tint(1.0f + 0.12f * d, {0.98f, 0.99f, 1.03f}) : Grey(1.0f + 0.08f * d);
 }
 
 Rgb Grass(float u, float v, float texel) {
@@ -206,11 +206,13 @@ Rgb Foliage(float u, float v, float texel) {
 Rgb Asphalt(float u, float v, float texel) {
   const float grit = Value(u, v, std::min(128, static_cast<int>(0.5f / texel)), 121);
   const float patch = Fbm(u, v, 2, 3, 122);
-  const float crack = Line(Fbm(u, v, 2, 4, 123) - 0.5f, 0.003f, texel);
+  // Cracks only here and there, and faint: a repeat's loops of them would read from afar.
+  const float cracked = std::clamp((Fbm(u, v, 2, 2, 125) - 0.6f) * 5.0f, 0.0f, 1.0f);
+  const float crack = Line(Fbm(u, v, 2, 4, 123) - 0.5f, 0.002f, texel) * cracked;
   const float tar = std::clamp((Fbm(u, v, 4, 2, 124) - 0.66f) * 6.0f, 0.0f, 1.0f);
-  Rgb c = Grey(1.0f + 0.18f * (grit - 0.5f) + 0.16f * (patch - 0.5f));
-  c = Mix(c, Grey(0.75f), tar * 0.7f);
-  return Mix(c, Grey(0.55f), crack * 0.8f);
+  Rgb c = Grey(1.0f + 0.18f * (grit - 0.5f) + 0.12f * (patch - 0.5f));
+  c = Mix(c, Grey(0.85f), tar * 0.5f);
+  return Mix(c, Grey(0.7f), crack * 0.6f);
 }
 
 Rgb Pattern(Surface s, float u, float v, float texel) {
@@ -262,7 +264,7 @@ float SurfaceTileMetres(Surface surface) {
     case Surface::kCanvas: return 1.5f;
     case Surface::kCamouflage: return 0.9f;
     case Surface::kFoliage: return 3.0f;
-    case Surface::kAsphalt: return 5.0f;
+    case Surface::kAsphalt: return 8.0f;
   }
   return 4.0f;
 }
