@@ -70,6 +70,16 @@ std::optional<Model> ReadModelOrThrow(const std::string& name, const nlohmann::j
     part.size = *size;
     if (p.contains("turn")) part.turn = Vec3Of(p["turn"]).value_or(Vec3(0.0f));
     part.color = p.value("color", "#808080");
+    if (p.contains("surface")) {
+      const auto surface = p["surface"].is_string() ? SurfaceNamed(p["surface"].get<std::string>())
+                                                    : std::nullopt;
+      if (!surface) {
+        error = at + ": \"surface\" names no surface (sand, rock, concrete, brick, metal, wood, "
+                     "snow, grass, canvas, camouflage, foliage, asphalt, plain)";
+        return std::nullopt;
+      }
+      part.surface = *surface;
+    }
     m.parts.push_back(std::move(part));
   }
   if (j.contains("muzzle")) {
@@ -197,6 +207,7 @@ BuiltModel BuildModel(GameObject& parent, const Model& model, const Palette& pal
     std::optional<Color> color = ParseColor(part.color);
     if (!color && palette) color = palette(part.color);
     look->material.color = color.value_or(Color::Hex(0x808080));
+    look->material.surface = part.surface;
   }
   GameObject* muzzleHolder = model.muzzleOn.empty() ? built.root : built.limbs[model.muzzleOn];
   built.muzzle = scene.CreateObject("Muzzle", muzzleHolder);

@@ -23,6 +23,7 @@ struct ModelPart {
   Vec3 size{1.0f};
   Vec3 turn{0.0f};    // Euler degrees: a cylinder along z is turned 90 about x
   std::string color;  // "#RRGGBB", or a role the caller's palette fills in
+  Surface surface = Surface::kPlain;  // the texture over its colour
 };
 
 struct Model {

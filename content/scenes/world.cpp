@@ -44,11 +44,15 @@ struct Placed {
   MeshKind mesh = MeshKind::kBox;
   Color color;
   bool metal = false;  // a shot strikes sparks from it
+  Surface surface = Surface::kPlain;  // the texture its faces are drawn with
 };
 
 struct ChapterWorld {
   Atmosphere air;
   std::map<std::string, Color, std::less<>> colors;
+  // The textures of the place's own things by role (tower, wall, crate, vehicle; ground and
+  // steep for the terrain), as "colors" gives their colours.
+  std::map<std::string, Surface, std::less<>> surfaces;
   std::vector<Placed> buildings;
   std::vector<Placed> crates;
   std::optional<Vec2> radar;
@@ -90,6 +94,11 @@ Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
 std::optional<Vec2> Vec2Of(const nlohmann::json& j) {
   if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
   return Vec2(j[0].get<float>(), j[1].get<float>());
+}
+
+Surface SurfaceRole(const ChapterWorld& w, std::string_view role, Surface fallback) {
+  auto it = w.surfaces.find(role);
+  return it == w.surfaces.end() ? fallback : it->second;
 }
 
 // One chapter's world from its entry; throws on a value of the wrong kind.
@@ -140,6 +149,16 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
       engine.Log(where + ": colour \"" + role + "\" must be written #RRGGBB");
     }
   }
+  const nlohmann::json surfaces = c.value("surfaces", nlohmann::json::object());
+  for (const auto& [role, name] : surfaces.items()) {
+    if (auto surface = name.is_string() ? SurfaceNamed(name.get<std::string>()) : std::nullopt) {
+      w.surfaces[role] = *surface;
+    } else {
+      engine.Log(where + ": surface \"" + role + "\" names no surface");
+    }
+  }
+  w.palette.groundSurface = SurfaceRole(w, "ground", Surface::kPlain);
+  w.palette.steepSurface = SurfaceRole(w, "steep", w.palette.groundSurface);
   bool good = true;
   for (const nlohmann::json& b : c.value("buildings", nlohmann::json::array())) {
     Placed p;
@@ -157,7 +176,16 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     p.mesh = mesh == "prism" ? MeshKind::kPrism
                              : (mesh == "cylinder" ? MeshKind::kCylinder : MeshKind::kBox);
     p.color = ColorOr(b, "color", Color::Hex(0x888888));
-    p.metal = b.value("surface", "") == "metal";
+    // "surface" is what a shot meets (metal strikes sparks) and, unless "texture" says other,
+    // what the faces are drawn with.
+    const std::string matter = b.value("surface", "");
+    p.metal = matter == "metal";
+    const std::string texture = b.value("texture", matter);
+    if (!texture.empty()) {
+      const auto surface = SurfaceNamed(texture);
+      if (!surface) engine.Log(where + ": building surface \"" + texture + "\" names no surface");
+      p.surface = surface.value_or(Surface::kPlain);
+    }
     w.buildings.push_back(p);
   }
   for (const nlohmann::json& k : c.value("crates", nlohmann::json::array())) {
@@ -172,6 +200,7 @@ ChapterWorld ReadChapter(const nlohmann::json& c, const std::string& where, Engi
     p.size = Vec3(1.2f);
     p.raise = k.size() > 2 && k[2].is_number() ? k[2].get<float>() : 0.0f;
     p.color = Color::Hex(0x8A6A3E);
+    p.surface = SurfaceRole(w, "crate", Surface::kWood);
     w.crates.push_back(p);
   }
   if (const auto radar = c.value("radar", nlohmann::json()); radar.is_object()) {
@@ -237,7 +266,7 @@ Color Role(const ChapterWorld& w, std::string_view role, Color fallback) {
 
 // A solid shape: a collider and, on the same object, its look of exactly that shape.
 GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centre, Vec3 size,
-                  float yaw, MeshKind mesh, Color color) {
+                  float yaw, MeshKind mesh, Color color, Surface surface = Surface::kPlain) {
   GameObject* o = scene.CreateObject(std::move(name), parent);
   o->transform.SetPosition(centre);
   o->transform.SetRotation(EulerDegrees({0.0f, yaw, 0.0f}));
@@ -255,6 +284,7 @@ GameObject* Solid(Scene& scene, GameObject* parent, std::string name, Vec3 centr
   look->mesh = mesh;
   look->size = size;
   look->material.color = color;
+  look->material.surface = surface;
   return o;
 }
 
@@ -410,16 +440,16 @@ std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mis
   Solid(scene, world, "PlayerTower",
         {site.spawn.x, site.groundY + towerHeight * 0.5f, site.spawn.z},
         {kDeck, towerHeight, kDeck}, site.yaw, MeshKind::kBox,
-        Role(w, "tower", Color::Hex(0x665544)));
+        Role(w, "tower", Color::Hex(0x665544)), SurfaceRole(w, "tower", Surface::kWood));
 
   for (const Placed& b : w.buildings) {
     GameObject* building = Solid(scene, world, b.kind, place(b.at, b.size.y * 0.5f), b.size,
-                                 site.yaw + b.yaw, b.mesh, b.color);
+                                 site.yaw + b.yaw, b.mesh, b.color, b.surface);
     if (b.metal) building->AddComponent<MetalSurface>();
   }
   for (const Placed& c : w.crates) {
     Solid(scene, world, "Crate", place(c.at, c.raise + c.size.y * 0.5f), c.size, site.yaw + 10.0f,
-          MeshKind::kBox, c.color);
+          MeshKind::kBox, c.color, c.surface);
   }
 
   AddProps(scene, world, w.props, {site.spawn, site.yaw, &plan.pads, &plan.sights}, *field);
@@ -432,6 +462,7 @@ std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mis
     // The dish turns with its collider, so it blocks where it is seen.
     MeshRenderer* look = LookOnly(scene, dish, "DishLook", {0.0f, 0.6f, 0.0f}, {3.0f, 1.0f, 0.3f},
                                   MeshKind::kBox, Color::Hex(0xD8DCE0));
+    look->material.surface = Surface::kMetal;
     look->gameObject().AddComponent<BoxCollider>()->size = look->size;
     look->gameObject().AddComponent<MetalSurface>();
   }
@@ -440,7 +471,8 @@ std::shared_ptr<const Heightfield> AddMissionWorld(Scene& scene, GameObject* mis
   // sit inside the body's box but for their outer faces, so the body's collider stands for them.
   const Vec3 carAt = place(w.vehicleAt, 0.8f);
   GameObject* car = Solid(scene, world, "Vehicle", carAt, {2.0f, 1.6f, 4.2f},
-                          site.yaw + w.vehicleYaw, MeshKind::kBox, w.vehicleColor);
+                          site.yaw + w.vehicleYaw, MeshKind::kBox, w.vehicleColor,
+                          SurfaceRole(w, "vehicle", Surface::kMetal));
   car->AddComponent<MetalSurface>();
   for (int i = 0; i < 4; ++i) {
     const float x = i % 2 == 0 ? -0.95f : 0.95f;
@@ -503,6 +535,7 @@ void DressCover(GameObject& wall, int chapter) {
   look->center = shape ? shape->center : Vec3(0.0f);
   look->size = shape ? shape->size : Vec3(1.0f);
   look->material.color = Role(w, "wall", Color::Hex(0x8A8070));
+  look->material.surface = SurfaceRole(w, "wall", Surface::kConcrete);
 }
 
 GameObject* DressSoldier(GameObject& root, int chapter) {

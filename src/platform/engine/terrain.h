@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/physics.h"
+#include "platform/engine/world.h"
 #include "platform/engine/ui.h"
 
 namespace scopeline {
@@ -88,6 +89,9 @@ struct TerrainPalette {
   float floor = 0.0f;
   float rise = 10.0f;
   float steepFrom = 0.85f;
+  // The textures laid over those colours: on the level ground and past `steepFrom`.
+  Surface groundSurface = Surface::kPlain;
+  Surface steepSurface = Surface::kPlain;
 };
 
 // The ground as the renderer draws it: the same field its collider holds.

@@ -7,6 +7,8 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/ground_shaders.h"
+#include "platform/render/surface_layers.h"
+#include "platform/render/surface_textures.h"
 #include "platform/render/terrain_mesh.h"
 
 namespace scopeline::render {
@@ -67,7 +69,9 @@ std::unique_ptr<GroundDraw> GroundDraw::Create(std::string& error) {
   g->terrain_ = {glGetUniformLocation(t, "uViewProjection"), glGetUniformLocation(t, "uEye"),
                  glGetUniformLocation(t, "uSunDirection"),   glGetUniformLocation(t, "uSunColor"),
                  glGetUniformLocation(t, "uAmbient"),        glGetUniformLocation(t, "uFogColor"),
-                 glGetUniformLocation(t, "uFogRange")};
+                 glGetUniformLocation(t, "uFogRange"),
+                 glGetUniformLocation(t, "uSteepFrom"),      glGetUniformLocation(t, "uGroundSurfaces")};
+  UseSurfaceUnit(t);
   const GLuint s = g->skyProgram_;
   g->sky_ = {glGetUniformLocation(s, "uInverse"),    glGetUniformLocation(s, "uTop"),
              glGetUniformLocation(s, "uBottom"),     glGetUniformLocation(s, "uFog"),
@@ -174,6 +178,11 @@ void GroundDraw::DrawTerrain(const TerrainDraw& terrain, const WorldView& view, 
   SetColour(terrain_.ambient, air.ambient);
   SetColour(terrain_.fogColor, air.fogColor);
   glUniform2f(terrain_.fogRange, air.fogStart, std::max(air.fogEnd, air.fogStart + 1.0f));
+  const TerrainPalette& p = terrain.palette;
+  glUniform1f(terrain_.steepFrom, p.steepFrom);
+  glUniform4f(terrain_.surfaces, static_cast<float>(p.groundSurface),
+              1.0f / SurfaceTileMetres(p.groundSurface), static_cast<float>(p.steepSurface),
+              1.0f / SurfaceTileMetres(p.steepSurface));
   glBindVertexArray(mesh.vao);
   glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
   ++drawCalls;

@@ -47,6 +47,7 @@ class GroundDraw {
   size_t next_ = 0;
   struct {
     GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
+    GLint steepFrom, surfaces;
   } terrain_{};
   struct {
     GLint inverse, top, bottom, fog, sun, sunColor, sunSize, clouds, cloudColor, farColor, nearColor,

@@ -1,5 +1,7 @@
 #include "platform/render/ground_shaders.h"
 
+#include "platform/render/surface_shaders.h"
+
 namespace scopeline::render {
 
 const char* const kTerrainVertex = R"(#version 300 es
@@ -10,9 +12,12 @@ uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+uniform float uSteepFrom;
 out vec3 vWorld;
 out vec3 vLit;
+out float vSteep;
 void main() {
+  vSteep = 1.0 - step(uSteepFrom, normalize(aNormal).y);
   float sun = max(dot(normalize(aNormal), -uSunDirection), 0.0);
   vLit = aColor * (uAmbient + uSunColor * sun);
   vWorld = aPosition;
@@ -20,19 +25,24 @@ void main() {
 }
 )";
 
-const char* const kTerrainFragment = R"(#version 300 es
+const char* const kTerrainFragment = SpliceShader(R"(#version 300 es
 precision highp float;
+)", kSurfaceFragmentGlsl, R"(
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec4 uGroundSurfaces;  // the level ground's layer and repeats a metre, the steep's
 in vec3 vWorld;
 in vec3 vLit;
+in float vSteep;
 out vec4 outColor;
 void main() {
   float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  outColor = vec4(min(mix(vLit, uFogColor, fog), vec3(1.0)), 1.0);
+  vec2 surface = vSteep > 0.5 ? uGroundSurfaces.zw : uGroundSurfaces.xy;
+  vec3 lit = vLit * SurfaceDetail(vWorld.xz * surface.y, surface.x);
+  outColor = vec4(min(mix(lit, uFogColor, fog), vec3(1.0)), 1.0);
 }
-)";
+)");
 
 const char* const kHorizonSkyVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;

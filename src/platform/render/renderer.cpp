@@ -361,6 +361,7 @@ size_t Renderer::textureBytes() const {
     if (atlas_[i])
       bytes += static_cast<size_t>(pictures_.pages[i].width) * pictures_.pages[i].height * 4;
   }
+  if (world_) bytes += world_->textureBytes();
   return bytes + (texts_ ? texts_->textureBytes() : 0);
 }
 
@@ -843,6 +844,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   // Straight into the window's back buffer: a frame of its own and a copy to the window would
   // cost a full-window pass more per frame.
   if (lost_) return;  // nothing to draw with until Restore
+  world_->SetTextureSize(PartsOf(engine.graphicsQuality()).textureSize);
   ++frame_;
   drawnWidth_ = width;
   drawnHeight_ = height;

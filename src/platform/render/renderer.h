@@ -88,8 +88,8 @@ class Renderer {
   int pagesUploaded() const;
   // Whether the page picture `name` lies on is on the GPU now.
   bool pictureResident(std::string_view name) const;
-  // The bytes of every texture the renderer holds on the GPU now (pictures, texts, the small
-  // ones of its own); none has mip levels.
+  // The bytes of every texture the renderer holds on the GPU now (pictures, texts, the world's
+  // surfaces with their mip levels, the small ones of its own).
   size_t textureBytes() const;
   // The bytes the renderer keeps of the pictures' pages on the CPU, to upload them again.
   size_t pictureBytesKept() const;

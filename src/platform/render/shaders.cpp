@@ -1,6 +1,7 @@
 #include "platform/render/shaders.h"
 
 #include "platform/render/ground_shaders.h"
+#include "platform/render/surface_shaders.h"
 
 namespace scopeline::render {
 
@@ -106,7 +107,7 @@ void main() {
 // The pixel's work stays at highp all the same: at mediump the fogged colours round a level
 // apart on the far pixels, and Mesa's software renderer, which runs mediump at 16 bits, is no
 // faster for it.
-const char* const kMeshVertex = R"(#version 300 es
+const char* const kMeshVertex = SpliceShader(R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aModel0;
@@ -118,6 +119,7 @@ layout(location = 7) in vec4 aEmissive;
 layout(location = 8) in vec3 aNormal0;  // the normal matrix, worked out once per instance
 layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec2 aSurface;  // the surface's layer, the metres a repeat covers
 uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uSunDirection;
@@ -128,6 +130,9 @@ out vec3 vFromEye;  // in fog ends
 flat out vec3 vLit;
 flat out vec3 vGlow;
 flat out float vAlpha;
+out vec2 vSurfaceUv;
+flat out float vSurfaceLayer;
+)", kSurfaceVertexGlsl, R"(
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -137,26 +142,31 @@ void main() {
   vLit = aColor.rgb * (uAmbient + uSunColor * sun);
   vGlow = aEmissive.rgb * aEmissive.a;
   vAlpha = aColor.a;
+  SurfaceProject(aPosition, aNormal, vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz)),
+                 aSurface, vSurfaceUv, vSurfaceLayer);
   gl_Position = uViewProjection * world;
 }
-)";
+)");
 
-const char* const kMeshFragment = R"(#version 300 es
+const char* const kMeshFragment = SpliceShader(R"(#version 300 es
 precision highp float;
+)", kSurfaceFragmentGlsl, R"(
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 in vec3 vFromEye;
 flat in vec3 vLit;
 flat in vec3 vGlow;
 flat in float vAlpha;
+in vec2 vSurfaceUv;
+flat in float vSurfaceLayer;
 out vec4 outColor;
 void main() {
   float fog =
       clamp((length(vFromEye) * uFogRange.y - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  vec3 c = mix(vLit, uFogColor, fog) + vGlow;
+  vec3 c = mix(vLit * SurfaceDetail(vSurfaceUv, vSurfaceLayer), uFogColor, fog) + vGlow;
   outColor = vec4(min(c, vec3(1.0)), vAlpha);
 }
-)";
+)");
 
 // The sky: from the horizon's colour up to the zenith's by the height of each pixel's ray;
 // below the horizon it fades into the fog, where the far ground meets it.

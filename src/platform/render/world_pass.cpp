@@ -2,6 +2,8 @@
 
 #include "platform/render/gl_program.h"
 #include "platform/render/shaders.h"
+#include "platform/render/surface_shaders.h"
+#include "platform/render/surface_textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,7 +168,7 @@ bool Round(MeshKind kind) {
 // Round parts smaller than this on the screen are drawn from the coarse meshes.
 constexpr float kCoarseBelowPixels = 24.0f;
 
-constexpr int kFloatsPerInstance = 33;
+constexpr int kFloatsPerInstance = 35;
 
 void Set(GLint at, Color c) {
   glUniform3f(at, c.r, c.g, c.b);
@@ -217,6 +219,7 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
   w->trail_ = {glGetUniformLocation(t, "uViewProjection"), glGetUniformLocation(t, "uEye"),
                glGetUniformLocation(t, "uFogColor"), glGetUniformLocation(t, "uFogRange")};
 
+  UseSurfaceUnit(m);
   glGenBuffers(1, &w->instances_);
   for (size_t slot = 0; slot < 2 * kMeshKinds; ++slot) {
     const size_t k = slot % kMeshKinds;
@@ -249,6 +252,7 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
                             reinterpret_cast<const void*>(static_cast<uintptr_t>(24 + 3 * i) * sizeof(float)));
       glVertexAttribDivisor(8 + i, 1);
     }
+    EnableSurfaceAttribute(kFloatsPerInstance, 33);
   }
   // The sky's quad has no buffer of its own to speak of: two triangles over the whole view.
   glGenVertexArrays(1, &w->skyVao_);
@@ -282,6 +286,7 @@ void WorldPass::Abandon() {
   instances_ = trailBuffer_ = skyQuad_ = skyVao_ = trailVao_ = 0;
   meshProgram_ = skyProgram_ = trailProgram_ = 0;
   if (ground_) ground_->Abandon();
+  surfaces_.Abandon();
 }
 
 WorldPass::~WorldPass() {
@@ -299,6 +304,10 @@ WorldPass::~WorldPass() {
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(trailProgram_);
+}
+
+size_t WorldPass::textureBytes() const {
+  return surfaces_.bytes();
 }
 
 void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>& instances,
@@ -327,6 +336,7 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
         std::abs(glm::determinant(turn)) > 1e-12f ? glm::inverseTranspose(turn) : turn;
     const float* n = glm::value_ptr(normals);
     scratch_.insert(scratch_.end(), n, n + 9);
+    scratch_.insert(scratch_.end(), {static_cast<float>(i.surface), SurfaceTileMetres(i.surface)});
   }
   if (cull == 0) {
     glDisable(GL_CULL_FACE);
@@ -392,6 +402,7 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glUseProgram(meshProgram_);
+  surfaces_.Bind(textureSize_);
   glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(mesh_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
   const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? glm::normalize(air.sunDirection)

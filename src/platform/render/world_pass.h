@@ -12,6 +12,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/ground_draw.h"
 #include "platform/render/quad_plan.h"
+#include "platform/render/surface_layers.h"
 #include "platform/render/world_view.h"
 
 namespace scopeline::render {
@@ -35,6 +36,11 @@ class WorldPass {
   // measuring only).
   void Draw(const WorldFrame& frame, int width, int height, const PixelBox& clip, int& drawCalls,
             double* filled = nullptr);
+  // The texels along a side of the surfaces' textures (the quality's); they are made again at
+  // the next frame when it changes.
+  void SetTextureSize(int size) { textureSize_ = size; }
+  // The bytes of the world's own textures on the GPU.
+  size_t textureBytes() const;
 
  private:
   WorldPass() = default;
@@ -71,6 +77,8 @@ class WorldPass {
   int width_ = 0, height_ = 0;
   PixelBox clip_;
   std::unique_ptr<GroundDraw> ground_;  // the terrain and the sky of the place
+  SurfaceLayers surfaces_;
+  int textureSize_ = 256;
 };
 
 }  // namespace scopeline::render

@@ -99,6 +99,7 @@ std::optional<WorldFrame> CollectWorld(const Engine& engine, float aspect) {
         if (look->minViewShare > 0.0f) KeepInSight(instance.model, frame.camera, look->minViewShare);
         instance.color = look->material.color;
         instance.emissive = look->material.emissive;
+        instance.surface = look->material.surface;
         const auto kind = static_cast<size_t>(look->mesh);
         if (kind >= kMeshKinds) continue;
         (instance.color.a < 0.999f ? frame.clear : frame.opaque)[kind].push_back(instance);

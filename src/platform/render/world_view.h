@@ -21,6 +21,7 @@ struct MeshInstance {
   glm::mat4 model{1.0f};
   Color color;
   Color emissive;
+  Surface surface = Surface::kPlain;
 };
 
 // A ground to draw: its field (shared with its collider) and its colours.
