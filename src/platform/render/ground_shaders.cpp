@@ -1,5 +1,7 @@
 #include "platform/render/ground_shaders.h"
 
+#include "platform/render/shadow_shaders.h"
+
 namespace scopeline::render {
 
 const char* const kTerrainVertex = R"(#version 300 es
@@ -10,11 +12,16 @@ uniform mat4 uViewProjection;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
+)" SCOPELINE_SUN_SHADOW_VERTEX_GLSL R"(
 out vec3 vWorld;
 out vec3 vLit;
+out vec3 vSunLit;
 void main() {
-  float sun = max(dot(normalize(aNormal), -uSunDirection), 0.0);
-  vLit = aColor * (uAmbient + uSunColor * sun);
+  vec3 normal = normalize(aNormal);
+  float sun = max(dot(normal, -uSunDirection), 0.0);
+  vLit = aColor * uAmbient;
+  vSunLit = aColor * uSunColor * sun;
+  PlaceInSunShadow(aPosition, normal);
   vWorld = aPosition;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -25,12 +32,15 @@ precision highp float;
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+)" SCOPELINE_SUN_SHADOW_FRAGMENT_GLSL R"(
 in vec3 vWorld;
 in vec3 vLit;
+in vec3 vSunLit;
 out vec4 outColor;
 void main() {
   float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  outColor = vec4(min(mix(vLit, uFogColor, fog), vec3(1.0)), 1.0);
+  vec3 lit = vLit + vSunLit * SunVisibility(vSunShadow);
+  outColor = vec4(min(mix(lit, uFogColor, fog), vec3(1.0)), 1.0);
 }
 )";
 

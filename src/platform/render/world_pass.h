@@ -12,6 +12,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/ground_draw.h"
 #include "platform/render/quad_plan.h"
+#include "platform/render/shadow_pass.h"
 #include "platform/render/world_view.h"
 
 namespace scopeline::render {
@@ -35,6 +36,14 @@ class WorldPass {
   // measuring only).
   void Draw(const WorldFrame& frame, int width, int height, const PixelBox& clip, int& drawCalls,
             double* filled = nullptr);
+  // Before anything of the frame is drawn: the sun's shadow map for `frame` at `parts`' size
+  // (none at size 0, or with no frame to draw), which Draw then lays over the world. Leaves the
+  // default framebuffer bound, its viewport `width` x `height`.
+  void CastShadows(const WorldFrame* frame, const QualityParts& parts, int width, int height,
+                   int& drawCalls) {
+    shadows_->Draw(frame, parts, width, height, drawCalls);
+  }
+  const ShadowPass& shadows() const { return *shadows_; }
 
  private:
   WorldPass() = default;
@@ -71,6 +80,7 @@ class WorldPass {
   int width_ = 0, height_ = 0;
   PixelBox clip_;
   std::unique_ptr<GroundDraw> ground_;  // the terrain and the sky of the place
+  std::unique_ptr<ShadowPass> shadows_;  // the sun's shadow map
 };
 
 }  // namespace scopeline::render
