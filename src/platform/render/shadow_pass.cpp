@@ -134,8 +134,8 @@ void ShadowPass::Draw(const WorldFrame* world, const QualityParts& parts, int wi
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, size, size);
+  // Blending is left as the overlay set it: with no colour to write, it changes nothing here.
   glDisable(GL_SCISSOR_TEST);
-  glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
