@@ -230,18 +230,11 @@ TEST_P(ShadowWindow, ASoldierInTheSunHasItsShadowBesideItsFeet) {
     }
   }
   EXPECT_GT(measured, 0) << "no soldier of mission " << mission << " stood in the sun in plain view";
-  // For looking at: the same place unzoomed, and two frames of a slow turn through the scope.
+  // For looking at: the same place unzoomed.
   if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep && !Soldiers(mission).empty()) {
     std::string error;
     const std::string stem = std::string(keep) + "/shadow_" + std::to_string(mission);
-    GameObject& eye = *FpsPlayer::instance->cameraObject;
     const Vec3 feet = Soldiers(mission).front()->transform.position();
-    for (int turn = 0; turn < 2; ++turn) {
-      Face(feet + Vec3(0.0f, 0.6f, 0.0f));
-      eye.transform.SetRotation(eye.transform.rotation() *
-                                glm::angleAxis(glm::radians(0.05f * static_cast<float>(turn)), Vec3(0.0f, 1.0f, 0.0f)));
-      window->Screenshot(engine(), stem + "_turn" + std::to_string(turn) + ".png", error);
-    }
     Run("zoom off\nstep 2\n");
     Face(feet + Vec3(0.0f, 0.6f, 0.0f));
     window->Screenshot(engine(), stem + "_near.png", error);

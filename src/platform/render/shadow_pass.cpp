@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -123,13 +124,19 @@ void ShadowPass::Draw(const WorldFrame* world, const QualityParts& parts, int wi
                                                     : Vec3(0.0f, -1.0f, 0.0f);
   box_ = FitSunBox(frame.camera, sun_, size);
   taps_ = std::clamp(parts.shadowTaps, 1, 9);
-  // The taps on a square grid a texel apart, as many rows as their square root rounded up.
+  // The taps on a square grid a texel apart, as many rows as their square root rounded up, its
+  // corners first (the shader stops after them where they agree).
   const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(taps_))));
   const float step = 1.0f / static_cast<float>(size);
+  std::vector<std::pair<int, int>> grid;
+  for (int i = 0; i < side * side; ++i) grid.emplace_back(i % side, i / side);
+  std::stable_partition(grid.begin(), grid.end(), [side](const std::pair<int, int>& g) {
+    return (g.first == 0 || g.first == side - 1) && (g.second == 0 || g.second == side - 1);
+  });
+  const float half = static_cast<float>(side - 1) / 2.0f;
   for (int i = 0; i < taps_; ++i) {
-    const float half = static_cast<float>(side - 1) / 2.0f;
-    offsets_[static_cast<size_t>(2 * i)] = (static_cast<float>(i % side) - half) * step;
-    offsets_[static_cast<size_t>(2 * i + 1)] = (static_cast<float>(i / side) - half) * step;
+    offsets_[static_cast<size_t>(2 * i)] = (static_cast<float>(grid[static_cast<size_t>(i)].first) - half) * step;
+    offsets_[static_cast<size_t>(2 * i + 1)] = (static_cast<float>(grid[static_cast<size_t>(i)].second) - half) * step;
   }
 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

@@ -32,7 +32,8 @@ extern const char* const kSunShadowFragment;
 // For a lit fragment shader: `SunVisibility(vSunShadow)` is how much of the sun's direct light
 // reaches the pixel, 0 in full shadow and 1 in full sun: its taps each a 2x2 comparison
 // filtered by the sampler, so the edge is soft; past the map's edge, and with no map this
-// frame, the sun.
+// frame, the sun. The grid's four corners go first: where they agree, wholly lit or wholly
+// shaded, the taps between them would too, and are not taken.
 #define SCOPELINE_SUN_SHADOW_FRAGMENT_GLSL                                                 \
   "uniform highp sampler2DShadow uSunShadowMap;\n"                                         \
   "uniform int uSunShadowTaps;  // 0: no shadows drawn this frame\n"                       \
@@ -43,8 +44,12 @@ extern const char* const kSunShadowFragment;
   "  vec2 off = abs(at.xy - 0.5) * 2.0;\n"                                                 \
   "  float edge = smoothstep(0.85, 1.0, max(off.x, off.y));\n"                             \
   "  if (edge >= 1.0) return 1.0;\n"                                                       \
+  "  int first = min(uSunShadowTaps, 4);\n"                                                \
   "  float lit = 0.0;\n"                                                                   \
-  "  for (int i = 0; i < uSunShadowTaps; ++i)\n"                                           \
+  "  for (int i = 0; i < first; ++i)\n"                                                    \
+  "    lit += texture(uSunShadowMap, vec3(at.xy + uSunShadowOffsets[i], at.z));\n"         \
+  "  if (lit == 0.0 || lit == float(first)) return mix(lit / float(first), 1.0, edge);\n"  \
+  "  for (int i = 4; i < uSunShadowTaps; ++i)\n"                                           \
   "    lit += texture(uSunShadowMap, vec3(at.xy + uSunShadowOffsets[i], at.z));\n"         \
   "  return mix(lit / float(uSunShadowTaps), 1.0, edge);\n"                                \
   "}\n"
