@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 #include <sstream>
+#include <string_view>
 
 #include "support/temp_folder.h"
 #include "window_front.h"
@@ -171,6 +172,10 @@ TEST_F(PhoneWindow, ALostContextIsRebuiltToTheSamePicture) {
     for (size_t i = 0; i < after.size(); i += 4)
       changed += std::memcmp(&after[i], &before[i], 3) != 0;
     EXPECT_EQ(changed, 0u) << "pixels not as before the context was lost";
+    // The mission's shadows among them: the sun's shadow map was drawn again in the new context.
+    if (std::string_view(c.where) == "a mission") {
+      EXPECT_GT(window->renderer().shadowDrawCalls(), 0);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/engine/graphics_quality.h"
 #include "platform/kit/enemies.h"
 #include "platform/kit/fps_player.h"
 #include "window_front.h"
@@ -68,16 +69,19 @@ struct Outline {
   }
 };
 
-// The soldier is where `with` and `without` differ.
-Outline Measure(const std::vector<uint8_t>& with, const std::vector<uint8_t>& without, int w, int h) {
+// The soldier is where `plain` and `without` differ (both drawn without the sun's shadows, so
+// the soldier's shadow is not taken for it); its colours are read from `with`, the frame as
+// the game draws it.
+Outline Measure(const std::vector<uint8_t>& with, const std::vector<uint8_t>& plain,
+                const std::vector<uint8_t>& without, int w, int h) {
   const auto at = [w](int x, int y) { return (static_cast<size_t>(y) * w + x) * 4; };
   std::vector<char> mask(static_cast<size_t>(w) * h, 0);
   Outline o;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = at(x, y);
-      const int d = std::abs(with[i] - without[i]) + std::abs(with[i + 1] - without[i + 1]) +
-                    std::abs(with[i + 2] - without[i + 2]);
+      const int d = std::abs(plain[i] - without[i]) + std::abs(plain[i + 1] - without[i + 1]) +
+                    std::abs(plain[i + 2] - without[i + 2]);
       if (d > 12) {
         mask[static_cast<size_t>(y) * w + x] = 1;
         ++o.pixels;
@@ -159,11 +163,15 @@ TEST_F(SoldierWindow, EverySoldiersOutlineStandsApartFromWhatIsBehindIt) {
       if (scope) scope->SetActive(false);
       int w = 0, h = 0;
       const std::vector<uint8_t> with = window->DrawAndRead(engine(), w, h);
+      const GraphicsQuality quality = engine().graphicsQuality();
+      engine().SetGraphicsQuality(GraphicsQuality::kLow);
+      const std::vector<uint8_t> plain = window->DrawAndRead(engine(), w, h);
       look->SetActive(false);
       const std::vector<uint8_t> without = window->DrawAndRead(engine(), w, h);
       look->SetActive(true);
+      engine().SetGraphicsQuality(quality);
       if (scope) scope->SetActive(true);
-      const Outline o = Measure(with, without, w, h);
+      const Outline o = Measure(with, plain, without, w, h);
       std::ostringstream seen;
       seen << "chapter " << chapter << ", " << soldier->name << ": " << o.pixels
            << " pixels, outline delta E median " << o.Quantile(0.5) << ", lower quartile "

@@ -9,6 +9,7 @@
 #include "platform/render/ground_shaders.h"
 #include "platform/render/surface_layers.h"
 #include "platform/render/surface_textures.h"
+#include "platform/render/shadow_pass.h"
 #include "platform/render/terrain_mesh.h"
 
 namespace scopeline::render {
@@ -169,6 +170,7 @@ void GroundDraw::DrawTerrain(const TerrainDraw& terrain, const WorldView& view, 
   }
   glDisable(GL_CULL_FACE);
   glUseProgram(terrainProgram_);
+  if (shadows_) shadows_->Receive(terrainProgram_);
   glUniformMatrix4fv(terrain_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(terrain_.eye, view.eye.x, view.eye.y, view.eye.z);
   const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? glm::normalize(air.sunDirection)

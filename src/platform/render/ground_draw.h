@@ -12,6 +12,8 @@
 
 namespace scopeline::render {
 
+class ShadowPass;
+
 class GroundDraw {
  public:
   static std::unique_ptr<GroundDraw> Create(std::string& error);
@@ -19,6 +21,8 @@ class GroundDraw {
   GroundDraw(const GroundDraw&) = delete;
   GroundDraw& operator=(const GroundDraw&) = delete;
   void Abandon();  // the context is gone: forget every GL object without calling GL
+  // The terrain takes the sun's shadows from `shadows` (kept by the caller) when given.
+  void ReceiveSunShadows(ShadowPass* shadows) { shadows_ = shadows; }
 
   // The ground with depth test and write on, its faces both sides. Adds its pixels to `filled`
   // when given (for measuring).
@@ -45,6 +49,7 @@ class GroundDraw {
   uint64_t profileKey_ = ~0ull;
   std::array<Cached, 2> cache_{};  // the meshes of the last two fields drawn
   size_t next_ = 0;
+  ShadowPass* shadows_ = nullptr;
   struct {
     GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
     GLint steepFrom, surfaces;

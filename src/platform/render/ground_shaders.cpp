@@ -1,5 +1,6 @@
 #include "platform/render/ground_shaders.h"
 
+#include "platform/render/shadow_shaders.h"
 #include "platform/render/surface_shaders.h"
 
 namespace scopeline::render {
@@ -13,13 +14,18 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform float uSteepFrom;
+)" SCOPELINE_SUN_SHADOW_VERTEX_GLSL R"(
 out vec3 vWorld;
 out vec3 vLit;
+out vec3 vSunLit;
 out float vSteep;
 void main() {
-  vSteep = 1.0 - step(uSteepFrom, normalize(aNormal).y);
-  float sun = max(dot(normalize(aNormal), -uSunDirection), 0.0);
-  vLit = aColor * (uAmbient + uSunColor * sun);
+  vec3 normal = normalize(aNormal);
+  vSteep = 1.0 - step(uSteepFrom, normal.y);
+  float sun = max(dot(normal, -uSunDirection), 0.0);
+  vLit = aColor * uAmbient;
+  vSunLit = aColor * uSunColor * sun;
+  PlaceInSunShadow(aPosition, normal);
   vWorld = aPosition;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
@@ -32,14 +38,17 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec4 uGroundSurfaces;  // the level ground's layer and repeats a metre, the steep's
+)" SCOPELINE_SUN_SHADOW_FRAGMENT_GLSL R"(
 in vec3 vWorld;
 in vec3 vLit;
+in vec3 vSunLit;
 in float vSteep;
 out vec4 outColor;
 void main() {
   float fog = clamp((distance(vWorld, uEye) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   vec2 surface = vSteep > 0.5 ? uGroundSurfaces.zw : uGroundSurfaces.xy;
-  vec3 lit = vLit * SurfaceDetail(vWorld.xz * surface.y, surface.x);
+  vec3 lit = (vLit + vSunLit * SunVisibility(vSunShadow)) *
+             SurfaceDetail(vWorld.xz * surface.y, surface.x);
   outColor = vec4(min(mix(lit, uFogColor, fog), vec3(1.0)), 1.0);
 }
 )");

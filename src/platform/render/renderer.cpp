@@ -361,7 +361,7 @@ size_t Renderer::textureBytes() const {
     if (atlas_[i])
       bytes += static_cast<size_t>(pictures_.pages[i].width) * pictures_.pages[i].height * 4;
   }
-  if (world_) bytes += world_->textureBytes();
+  if (world_) bytes += world_->textureBytes() + world_->shadows().textureBytes();
   return bytes + (texts_ ? texts_->textureBytes() : 0);
 }
 
@@ -863,6 +863,9 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   // The world through the scene's camera, when it has one; the overlay goes over it.
   const std::optional<WorldFrame> world =
       CollectWorld(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+  // The sun's shadow map first, into its own framebuffer, before anything goes to the window's.
+  world_->CastShadows(world ? &*world : nullptr, PartsOf(engine.graphicsQuality()), width, height,
+                      drawCalls_);
   // The overlay canvas, queued first: what it covers of the world need not be drawn.
   const std::vector<OverlayItem> items = CollectOverlay(engine);
   const auto queueOverlay = [&] {

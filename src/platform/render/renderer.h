@@ -105,6 +105,10 @@ class Renderer {
   const TextCache& texts() const { return *texts_; }
   // Draw calls of the frame drawn last.
   int drawCalls() const { return drawCalls_; }
+  // Of those, the sun's shadow map's (0 when the quality draws no shadows), and the meshes
+  // it drew.
+  int shadowDrawCalls() const { return world_ ? world_->shadows().drawCalls() : 0; }
+  int shadowCasters() const { return world_ ? world_->shadows().casters() : 0; }
   // While on, each frame counts the window pixels its quads and meshes cover, once for each
   // quad or triangle over them (clears not counted): how many times the frame fills each pixel
   // is that over the window's area. Dear for the world's meshes: for measuring only.

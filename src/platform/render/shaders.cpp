@@ -1,6 +1,7 @@
 #include "platform/render/shaders.h"
 
 #include "platform/render/ground_shaders.h"
+#include "platform/render/shadow_shaders.h"
 #include "platform/render/surface_shaders.h"
 
 namespace scopeline::render {
@@ -126,8 +127,10 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform vec2 uFogRange;  // where the fog starts and where it is whole, from the eye
+)" SCOPELINE_SUN_SHADOW_VERTEX_GLSL R"(
 out vec3 vFromEye;  // in fog ends
 flat out vec3 vLit;
+flat out vec3 vSunLit;
 flat out vec3 vGlow;
 flat out float vAlpha;
 out vec2 vSurfaceUv;
@@ -139,7 +142,9 @@ void main() {
   vFromEye = (world.xyz - uEye) / uFogRange.y;
   vec3 normal = normalize(mat3(aNormal0, aNormal1, aNormal2) * aNormal);
   float sun = max(dot(normal, -uSunDirection), 0.0);
-  vLit = aColor.rgb * (uAmbient + uSunColor * sun);
+  vLit = aColor.rgb * uAmbient;
+  vSunLit = aColor.rgb * uSunColor * sun;
+  PlaceInSunShadow(world.xyz, normal);
   vGlow = aEmissive.rgb * aEmissive.a;
   vAlpha = aColor.a;
   SurfaceProject(aPosition, aNormal, vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz)),
@@ -153,8 +158,10 @@ precision highp float;
 )", kSurfaceFragmentGlsl, R"(
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+)" SCOPELINE_SUN_SHADOW_FRAGMENT_GLSL R"(
 in vec3 vFromEye;
 flat in vec3 vLit;
+flat in vec3 vSunLit;
 flat in vec3 vGlow;
 flat in float vAlpha;
 in vec2 vSurfaceUv;
@@ -163,7 +170,8 @@ out vec4 outColor;
 void main() {
   float fog =
       clamp((length(vFromEye) * uFogRange.y - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  vec3 c = mix(vLit * SurfaceDetail(vSurfaceUv, vSurfaceLayer), uFogColor, fog) + vGlow;
+  vec3 c = mix((vLit + vSunLit * SunVisibility(vSunShadow)) * SurfaceDetail(vSurfaceUv, vSurfaceLayer),
+               uFogColor, fog) + vGlow;
   outColor = vec4(min(c, vec3(1.0)), vAlpha);
 }
 )");
@@ -234,6 +242,8 @@ const std::vector<ProgramSources>& AllPrograms() {
       {"trail", kTrailVertex, kTrailFragment},
       {"terrain", kTerrainVertex, kTerrainFragment},
       {"horizon sky", kHorizonSkyVertex, kHorizonSkyFragment},
+      {"sun shadow mesh", kSunShadowMeshVertex, kSunShadowFragment},
+      {"sun shadow ground", kSunShadowGroundVertex, kSunShadowFragment},
   };
   return programs;
 }

@@ -206,6 +206,9 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
   if (!w->trailProgram_) return nullptr;
   w->ground_ = GroundDraw::Create(error);
   if (!w->ground_) return nullptr;
+  w->shadows_ = ShadowPass::Create(error);
+  if (!w->shadows_) return nullptr;
+  w->ground_->ReceiveSunShadows(w->shadows_.get());
   const GLuint m = w->meshProgram_;
   w->mesh_ = {glGetUniformLocation(m, "uViewProjection"), glGetUniformLocation(m, "uEye"),
               glGetUniformLocation(m, "uSunDirection"),   glGetUniformLocation(m, "uSunColor"),
@@ -254,6 +257,11 @@ std::unique_ptr<WorldPass> WorldPass::Create(std::string& error) {
     }
     EnableSurfaceAttribute(kFloatsPerInstance, 33);
   }
+  // A shadow needs no fine curves: the round kinds cast from their coarse meshes.
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    const Mesh& caster = Round(static_cast<MeshKind>(k)) ? w->coarse_[k] : w->meshes_[k];
+    w->shadows_->SetMesh(k, caster.vertices, caster.count);
+  }
   // The sky's quad has no buffer of its own to speak of: two triangles over the whole view.
   glGenVertexArrays(1, &w->skyVao_);
   glBindVertexArray(w->skyVao_);
@@ -287,6 +295,7 @@ void WorldPass::Abandon() {
   meshProgram_ = skyProgram_ = trailProgram_ = 0;
   if (ground_) ground_->Abandon();
   surfaces_.Abandon();
+  if (shadows_) shadows_->Abandon();
 }
 
 WorldPass::~WorldPass() {
@@ -403,6 +412,7 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glDepthMask(GL_TRUE);
   glUseProgram(meshProgram_);
   surfaces_.Bind(textureSize_);
+  shadows_->Receive(meshProgram_);
   glUniformMatrix4fv(mesh_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform3f(mesh_.eye, cam.eye.x, cam.eye.y, cam.eye.z);
   const Vec3 sun = glm::length(air.sunDirection) > 0.0f ? glm::normalize(air.sunDirection)

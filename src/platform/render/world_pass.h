@@ -13,6 +13,7 @@
 #include "platform/render/ground_draw.h"
 #include "platform/render/quad_plan.h"
 #include "platform/render/surface_layers.h"
+#include "platform/render/shadow_pass.h"
 #include "platform/render/world_view.h"
 
 namespace scopeline::render {
@@ -41,6 +42,14 @@ class WorldPass {
   void SetTextureSize(int size) { textureSize_ = size; }
   // The bytes of the world's own textures on the GPU.
   size_t textureBytes() const;
+  // Before anything of the frame is drawn: the sun's shadow map for `frame` at `parts`' size
+  // (none at size 0, or with no frame to draw), which Draw then lays over the world. Leaves the
+  // default framebuffer bound, its viewport `width` x `height`.
+  void CastShadows(const WorldFrame* frame, const QualityParts& parts, int width, int height,
+                   int& drawCalls) {
+    shadows_->Draw(frame, parts, width, height, drawCalls);
+  }
+  const ShadowPass& shadows() const { return *shadows_; }
 
  private:
   WorldPass() = default;
@@ -79,6 +88,7 @@ class WorldPass {
   std::unique_ptr<GroundDraw> ground_;  // the terrain and the sky of the place
   SurfaceLayers surfaces_;
   int textureSize_ = 256;
+  std::unique_ptr<ShadowPass> shadows_;  // the sun's shadow map
 };
 
 }  // namespace scopeline::render
