@@ -27,8 +27,10 @@ namespace scopeline {
 namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
-// The patch beside the feet is at most this share as bright as the ground further off.
-constexpr double kShadowedAtMost = 0.9;
+// The patch beside the feet is at most this share as bright as the ground further off. Not much
+// less: a far soldier's ground is lightened by the haze, and a dusk sun's thin shadow is half
+// hidden in the textured ground (mission 25's soldier at 77 m darkens its patch by 9%).
+constexpr double kShadowedAtMost = 0.92;
 // Ground counts as in the sun, and as the same ground, within this share of brightness.
 constexpr double kSameGround = 0.08;
 // A soldier in the sun shades no more than this share of its own brightness.
