@@ -1,0 +1,1 @@
+// The precompiled GoogleTest and GoogleMock headers the test programs share (tests/CMakeLists.txt).
