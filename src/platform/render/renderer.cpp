@@ -101,12 +101,12 @@ namespace {
 struct SurfaceFree {
   void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+using SdlSurface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // Page `page` of `atlas` decoded as RGBA rows from the top, each `width * 4` bytes; null with
 // `error` set when its bytes are not a PNG of the size its index gives. The decoder's own
 // picture is used as it is when it is RGBA already: a page is never held twice over.
-Surface DecodePage(const PictureAtlas& atlas, size_t page, std::string& error) {
+SdlSurface DecodePage(const PictureAtlas& atlas, size_t page, std::string& error) {
   const std::string name =
       page < atlas.files.size() ? atlas.files[page] : AtlasIndex::PageFile(page);
   if (page >= atlas.pngs.size() || page >= atlas.index.pages.size()) {
@@ -116,7 +116,7 @@ Surface DecodePage(const PictureAtlas& atlas, size_t page, std::string& error) {
   const std::string& bytes = atlas.pngs[page];
   const AtlasPage& size = atlas.index.pages[page];
   SDL_RWops* file = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Surface image(file ? IMG_LoadTyped_RW(file, 1, "PNG") : nullptr);
+  SdlSurface image(file ? IMG_LoadTyped_RW(file, 1, "PNG") : nullptr);
   if (image && (image->format->format != SDL_PIXELFORMAT_RGBA32 || image->pitch != image->w * 4))
     image.reset(SDL_ConvertSurfaceFormat(image.get(), SDL_PIXELFORMAT_RGBA32, 0));
   if (!image) {
@@ -133,7 +133,7 @@ Surface DecodePage(const PictureAtlas& atlas, size_t page, std::string& error) {
 }  // namespace
 
 std::optional<std::vector<uint8_t>> PictureAtlas::Decode(size_t page, std::string& error) const {
-  const Surface image = DecodePage(*this, page, error);
+  const SdlSurface image = DecodePage(*this, page, error);
   if (!image) return std::nullopt;
   const auto* pixels = static_cast<const uint8_t*>(image->pixels);
   return std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(image->pitch) * image->h);
@@ -313,7 +313,7 @@ GLuint Renderer::PageTexture(size_t page) {
   if (!atlas_[page] && !pageBroken_[page]) {
     // Not a page the bands take (or damaged): decoded whole, which says what is wrong.
     std::string error;
-    const Surface image = DecodePage(source_, page, error);
+    const SdlSurface image = DecodePage(source_, page, error);
     if (!image) {
       pageBroken_[page] = true;
       log_(error + "; its pictures are drawn as placeholders");
