@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,20 +68,7 @@ class EdgeMarginWindow : public ::testing::Test, protected test::WindowSession {
   // Every control and text shown now, but a backdrop or a band right across the canvas, drawn
   // with and without: what they draw stays `side` pixels clear of both edges.
   void NothingReadOrTouchedWithin(int side) {
-    const float across = engine().layout().canvas.x;
-    std::vector<GameObject*> shown;
-    std::function<void(GameObject&)> look = [&](GameObject& o) {
-      if (!o.activeSelf() || o.isDestroyed()) return;
-      const auto rect = render::ElementRect(o);
-      const bool read = o.GetComponent<Text>() && !o.GetComponent<Text>()->text.empty();
-      if (rect && rect->w < across - 1.0f && (read || o.GetComponent<Button>())) {
-        shown.push_back(&o);
-        return;
-      }
-      for (const auto& child : o.children()) look(*child);
-    };
-    for (Scene* scene : engine().scenesForLayout())
-      for (const auto& root : scene->roots()) look(*root);
+    const std::vector<GameObject*> shown = ShownControlsAndTexts();
     ASSERT_FALSE(shown.empty());
     const std::vector<uint8_t> with = Shot();
     for (GameObject* o : shown) o->SetActive(false);

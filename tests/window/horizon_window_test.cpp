@@ -19,16 +19,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-class HorizonWindow : public ::testing::TestWithParam<int>, protected test::WindowSession {
- protected:
-  void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
-  }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;
-};
+class HorizonWindow : public test::WindowTest<::testing::TestWithParam<int>, kWidth, kHeight> {};
 
 TEST_P(HorizonWindow, TheLandMeetsTheSkyInNoStraightLine) {
   const int mission = GetParam();
@@ -46,11 +37,7 @@ TEST_P(HorizonWindow, TheLandMeetsTheSkyInNoStraightLine) {
   Step(2);
   int w = 0, h = 0;
   const std::vector<uint8_t> rgba = window->DrawAndRead(engine(), w, h);
-  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-    std::string error;
-    window->Screenshot(engine(), std::string(keep) + "/horizon_" + std::to_string(mission) + ".png",
-                       error);
-  }
+  Keep("horizon_" + std::to_string(mission) + ".png");
   ASSERT_EQ(w, kWidth);
   // Rows from the top: the first row, going down, where the colour jumps from the sky's.
   const auto at = [&](int x, int top) { return &rgba[(static_cast<size_t>(h - 1 - top) * w + x) * 4]; };

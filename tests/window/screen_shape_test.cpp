@@ -91,20 +91,7 @@ class ScreenShape : public ::testing::TestWithParam<Shape>, protected test::Wind
   void NothingReadOrTouchedInTheInset() {
     const int inset = GetParam().insetLeft;
     if (inset == 0) return;
-    const float across = engine().layout().canvas.x;
-    std::vector<GameObject*> shown;
-    std::function<void(GameObject&)> look = [&](GameObject& o) {
-      if (!o.activeSelf() || o.isDestroyed()) return;
-      const auto rect = render::ElementRect(o);
-      const bool read = o.GetComponent<Text>() && !o.GetComponent<Text>()->text.empty();
-      if (rect && rect->w < across - 1.0f && (read || o.GetComponent<Button>())) {
-        shown.push_back(&o);  // it and everything on it go together
-        return;
-      }
-      for (const auto& child : o.children()) look(*child);
-    };
-    for (Scene* scene : engine().scenesForLayout())
-      for (const auto& root : scene->roots()) look(*root);
+    const std::vector<GameObject*> shown = ShownControlsAndTexts();
     ASSERT_FALSE(shown.empty());
     const std::vector<uint8_t> with = Shot();
     for (GameObject* o : shown) o->SetActive(false);

@@ -46,31 +46,8 @@ struct Frame {
   const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
 };
 
-class ShadowWindow : public ::testing::TestWithParam<int>, protected test::WindowSession {
+class ShadowWindow : public test::WindowTest<::testing::TestWithParam<int>, kWidth, kHeight> {
  protected:
-  void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
-  }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;
-
-  std::vector<GameObject*> Soldiers(int mission) {
-    std::vector<GameObject*> found;
-    GameObject* m = engine().Find("Mission" + std::to_string(mission));
-    if (!m) return found;
-    for (const auto& c : m->children()) {
-      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) found.push_back(c.get());
-    }
-    return found;
-  }
-  void Face(Vec3 at) {
-    GameObject& eye = *FpsPlayer::instance->cameraObject;
-    const Vec3 d = glm::normalize(at - eye.transform.position());
-    eye.transform.SetRotation(
-        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-  }
   Frame Draw(GraphicsQuality quality) {
     engine().SetGraphicsQuality(quality);
     Frame f;
@@ -221,25 +198,19 @@ TEST_P(ShadowWindow, ASoldierInTheSunHasItsShadowBesideItsFeet) {
     if (std::abs(near.darkestInControl - offBare.mean) > kSameGround * offBare.mean) continue;
     ++measured;
     EXPECT_LE(near.darkest, kShadowedAtMost * off.mean) << seen.str();
-    if (measured == 1) {
-      if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-        std::string error;
-        if (scope) scope->SetActive(false);
-        window->Screenshot(engine(), std::string(keep) + "/shadow_" + std::to_string(mission) + ".png",
-                           error);
-        if (scope) scope->SetActive(true);
-      }
+    if (measured == 1 && ShotsFolder()) {
+      if (scope) scope->SetActive(false);
+      Keep("shadow_" + std::to_string(mission) + ".png");
+      if (scope) scope->SetActive(true);
     }
   }
   EXPECT_GT(measured, 0) << "no soldier of mission " << mission << " stood in the sun in plain view";
   // For looking at: the same place unzoomed.
-  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep && !Soldiers(mission).empty()) {
-    std::string error;
-    const std::string stem = std::string(keep) + "/shadow_" + std::to_string(mission);
+  if (ShotsFolder() && !Soldiers(mission).empty()) {
     const Vec3 feet = Soldiers(mission).front()->transform.position();
     Run("zoom off\nstep 2\n");
     Face(feet + Vec3(0.0f, 0.6f, 0.0f));
-    window->Screenshot(engine(), stem + "_near.png", error);
+    Keep("shadow_" + std::to_string(mission) + "_near.png");
   }
 }
 

@@ -110,39 +110,7 @@ Outline Measure(const std::vector<uint8_t>& with, const std::vector<uint8_t>& pl
   return o;
 }
 
-class SoldierWindow : public ::testing::Test, protected test::WindowSession {
- protected:
-  void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
-  }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;
-
-  std::vector<GameObject*> Soldiers(int mission) {
-    std::vector<GameObject*> found;
-    GameObject* m = engine().Find("Mission" + std::to_string(mission));
-    if (!m) return found;
-    for (const auto& c : m->children()) {
-      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) found.push_back(c.get());
-    }
-    return found;
-  }
-  // Turns the eye to `at`.
-  void Face(Vec3 at) {
-    GameObject& eye = *FpsPlayer::instance->cameraObject;
-    const Vec3 d = glm::normalize(at - eye.transform.position());
-    eye.transform.SetRotation(
-        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-  }
-  void Keep(const std::string& file) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window->Screenshot(engine(), std::string(keep) + "/" + file, error);
-    }
-  }
-};
+class SoldierWindow : public test::WindowTest<::testing::Test, kWidth, kHeight> {};
 
 TEST_F(SoldierWindow, EverySoldiersOutlineStandsApartFromWhatIsBehindIt) {
   for (int chapter = 1; chapter <= 5; ++chapter) {

@@ -41,16 +41,8 @@ struct Spread {
   double spread = 0.0;  // the mean steps in brightness from a pixel to the next across and down
 };
 
-class SurfaceWindow : public ::testing::Test, protected test::WindowSession {
+class SurfaceWindow : public test::WindowTest<::testing::Test, kWidth, kHeight> {
  protected:
-  void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
-  }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;
-
   // The mission's textured buildings and cover walls, the player's own tower, vehicle and
   // crates left out.
   std::vector<MeshRenderer*> Walls(int mission) {
@@ -67,18 +59,6 @@ class SurfaceWindow : public ::testing::Test, protected test::WindowSession {
       }
     }
     return found;
-  }
-  void Face(Vec3 at) {
-    GameObject& eye = *FpsPlayer::instance->cameraObject;
-    const Vec3 d = glm::normalize(at - eye.transform.position());
-    eye.transform.SetRotation(
-        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
-  }
-  void Keep(const std::string& file) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window->Screenshot(engine(), std::string(keep) + "/" + file, error);
-    }
   }
   // How much the pixels of `look`'s face turned to the eye vary: over a square about the middle
   // of where it is drawn (the pixels where it and the picture without it differ), on pixels lit

@@ -5,16 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "host.h"
+#include "platform/kit/enemies.h"
+#include "platform/kit/fps_player.h"
+#include "platform/render/overlay.h"
 #include "sim_console.h"
 #include "support/temp_folder.h"
 #include "window_front.h"
+#include "xvfb.h"
 
 namespace scopeline::test {
 
@@ -75,12 +82,74 @@ class WindowSession {
         "\ntap playbutton\nrun 2.1\n");
     ASSERT_EQ(engine().activeScene()->name(), "GamePlay");
   }
+  // The soldiers of mission `mission`: what can be shot among its own children.
+  std::vector<GameObject*> Soldiers(int mission) {
+    std::vector<GameObject*> found;
+    GameObject* m = engine().Find("Mission" + std::to_string(mission));
+    if (!m) return found;
+    for (const auto& c : m->children()) {
+      if (c->GetComponent<DamageReceiver>() || c->GetComponent<SimpleEnemy>()) found.push_back(c.get());
+    }
+    return found;
+  }
+  // Turns the player's eye to `at`.
+  void Face(Vec3 at) {
+    GameObject& eye = *FpsPlayer::instance->cameraObject;
+    const Vec3 d = glm::normalize(at - eye.transform.position());
+    eye.transform.SetRotation(
+        EulerDegrees({-glm::degrees(std::asin(d.y)), glm::degrees(std::atan2(d.x, d.z)), 0.0f}));
+  }
+  // Every control and text shown now, each together with all that is on it, but a backdrop or a
+  // band right across the canvas.
+  std::vector<GameObject*> ShownControlsAndTexts() {
+    const float across = engine().layout().canvas.x;
+    std::vector<GameObject*> shown;
+    std::function<void(GameObject&)> look = [&](GameObject& o) {
+      if (!o.activeSelf() || o.isDestroyed()) return;
+      const auto rect = render::ElementRect(o);
+      const bool read = o.GetComponent<Text>() && !o.GetComponent<Text>()->text.empty();
+      if (rect && rect->w < across - 1.0f && (read || o.GetComponent<Button>())) {
+        shown.push_back(&o);
+        return;
+      }
+      for (const auto& child : o.children()) look(*child);
+    };
+    for (Scene* scene : engine().scenesForLayout())
+      for (const auto& root : scene->roots()) look(*root);
+    return shown;
+  }
+  // The folder SCOPELINE_TEST_SHOTS names for screenshots to look at, or null when it names none.
+  static const char* ShotsFolder() {
+    const char* keep = std::getenv("SCOPELINE_TEST_SHOTS");
+    return keep && *keep ? keep : nullptr;
+  }
+  // The window's picture as `file` in that folder, when there is one.
+  void Keep(const std::string& file) {
+    if (const char* keep = ShotsFolder()) {
+      std::string error;
+      window->Screenshot(engine(), std::string(keep) + "/" + file, error);
+    }
+  }
 
   testing::TempFolder folder;
   std::ostringstream out, err;
   std::unique_ptr<Host> host;
   std::unique_ptr<sim::Console> console;
   std::unique_ptr<GameWindow> window;
+};
+
+// A fixture on `Base` (gtest's Test, or TestWithParam) whose every test has a session with a
+// `width` x `height` window; skipped where there is no X server.
+template <class Base, int width, int height>
+class WindowTest : public Base, protected WindowSession {
+ protected:
+  void SetUp() override {
+    SCOPELINE_NEED_DISPLAY();
+    std::string error;
+    ASSERT_TRUE(OpenSession(width, height, error)) << error;
+  }
+  void TearDown() override { CloseSession(); }
+  using WindowSession::Run;  // not gtest's own Test::Run
 };
 
 }  // namespace scopeline::test

@@ -58,10 +58,6 @@ bool Near(const Rect& a, const Rect& b) {
          b.y < a.y + a.h + 1.0f;
 }
 
-}  // namespace
-
-namespace {
-
 // The overlay's shader works at mediump, which a GPU (and Mesa's software renderer) runs in
 // half floats: 11 bits of precision, so that a pixel centre 300 pixels from a panel's middle is
 // placed to a quarter of a pixel. The colours of the pieces below are worked out the same way,

@@ -47,6 +47,14 @@ std::optional<AtlasPage> PngSize(const std::string& bytes) {
 // colour not sampled.
 constexpr int kSplitPictureFrom = 48;
 
+// Whether picture `r` is one of page `page`'s (of size `size`) drawn in pieces, and so one
+// whose texels are summarised when the page is decoded.
+bool SummarisedOnPage(const AtlasRect& r, size_t page, const AtlasPage& size) {
+  return static_cast<size_t>(r.page) == page && r.w >= kSplitPictureFrom &&
+         r.h >= kSplitPictureFrom && r.x >= 0 && r.y >= 0 && r.x + r.w <= size.width &&
+         r.y + r.h <= size.height;
+}
+
 // The placeholder of a picture that has no file: magenta and black squares, impossible to miss.
 constexpr int kPlaceholderCell = 12;  // window pixels per square
 
@@ -269,11 +277,7 @@ GLuint Renderer::UploadInBands(size_t page) {
   std::vector<std::pair<std::string, PictureSummary>> summaries;
   if (!pageSummarised_[page]) {
     for (const auto& [name, r] : pictures_.pictures) {
-      if (static_cast<size_t>(r.page) != page || r.w < kSplitPictureFrom ||
-          r.h < kSplitPictureFrom)
-        continue;
-      if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
-      summaries.emplace_back(name, PictureSummary(r));
+      if (SummarisedOnPage(r, page, size)) summaries.emplace_back(name, PictureSummary(r));
     }
   }
   const GLuint texture =
@@ -323,10 +327,7 @@ GLuint Renderer::PageTexture(size_t page) {
     if (!pageSummarised_[page]) {
       // What the large pictures' texels are like is read once, from the first pixels decoded.
       for (const auto& [name, r] : pictures_.pictures) {
-        if (static_cast<size_t>(r.page) != page || r.w < kSplitPictureFrom ||
-            r.h < kSplitPictureFrom)
-          continue;
-        if (r.x < 0 || r.y < 0 || r.x + r.w > size.width || r.y + r.h > size.height) continue;
+        if (!SummarisedOnPage(r, page, size)) continue;
         cells_.emplace(name, SummarisePicture(static_cast<const uint8_t*>(image->pixels),
                                               size.width, r));
       }
@@ -844,7 +845,8 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   // Straight into the window's back buffer: a frame of its own and a copy to the window would
   // cost a full-window pass more per frame.
   if (lost_) return;  // nothing to draw with until Restore
-  world_->SetTextureSize(PartsOf(engine.graphicsQuality()).textureSize);
+  const QualityParts parts = PartsOf(engine.graphicsQuality());
+  world_->SetTextureSize(parts.textureSize);
   ++frame_;
   drawnWidth_ = width;
   drawnHeight_ = height;
@@ -864,8 +866,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   const std::optional<WorldFrame> world =
       CollectWorld(engine, static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
   // The sun's shadow map first, into its own framebuffer, before anything goes to the window's.
-  world_->CastShadows(world ? &*world : nullptr, PartsOf(engine.graphicsQuality()), width, height,
-                      drawCalls_);
+  world_->CastShadows(world ? &*world : nullptr, parts, width, height, drawCalls_);
   // The overlay canvas, queued first: what it covers of the world need not be drawn.
   const std::vector<OverlayItem> items = CollectOverlay(engine);
   const auto queueOverlay = [&] {
