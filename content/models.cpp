@@ -3,30 +3,13 @@
 #include <memory>
 
 #include "content/data_files.h"
+#include "content/json_values.h"
 #include "content/rifles.h"
 #include "content/ui_builder.h"
 #include "mission/motion.h"
 
 namespace scopeline::content {
 namespace {
-
-std::optional<Vec3> Vec3Of(const nlohmann::json& j) {
-  if (!j.is_array() || j.size() != 3) return std::nullopt;
-  for (const auto& v : j)
-    if (!v.is_number()) return std::nullopt;
-  return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-}
-
-std::optional<MeshKind> MeshOf(const std::string& name) {
-  static const std::map<std::string, MeshKind, std::less<>> kinds = {
-      {"box", MeshKind::kBox},
-      {"prism", MeshKind::kPrism},
-      {"capsule", MeshKind::kCapsule},
-      {"sphere", MeshKind::kSphere},
-      {"cylinder", MeshKind::kCylinder}};
-  auto it = kinds.find(name);
-  return it == kinds.end() ? std::nullopt : std::optional(it->second);
-}
 
 std::optional<Model> ReadModelOrThrow(const std::string& name, const nlohmann::json& j,
                                       const std::string& where, std::string& error) {
@@ -50,7 +33,7 @@ std::optional<Model> ReadModelOrThrow(const std::string& name, const nlohmann::j
     const auto& p = parts[i];
     const std::string at = where + ", parts[" + std::to_string(i) + "]";
     ModelPart part;
-    const auto mesh = p.is_object() ? MeshOf(p.value("mesh", "")) : std::nullopt;
+    const auto mesh = p.is_object() ? MeshNamed(p.value("mesh", "")) : std::nullopt;
     const auto center = p.is_object() ? Vec3Of(p.value("center", nlohmann::json())) : std::nullopt;
     const auto size = p.is_object() ? Vec3Of(p.value("size", nlohmann::json())) : std::nullopt;
     if (!mesh || !center || !size) {

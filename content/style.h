@@ -34,6 +34,8 @@ inline constexpr Color kPoints = Color::Hex(0x4FC3F7);
 inline constexpr Color kHealth = Color::Hex(0xE5484D);
 inline constexpr Color kSuccess = Color::Hex(0x3DDC84);
 inline constexpr Color kWarning = Color::Hex(0xFF6B57);
+// The chosen one of a settings row's choices, its white label still readable.
+inline constexpr Color kChosen = Color::Hex(0x2E7D5B);
 // What lies behind a pop-up: the screen under it, darkened, and no longer pressable.
 inline constexpr Color kScrim = Color::Hex(0x0B0F13, 0.78f);
 // The ground of a panel that stands over another screen: opaque, so the two never mix.

@@ -115,10 +115,9 @@ Button* ActionButton(Scene& scene, GameObject* parent, const Component& target, 
 // A button with a picture inset on a child "Icon" (square buttons: a place of equal sides).
 Button* IconButton(Scene& scene, GameObject* parent, const Component& target, std::string op,
                    Place place, Sprite picture, OpArg arg = {});
-// The close button in the top right corner of a pop-up's card, named after its operation.
 // `button`, kept by its screen's corner on a screen of any shape (a page's back button).
 Button* InItsCorner(Button* button);
-
+// The close button in the top right corner of a pop-up's card, named after its operation.
 Button* CloseButton(Scene& scene, GameObject* card, const Component& target, std::string op);
 
 // What `frame` shows of whether its button can be pressed.

@@ -159,7 +159,7 @@ void BuildControlLayout(Scene& scene) {
 void AddLookRows(Scene& scene, GameObject* card, float y) {
   auto* look = card->AddComponent<LookSettings>();
   // The chosen one of On and Off stands out in green, its white label still readable.
-  look->chosen = Color::Hex(0x2E7D5B);
+  look->chosen = style::kChosen;
   look->unchosen = style::kSecondary;
   const TextLook caption{.bold = true, .align = TextAlign::kLeft};
   TermLabel(scene, card, "LookSpeedCaption", "UI.LookSpeed", {.at = {-240, y}, .size = {300, 60}},

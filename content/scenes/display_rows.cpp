@@ -5,12 +5,6 @@
 #include "screens/display_settings_rows.h"
 
 namespace scopeline::content {
-namespace {
-
-// The chosen one in green, as the rows beside them show theirs.
-constexpr ChoiceLook kChosen{.fill = Color::Hex(0x2E7D5B), .ink = style::kText};
-
-}  // namespace
 
 void AddGraphicsQualityRow(Scene& scene, GameObject* column, float y) {
   GameObject* row = Element(scene, column, "GraphicsQualitySetting",
@@ -36,7 +30,8 @@ void AddGraphicsQualityRow(Scene& scene, GameObject* column, float y) {
     if (auto* label = button->gameObject().GetComponent<Text>()) label->fontSize = 32.0f;
     setting->*choice.button = button;
   }
-  setting->chosen = kChosen;
+  // The chosen one in green, as the rows beside them show theirs.
+  setting->chosen = {.fill = style::kChosen, .ink = style::kText};
   setting->other = {.fill = style::kSecondary, .ink = style::kText};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "content/data_files.h"
+#include "content/json_values.h"
 #include "content/models.h"
 #include "platform/engine/graphics_quality.h"
 #include "platform/engine/physics.h"
@@ -23,8 +24,7 @@ void PropMotion::Start() {
 
 void PropMotion::Update() {
   const float t = static_cast<float>(engine().time());
-  const float a = glm::length(axis) > 1e-6f ? 1.0f : 0.0f;
-  const Vec3 around = a > 0.0f ? glm::normalize(axis) : Vec3(0.0f, 1.0f, 0.0f);
+  const Vec3 around = glm::length(axis) > 1e-6f ? glm::normalize(axis) : Vec3(0.0f, 1.0f, 0.0f);
   switch (kind) {
     case Kind::kSway: {
       const float cycle = (t / std::max(period, 0.1f) + phase) * 2.0f * std::numbers::pi_v<float>;
@@ -98,22 +98,6 @@ struct PropModel {
   float foot = 0.0f;  // how far its parts near the ground reach from its foot
 };
 
-std::optional<Vec3> PropVec3Of(const nlohmann::json& j) {
-  if (!j.is_array() || j.size() != 3) return std::nullopt;
-  for (const auto& v : j)
-    if (!v.is_number()) return std::nullopt;
-  return Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
-}
-
-std::optional<MeshKind> MeshNamed(const std::string& name) {
-  if (name == "box") return MeshKind::kBox;
-  if (name == "prism") return MeshKind::kPrism;
-  if (name == "capsule") return MeshKind::kCapsule;
-  if (name == "sphere") return MeshKind::kSphere;
-  if (name == "cylinder") return MeshKind::kCylinder;
-  return std::nullopt;
-}
-
 // Works out how far the model reaches; the parts' turns are taken at their widest.
 void Measure(PropModel& m) {
   PropReach r;
@@ -152,8 +136,8 @@ std::optional<PropModel> ReadPropModel(const nlohmann::json& j, const std::strin
     const auto& p = parts[i];
     const std::string at = where + ", parts[" + std::to_string(i) + "]";
     const auto mesh = p.is_object() ? MeshNamed(p.value("mesh", "")) : std::nullopt;
-    const auto center = p.is_object() ? PropVec3Of(p.value("center", nlohmann::json())) : std::nullopt;
-    const auto size = p.is_object() ? PropVec3Of(p.value("size", nlohmann::json())) : std::nullopt;
+    const auto center = p.is_object() ? Vec3Of(p.value("center", nlohmann::json())) : std::nullopt;
+    const auto size = p.is_object() ? Vec3Of(p.value("size", nlohmann::json())) : std::nullopt;
     if (!mesh || !center || !size) {
       error =
           at +
@@ -165,7 +149,7 @@ std::optional<PropModel> ReadPropModel(const nlohmann::json& j, const std::strin
     part.mesh = *mesh;
     part.center = *center;
     part.size = *size;
-    if (p.contains("turn")) part.turn = PropVec3Of(p["turn"]).value_or(Vec3(0.0f));
+    if (p.contains("turn")) part.turn = Vec3Of(p["turn"]).value_or(Vec3(0.0f));
     part.color = p.value("color", "#808080");
     if (p.contains("surface")) {
       part.surface = SurfaceNamed(p.value("surface", ""));
@@ -177,7 +161,7 @@ std::optional<PropModel> ReadPropModel(const nlohmann::json& j, const std::strin
     part.solid = p.value("solid", true);
     part.glow = p.value("glow", false);
     part.alpha = std::clamp(p.value("alpha", 1.0f), 0.05f, 1.0f);
-    if (p.contains("pivot")) part.pivot = PropVec3Of(p["pivot"]);
+    if (p.contains("pivot")) part.pivot = Vec3Of(p["pivot"]);
     if (const auto move = p.value("moves", nlohmann::json()); move.is_object()) {
       const std::string kind = move.value("kind", "");
       if (kind == "sway") {
@@ -190,14 +174,15 @@ std::optional<PropModel> ReadPropModel(const nlohmann::json& j, const std::strin
         error = at + ": \"moves\" needs a \"kind\" (sway, spin, rise)";
         return std::nullopt;
       }
-      part.axis = PropVec3Of(move.value("axis", nlohmann::json())).value_or(part.axis);
+      part.axis = Vec3Of(move.value("axis", nlohmann::json())).value_or(part.axis);
       part.degrees = move.value("degrees", part.degrees);
       part.period = move.value("period", part.period);
       part.height = move.value("height", part.height);
       part.phase = move.value("phase", part.phase);
     }
     // A round part blocks as the capsule the physics knows: only an upright capsule as wide as
-    // it is deep matches its look, so anything else of a blocking model is drawn only.
+    // it is deep matches its look, so another round part of a blocking model must say
+    // "solid": false to be drawn only.
     if (part.mesh == MeshKind::kCylinder && m.blocks && part.solid) part.mesh = MeshKind::kCapsule;
     if (m.blocks && part.solid &&
         (part.mesh == MeshKind::kSphere ||
@@ -242,18 +227,13 @@ const std::map<std::string, PropModel, std::less<>>& PropModels(Engine& engine) 
   return cache.models;
 }
 
-std::optional<Vec2> PropVec2Of(const nlohmann::json& j) {
-  if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-  return Vec2(j[0].get<float>(), j[1].get<float>());
-}
-
 PlaceProps ReadPropsOrThrow(const nlohmann::json& block, const std::string& where, Engine& engine) {
   PlaceProps props;
   if (!block.is_object()) return props;
   props.seed = block.value("seed", props.seed);
   for (const nlohmann::json& a : block.value("areas", nlohmann::json::array())) {
-    const auto from = PropVec2Of(a.value("from", nlohmann::json()));
-    const auto to = PropVec2Of(a.value("to", nlohmann::json()));
+    const auto from = Vec2Of(a.value("from", nlohmann::json()));
+    const auto to = Vec2Of(a.value("to", nlohmann::json()));
     if (!from || !to) {
       engine.Log(where + ": every area needs \"from\" and \"to\" [right, ahead]");
       continue;
@@ -270,8 +250,8 @@ PlaceProps ReadPropsOrThrow(const nlohmann::json& block, const std::string& wher
     }
     entry.count = std::max(0, s.value("count", 0));
     for (const nlohmann::json& at : s.value("at", nlohmann::json::array()))
-      if (auto p = PropVec2Of(at)) entry.at.push_back(*p);
-    if (auto scale = PropVec2Of(s.value("scale", nlohmann::json()))) entry.scale = *scale;
+      if (auto p = Vec2Of(at)) entry.at.push_back(*p);
+    if (auto scale = Vec2Of(s.value("scale", nlohmann::json()))) entry.scale = *scale;
     entry.area = s.value("area", -1);
     const nlohmann::json colors = s.value("colors", nlohmann::json::object());
     for (const auto& [role, list] : colors.items()) {

@@ -82,7 +82,7 @@ void AddTutorialRow(Scene& scene, GameObject* column, float y) {
   setting->againTerm = "UI.Tutorial.ShowAgain";
   setting->again = {.fill = style::kSecondary, .ink = style::kText};
   // Waiting, it shows the choice made in the green the rows beside it show theirs in.
-  setting->ready = {.fill = Color::Hex(0x2E7D5B), .ink = style::kText};
+  setting->ready = {.fill = style::kChosen, .ink = style::kText};
 }
 
 }  // namespace scopeline::content

@@ -15,7 +15,7 @@ void AddVibrationRow(Scene& scene, GameObject* card, float y, TextLook caption) 
   setting->offButton = ActionButton(scene, row, *setting, "VibrationOff",
                                     {.at = {270, 0}, .size = {200, 90}}, Look::kSecondary, "UI.Off");
   // The chosen one in green, as the look's rows beside it show theirs.
-  setting->chosen = {.fill = Color::Hex(0x2E7D5B), .ink = style::kText};
+  setting->chosen = {.fill = style::kChosen, .ink = style::kText};
   setting->other = {.fill = style::kSecondary, .ink = style::kText};
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "content/data_files.h"
+#include "content/json_values.h"
 #include "content/models.h"
 #include "content/rifles.h"
 #include "content/scenes/props.h"
@@ -89,11 +90,6 @@ HorizonKind HorizonKindOf(std::string_view name) {
 Color ColorOr(const nlohmann::json& j, const char* key, Color fallback) {
   if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return fallback;
   return ParseColor(j[key].get<std::string>()).value_or(fallback);
-}
-
-std::optional<Vec2> Vec2Of(const nlohmann::json& j) {
-  if (!j.is_array() || j.size() < 2 || !j[0].is_number() || !j[1].is_number()) return std::nullopt;
-  return Vec2(j[0].get<float>(), j[1].get<float>());
 }
 
 Surface SurfaceRole(const ChapterWorld& w, std::string_view role, Surface fallback) {

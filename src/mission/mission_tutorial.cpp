@@ -308,6 +308,26 @@ void MissionTutorial::Place(Step step) {
   // On the canvas's own grid, so a wider window only adds places, and the card stands where it
   // would on a narrower one when that is still the best.
   const auto first = [&](float from) { return std::ceil(from / kStep) * kStep; };
+  // Whether the leader from the ring to the card's nearest point `edge` runs under a control.
+  const auto leaderUnderControl = [&](Vec2 edge, float distance) {
+    if (distance <= restRadius) return false;
+    const Vec2 from = centre + (edge - centre) * (restRadius / distance);
+    const auto under = [&](Vec2 p, const Box& b) {
+      const Box tight = b.Grown(-margin + 8.0f);
+      const Vec2 size = tight.high - tight.low;
+      // A round control is crossed inside its circle.
+      if (std::abs(size.x - size.y) < 1.0f)
+        return glm::length(p - (tight.low + tight.high) * 0.5f) < size.x * 0.5f;
+      return p.x > tight.low.x && p.x < tight.high.x && p.y > tight.low.y && p.y < tight.high.y;
+    };
+    for (int k = 1; k < 12; ++k) {
+      const Vec2 p = from + (edge - from) * (static_cast<float>(k) / 12.0f);
+      if (std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(ownBoxes), clear.end(),
+                      [&](const Box& b) { return under(p, b); }))
+        return true;
+    }
+    return false;
+  };
   // `slack`: how far into the margins round what it keeps clear of the card may reach. A
   // crowded screen (a 4:3 tablet's) may have no place with the whole margin; then the card goes
   // as near as it must, and where even that fails, where it covers the least.
@@ -334,30 +354,8 @@ void MissionTutorial::Place(Step step) {
         // Near the wanted distance, and a little toward the screen's middle, where the eye is; a
         // leader that would run under a control is a poor last resort.
         float score = covered + std::abs(distance - want) + 0.05f * glm::length(Vec2(x, y) - middle);
-        bool underControl = false;
-        if (distance > restRadius) {
-          const Vec2 from = centre + (edge - centre) * (restRadius / distance);
-          for (int k = 1; k < 12; ++k) {
-            const Vec2 p = from + (edge - from) * (static_cast<float>(k) / 12.0f);
-            const bool under = std::any_of(clear.begin() + static_cast<std::ptrdiff_t>(ownBoxes),
-                                           clear.end(), [&](const Box& b) {
-                                             const Box tight = b.Grown(-margin + 8.0f);
-                                             const Vec2 size = tight.high - tight.low;
-                                             // A round control is crossed inside its circle.
-                                             if (std::abs(size.x - size.y) < 1.0f) {
-                                               return glm::length(p - (tight.low + tight.high) * 0.5f) <
-                                                      size.x * 0.5f;
-                                             }
-                                             return p.x > tight.low.x && p.x < tight.high.x &&
-                                                    p.y > tight.low.y && p.y < tight.high.y;
-                                           });
-            if (under) {
-              underControl = true;
-              score += 5000.0f;
-              break;
-            }
-          }
-        }
+        const bool underControl = leaderUnderControl(edge, distance);
+        if (underControl) score += 5000.0f;
         if (score < bestScore) {
           bestScore = score;
           best = {x, y};

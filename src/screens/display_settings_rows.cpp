@@ -4,15 +4,6 @@
 #include "state/display_settings.h"
 
 namespace scopeline {
-namespace {
-
-void Dress(Button* button, const ChoiceLook& look) {
-  if (!button) return;
-  if (auto* image = button->gameObject().GetComponent<Image>()) image->color = look.fill;
-  if (auto* label = button->gameObject().GetComponent<Text>()) label->color = look.ink;
-}
-
-}  // namespace
 
 const TypeInfo& GraphicsQualitySetting::Type() {
   static const TypeInfo type = [] {
@@ -25,16 +16,8 @@ const TypeInfo& GraphicsQualitySetting::Type() {
   return type;
 }
 
-void GraphicsQualitySetting::QualityLow() {
-  StoreGraphicsQuality(engine(), GraphicsQuality::kLow);
-  ShowChoice();
-}
-void GraphicsQualitySetting::QualityMedium() {
-  StoreGraphicsQuality(engine(), GraphicsQuality::kMedium);
-  ShowChoice();
-}
-void GraphicsQualitySetting::QualityHigh() {
-  StoreGraphicsQuality(engine(), GraphicsQuality::kHigh);
+void GraphicsQualitySetting::Choose(GraphicsQuality quality) {
+  StoreGraphicsQuality(engine(), quality);
   ShowChoice();
 }
 

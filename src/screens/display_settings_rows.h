@@ -10,14 +10,9 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
+#include "screens/choice_look.h"
 
 namespace scopeline {
-
-// How a row shows which of its buttons is chosen.
-struct ChoiceLook {
-  Color fill;
-  Color ink;
-};
 
 class GraphicsQualitySetting : public Component {
  public:
@@ -29,9 +24,9 @@ class GraphicsQualitySetting : public Component {
   ChoiceLook chosen;
   ChoiceLook other;
 
-  void QualityLow();
-  void QualityMedium();
-  void QualityHigh();
+  void QualityLow() { Choose(GraphicsQuality::kLow); }
+  void QualityMedium() { Choose(GraphicsQuality::kMedium); }
+  void QualityHigh() { Choose(GraphicsQuality::kHigh); }
   void OnEnable() override {
     shown_ = -1;
     ShowChoice();
@@ -39,6 +34,7 @@ class GraphicsQualitySetting : public Component {
   void Update() override { ShowChoice(); }
 
  private:
+  void Choose(GraphicsQuality quality);
   void ShowChoice();
   int shown_ = -1;
 };

@@ -28,9 +28,7 @@ void TutorialSetting::ShowState() {
     label->term = seen == 1 ? againTerm : readyTerm;
     label->Refresh();
   }
-  const Look& look = seen == 1 ? again : ready;
-  if (auto* image = o.GetComponent<Image>()) image->color = look.fill;
-  if (auto* text = o.GetComponent<Text>()) text->color = look.ink;
+  Dress(button, seen == 1 ? again : ready);
 }
 
 }  // namespace scopeline

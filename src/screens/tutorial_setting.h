@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
+#include "screens/choice_look.h"
 
 namespace scopeline {
 
@@ -18,12 +19,8 @@ class TutorialSetting : public Component {
   std::string againTerm;  // the button's label while the lessons are seen: show them again
   std::string readyTerm;  // its label while they wait for the next start of mission 1
   // The button's fill and ink: the lessons seen, and waiting for mission 1.
-  struct Look {
-    Color fill;
-    Color ink;
-  };
-  Look again;
-  Look ready;
+  ChoiceLook again;
+  ChoiceLook ready;
 
   void ShowTutorialAgain();
   void OnEnable() override { ShowState(); }

@@ -4,15 +4,6 @@
 #include "state/keys.h"
 
 namespace scopeline {
-namespace {
-
-void Dress(Button* button, const VibrationSetting::Look& look) {
-  if (!button) return;
-  if (auto* image = button->gameObject().GetComponent<Image>()) image->color = look.fill;
-  if (auto* label = button->gameObject().GetComponent<Text>()) label->color = look.ink;
-}
-
-}  // namespace
 
 const TypeInfo& VibrationSetting::Type() {
   static const TypeInfo type = [] {

@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/ui.h"
+#include "screens/choice_look.h"
 
 namespace scopeline {
 
@@ -12,14 +13,10 @@ class VibrationSetting : public Component {
  public:
   SCOPELINE_COMPONENT(VibrationSetting)
 
-  struct Look {
-    Color fill;
-    Color ink;
-  };
   Button* onButton = nullptr;
   Button* offButton = nullptr;
-  Look chosen;
-  Look other;
+  ChoiceLook chosen;
+  ChoiceLook other;
   float confirmStrength = 0.5f;  // the buzz that answers switching it on
   float confirmSeconds = 0.12f;
 

@@ -39,8 +39,7 @@ void ApplyEdgeMargin(Engine& engine) {
   // without a window the margin is laid on the reference canvas (a window measures it again at
   // its own density as it lays out).
   if (asks.insetsFromRun || engine.askedInsets() != asks.marginInsets) return;
-  const float side = MillimetresToPixels(asks.edgeMarginMm, kNoWindowDpi);
-  const Insets insets{.left = side, .top = 0.0f, .right = side, .bottom = 0.0f};
+  const Insets insets = EdgeMarginInsets(asks.edgeMarginMm, kNoWindowDpi);
   if (insets == asks.marginInsets) return;
   asks.marginInsets = insets;
   engine.SetAskedInsets(insets);

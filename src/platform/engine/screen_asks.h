@@ -30,9 +30,10 @@ struct ScreenAsks {
   float dpiOverride = 0.0f;
 };
 
-// `millimetres` in pixels of a screen of `dpi`.
-inline float MillimetresToPixels(float millimetres, float dpi) {
-  return std::max(0.0f, millimetres) / 25.4f * dpi;
+// A margin of `millimetres` at the left and right edges of a screen of `dpi`, in its pixels.
+inline Insets EdgeMarginInsets(float millimetres, float dpi) {
+  const float side = std::max(0.0f, millimetres) / 25.4f * dpi;
+  return {.left = side, .top = 0.0f, .right = side, .bottom = 0.0f};
 }
 
 // The insets (window pixels) a screen of `dpi` keeps clear where the platform tells none: the
@@ -41,8 +42,7 @@ inline Insets AskedOrMarginInsets(Engine& engine, float dpi) {
   const ScreenAsks& asks = engine.State<ScreenAsks>();
   if (asks.insetsFromRun || asks.edgeMarginMm <= 0.0f || engine.askedInsets() != asks.marginInsets)
     return engine.askedInsets();
-  const float side = MillimetresToPixels(asks.edgeMarginMm, dpi);
-  return {.left = side, .top = 0.0f, .right = side, .bottom = 0.0f};
+  return EdgeMarginInsets(asks.edgeMarginMm, dpi);
 }
 
 }  // namespace scopeline
