@@ -63,6 +63,7 @@ class MissionWindow : public ::testing::Test, protected test::WindowSession {
     SCOPELINE_NEED_DISPLAY();
     std::string error;
     ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
+    DrawEvery(4);  // these tests play through seconds of a mission; their pictures are taken
   }
   void TearDown() override { CloseSession(); }
   using WindowSession::Run;  // not gtest's own Test::Run

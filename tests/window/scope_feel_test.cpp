@@ -69,11 +69,13 @@ class MissionInWindow {
     return Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " +
                std::to_string(mission) + "\ntap playbutton\nrun 2.1\n");
   }
+  // Every fourth frame drawn, as in test::WindowSession::DrawEvery: these tests play through
+  // seconds of a mission, and what they look at is drawn when it is taken.
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       window_->Pump(engine());
       engine().Frame();
-      window_->Draw(engine());
+      if (++stepped_ % 4 == 0) window_->Draw(engine());
     }
   }
   Picture Shot() {
@@ -130,6 +132,7 @@ class MissionInWindow {
   std::unique_ptr<Host> host_;
   std::unique_ptr<sim::Console> console_;
   std::unique_ptr<GameWindow> window_;
+  long stepped_ = 0;
 };
 
 // ---- the round scope on every window ----

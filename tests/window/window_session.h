@@ -68,14 +68,20 @@ class WindowSession {
     std::istringstream script(lines);
     ASSERT_EQ(console->Run(script), 0) << err.str() << "\n--- script:\n" << lines;
   }
-  // One frame as the game's loop runs it: the window's events, the engine's frame, the drawing.
+  // One frame as the game's loop runs it: the window's events, the engine's frame, the drawing
+  // (of every frame, or of every `DrawEvery`th).
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
       window->Pump(engine());
       engine().Frame();
-      window->Draw(engine());
+      if (++stepped_ % drawEvery_ == 0) window->Draw(engine());
     }
   }
+  // A test that plays seconds of a mission to see what its input did waits mostly on the game's
+  // own time, and drawing each of those frames was nearly all of its running time: it can have
+  // only every `n`th frame drawn. What it looks at is drawn when it is taken (DrawAndRead,
+  // Screenshot), and the game runs every frame the same whether it was drawn or not.
+  void DrawEvery(int n) { drawEvery_ = n > 1 ? n : 1; }
   // From the level selection into mission `mission`, past its start dialog and loading.
   void StartMission(int mission) {
     Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " + std::to_string(mission) +
@@ -136,6 +142,10 @@ class WindowSession {
   std::unique_ptr<Host> host;
   std::unique_ptr<sim::Console> console;
   std::unique_ptr<GameWindow> window;
+
+ private:
+  int drawEvery_ = 1;
+  long stepped_ = 0;
 };
 
 // A fixture on `Base` (gtest's Test, or TestWithParam) whose every test has a session with a
