@@ -552,11 +552,17 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
       }
     }
     for (size_t k = 0; k < n; ++k) {
-      const PixelSpan p = PixelsOf(queue_[shown[k]].rect, width, height);
+      const QueuedQuad& q = queue_[shown[k]];
+      const PixelSpan p = PixelsOf(q.rect, width, height);
+      const DrawState state = StateOf(q);
+      const bool shaped = state.program == program_ || state.program == shapeFlatProgram_;
       for (int y = p.y0; y < p.y1; ++y) {
         for (int x = p.x0; x < p.x1; ++x) {
-          if (!(depth[k] & kTest) || front_[static_cast<size_t>(y) * width + x] <= k + 1)
+          if (!(depth[k] & kTest) || front_[static_cast<size_t>(y) * width + x] <= k + 1) {
             filled_ += 1.0;
+            if (shaped) shaped_ += 1.0;
+            if (state.blend) blended_ += 1.0;
+          }
         }
       }
     }
@@ -849,7 +855,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   drawnWidth_ = width;
   drawnHeight_ = height;
   drawCalls_ = 0;
-  filled_ = 0.0;
+  filled_ = shaped_ = blended_ = 0.0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);

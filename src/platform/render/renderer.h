@@ -115,6 +115,9 @@ class Renderer {
   void CountFills(bool on) { countFills_ = on; }
   // The pixels the frame drawn last filled, when it was counted.
   double filledPixels() const { return filled_; }
+  // Of those, the pixels shaded with the rounded shape worked out per pixel, and those blended.
+  double shapedPixels() const { return shaped_; }
+  double blendedPixels() const { return blended_; }
   // Off, every frame is drawn the long way, for comparing pictures: each quad whole and blended
   // as it comes, back to front, no depth, no picture in pieces.
   void LeaveOutHidden(bool on) { leaveOut_ = on; }
@@ -223,6 +226,7 @@ class Renderer {
   bool countFills_ = false;
   bool leaveOut_ = true;
   double filled_ = 0.0;
+  double shaped_ = 0.0, blended_ = 0.0;
 };
 
 }  // namespace scopeline::render
