@@ -175,8 +175,11 @@ bool Renderer::MakeGpuObjects(std::string& error) {
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  indexedQuads_ = 0;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
   const int sizes[] = {2, 2, 4, 4, 2, 2, 2, 1};
   int offset = 0;
@@ -205,6 +208,7 @@ Renderer::~Renderer() {
   for (GLuint page : atlas_) glDeleteTextures(1, &page);
   world_.reset();
   glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
   for (GLuint program : {program_, plainProgram_, flatProgram_, shapeFlatProgram_})
     glDeleteProgram(program);
@@ -214,7 +218,8 @@ Renderer::~Renderer() {
 void Renderer::LoseContext() {
   lost_ = true;
   program_ = plainProgram_ = flatProgram_ = shapeFlatProgram_ = 0;
-  vao_ = vbo_ = white_ = placeholder_ = 0;
+  vao_ = vbo_ = ibo_ = white_ = placeholder_ = 0;
+  indexedQuads_ = 0;
   std::fill(atlas_.begin(), atlas_.end(), 0u);
   if (world_) world_->Abandon();
   world_.reset();
@@ -664,10 +669,9 @@ void Renderer::Emit(const QueuedQuad& q, float depth, uint8_t depthMode) {
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  // Its corners; DrawBatches makes its two triangles of them.
   vertex(x0, y0, q.u0, q.v0);
   vertex(x1, y0, q.u1, q.v0);
-  vertex(x1, y1, q.u1, q.v1);
-  vertex(x0, y0, q.u0, q.v0);
   vertex(x1, y1, q.u1, q.v1);
   vertex(x0, y1, q.u0, q.v1);
 }
@@ -687,6 +691,21 @@ void Renderer::DrawBatches() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
                  vertices_.data(), GL_STREAM_DRAW);
+    const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+    if (quads > indexedQuads_) {
+      // The triangles (0 1 2) and (0 2 3) of each quad's corners: the two a quad drawn as six
+      // corners of its own would make.
+      indexedQuads_ = std::max<size_t>(1024, indexedQuads_);
+      while (indexedQuads_ < quads) indexedQuads_ *= 2;
+      std::vector<GLuint> indices;
+      indices.reserve(indexedQuads_ * 6);
+      for (GLuint k = 0; k < indexedQuads_; ++k) {
+        for (const GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u})
+          indices.push_back(4 * k + corner);
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                   indices.data(), GL_STATIC_DRAW);
+    }
   }
   for (const Batch& b : batches_) {
     if (b.blend != blending_) {
@@ -712,7 +731,8 @@ void Renderer::DrawBatches() {
       usedProgram_ = b.program;
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(b.first / 4 * 6 * sizeof(GLuint)));
     ++drawCalls_;
   }
   if (!blending_) glEnable(GL_BLEND);

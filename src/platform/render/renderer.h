@@ -181,6 +181,10 @@ class Renderer {
   // one (flat).
   GLuint program_ = 0, plainProgram_ = 0, flatProgram_ = 0, shapeFlatProgram_ = 0;
   GLuint vao_ = 0, vbo_ = 0;
+  // Each quad's two triangles as indices into its four corners, for as many quads as
+  // `indexedQuads_`: a corner shared by both triangles is worked out once.
+  GLuint ibo_ = 0;
+  size_t indexedQuads_ = 0;
   GLint viewportUniform_ = -1, plainViewportUniform_ = -1, flatViewportUniform_ = -1,
         shapeFlatViewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0;
