@@ -2,7 +2,9 @@
 // shop, the seven-day chain, the daily chest and an empty frame, each frame drawn and finished
 // (on a desktop without a graphics card that is Mesa's llvmpipe). Reports the median and the
 // 99th percentile of the frame times, and how many times a frame fills each pixel (`overdraw`:
-// the area of its quads over the window's, counted on one frame drawn before the measured ones).
+// the area of its quads over the window's, counted on one frame drawn before the measured ones),
+// and of that how much is shaded with the rounded shape per pixel (`shaped`) and blended
+// (`blended`).
 // Uses the display in DISPLAY, or starts its own Xvfb. Takes --cores=N and --shots=DIR
 // (bench_cores.h).
 
@@ -54,7 +56,10 @@ void DrawScreen(benchmark::State& state, const char* name, const char* script) {
   window->renderer().CountFills(true);
   window->renderer().Draw(host.engine(), width, height);
   window->renderer().CountFills(false);
-  const double overdraw = window->renderer().filledPixels() / (static_cast<double>(width) * height);
+  const double area = static_cast<double>(width) * height;
+  const double overdraw = window->renderer().filledPixels() / area;
+  const double shaped = window->renderer().shapedPixels() / area;
+  const double blended = window->renderer().blendedPixels() / area;
   if (!bench::ShotFolder().empty()) {
     std::string failed;
     if (!window->renderer().SaveScreenshot(bench::ShotFolder() / (std::string(name) + ".png"), failed))
@@ -96,6 +101,8 @@ void DrawScreen(benchmark::State& state, const char* name, const char* script) {
   state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
   state.counters["draw_calls"] = window->renderer().drawCalls();
   state.counters["overdraw"] = overdraw;
+  state.counters["shaped"] = shaped;
+  state.counters["blended"] = blended;
 }
 
 void BM_MainMenu(benchmark::State& state) {

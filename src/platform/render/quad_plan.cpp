@@ -247,8 +247,10 @@ std::vector<QueuedQuad> CutCovered(const std::vector<QueuedQuad>& quads, int lea
       }
     }
     if (q.OpaqueFill()) {
+      // A cover smaller than `leastCut` cuts nothing.
       const Cover c{std::ceil(r.x), std::ceil(r.y), std::floor(r.x + r.w), std::floor(r.y + r.h)};
-      if (c.x1 > c.x0 && c.y1 > c.y0) covers.push_back(c);
+      if (c.x1 > c.x0 && c.y1 > c.y0 && (c.x1 - c.x0) * (c.y1 - c.y0) >= static_cast<float>(leastCut))
+        covers.push_back(c);
     }
   }
   std::vector<QueuedQuad> all;

@@ -183,8 +183,11 @@ bool Renderer::MakeGpuObjects(std::string& error) {
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  indexedQuads_ = 0;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   const GLsizei stride = kFloatsPerVertex * sizeof(float);
   const int sizes[] = {2, 2, 4, 4, 2, 2, 2, 1};
   int offset = 0;
@@ -213,6 +216,7 @@ Renderer::~Renderer() {
   for (GLuint page : atlas_) glDeleteTextures(1, &page);
   world_.reset();
   glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
   for (GLuint program : {program_, plainProgram_, flatProgram_, shapeFlatProgram_})
     glDeleteProgram(program);
@@ -222,7 +226,8 @@ Renderer::~Renderer() {
 void Renderer::LoseContext() {
   lost_ = true;
   program_ = plainProgram_ = flatProgram_ = shapeFlatProgram_ = 0;
-  vao_ = vbo_ = white_ = placeholder_ = 0;
+  vao_ = vbo_ = ibo_ = white_ = placeholder_ = 0;
+  indexedQuads_ = 0;
   std::fill(atlas_.begin(), atlas_.end(), 0u);
   if (world_) world_->Abandon();
   world_.reset();
@@ -553,11 +558,17 @@ void Renderer::DrawQueued(int width, int height, const WorldFrame* world) {
       }
     }
     for (size_t k = 0; k < n; ++k) {
-      const PixelSpan p = PixelsOf(queue_[shown[k]].rect, width, height);
+      const QueuedQuad& q = queue_[shown[k]];
+      const PixelSpan p = PixelsOf(q.rect, width, height);
+      const DrawState state = StateOf(q);
+      const bool shaped = state.program == program_ || state.program == shapeFlatProgram_;
       for (int y = p.y0; y < p.y1; ++y) {
         for (int x = p.x0; x < p.x1; ++x) {
-          if (!(depth[k] & kTest) || front_[static_cast<size_t>(y) * width + x] <= k + 1)
+          if (!(depth[k] & kTest) || front_[static_cast<size_t>(y) * width + x] <= k + 1) {
             filled_ += 1.0;
+            if (shaped) shaped_ += 1.0;
+            if (state.blend) blended_ += 1.0;
+          }
         }
       }
     }
@@ -659,10 +670,9 @@ void Renderer::Emit(const QueuedQuad& q, float depth, uint8_t depthMode) {
     vertices_.insert(vertices_.end(), values, values + kFloatsPerVertex);
   };
   const float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+  // Its corners; DrawBatches makes its two triangles of them.
   vertex(x0, y0, q.u0, q.v0);
   vertex(x1, y0, q.u1, q.v0);
-  vertex(x1, y1, q.u1, q.v1);
-  vertex(x0, y0, q.u0, q.v0);
   vertex(x1, y1, q.u1, q.v1);
   vertex(x0, y1, q.u0, q.v1);
 }
@@ -682,6 +692,21 @@ void Renderer::DrawBatches() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(float)),
                  vertices_.data(), GL_STREAM_DRAW);
+    const size_t quads = vertices_.size() / (4 * kFloatsPerVertex);
+    if (quads > indexedQuads_) {
+      // The triangles (0 1 2) and (0 2 3) of each quad's corners: the two a quad drawn as six
+      // corners of its own would make.
+      indexedQuads_ = std::max<size_t>(1024, indexedQuads_);
+      while (indexedQuads_ < quads) indexedQuads_ *= 2;
+      std::vector<GLuint> indices;
+      indices.reserve(indexedQuads_ * 6);
+      for (GLuint k = 0; k < indexedQuads_; ++k) {
+        for (const GLuint corner : {0u, 1u, 2u, 0u, 2u, 3u})
+          indices.push_back(4 * k + corner);
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                   indices.data(), GL_STATIC_DRAW);
+    }
   }
   for (const Batch& b : batches_) {
     if (b.blend != blending_) {
@@ -707,7 +732,8 @@ void Renderer::DrawBatches() {
       usedProgram_ = b.program;
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.count / 4 * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(b.first / 4 * 6 * sizeof(GLuint)));
     ++drawCalls_;
   }
   if (!blending_) glEnable(GL_BLEND);
@@ -851,7 +877,7 @@ void Renderer::Draw(const Engine& engine, int width, int height) {
   drawnWidth_ = width;
   drawnHeight_ = height;
   drawCalls_ = 0;
-  filled_ = 0.0;
+  filled_ = shaped_ = blended_ = 0.0;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);

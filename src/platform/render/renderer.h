@@ -115,6 +115,9 @@ class Renderer {
   void CountFills(bool on) { countFills_ = on; }
   // The pixels the frame drawn last filled, when it was counted.
   double filledPixels() const { return filled_; }
+  // Of those, the pixels shaded with the rounded shape worked out per pixel, and those blended.
+  double shapedPixels() const { return shaped_; }
+  double blendedPixels() const { return blended_; }
   // Off, every frame is drawn the long way, for comparing pictures: each quad whole and blended
   // as it comes, back to front, no depth, no picture in pieces.
   void LeaveOutHidden(bool on) { leaveOut_ = on; }
@@ -178,6 +181,10 @@ class Renderer {
   // one (flat).
   GLuint program_ = 0, plainProgram_ = 0, flatProgram_ = 0, shapeFlatProgram_ = 0;
   GLuint vao_ = 0, vbo_ = 0;
+  // Each quad's two triangles as indices into its four corners, for as many quads as
+  // `indexedQuads_`: a corner shared by both triangles is worked out once.
+  GLuint ibo_ = 0;
+  size_t indexedQuads_ = 0;
   GLint viewportUniform_ = -1, plainViewportUniform_ = -1, flatViewportUniform_ = -1,
         shapeFlatViewportUniform_ = -1;
   GLuint white_ = 0, placeholder_ = 0;
@@ -223,6 +230,7 @@ class Renderer {
   bool countFills_ = false;
   bool leaveOut_ = true;
   double filled_ = 0.0;
+  double shaped_ = 0.0, blended_ = 0.0;
 };
 
 }  // namespace scopeline::render
