@@ -76,58 +76,16 @@ double Luminance(const uint8_t* p) {
   return 0.2126 * lin(p[0]) + 0.7152 * lin(p[1]) + 0.0722 * lin(p[2]);
 }
 
-class HudWindow : public ::testing::Test, protected test::WindowSession {
+class HudWindow : public test::WindowTest<::testing::Test, kWidth, kHeight> {
  protected:
   void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
+    WindowTest::SetUp();
     DrawEvery(4);  // these tests play through seconds of a mission; their pictures are taken
   }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;  // not gtest's own Test::Run
   Frame Shot() {
     Frame f;
     f.rgba = window->DrawAndRead(engine(), f.w, f.h);
     return f;
-  }
-  render::CanvasFit Fit() const {
-    return render::CanvasFit::For(static_cast<float>(kWidth), static_cast<float>(kHeight));
-  }
-  render::Rect OnWindow(const std::string& name) {
-    GameObject* o = engine().Find(name);
-    EXPECT_TRUE(o) << name;
-    const auto r = o ? render::ElementRect(*o) : std::nullopt;
-    EXPECT_TRUE(r) << name << " has no rectangle";
-    return r ? Fit().ToWindow(*r) : render::Rect{};
-  }
-  void Keep(const std::string& file) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window->Screenshot(engine(), std::string(keep) + "/" + file, error);
-    }
-  }
-  // ---- a finger, as SDL hands it to the window ----
-  void Finger(Uint32 type, Vec2 canvas) {
-    const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 7;
-    e.tfinger.x = r.x / kWidth;
-    e.tfinger.y = r.y / kHeight;
-    e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
-    SDL_PushEvent(&e);
-  }
-  void Drag(Vec2 from, Vec2 by) {
-    Finger(SDL_FINGERDOWN, from);
-    Step();
-    for (int i = 1; i <= 4; ++i) {
-      Finger(SDL_FINGERMOTION, from + by * (static_cast<float>(i) / 4.0f));
-      Step();
-    }
-    Finger(SDL_FINGERUP, from + by);
-    Step();
   }
   GameObject& Eye() { return *FpsPlayer::instance->cameraObject; }
   MissionPlayer& Player() { return *static_cast<MissionPlayer*>(FpsPlayer::instance); }

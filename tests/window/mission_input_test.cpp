@@ -57,16 +57,12 @@ struct Frame {
   }
 };
 
-class MissionWindow : public ::testing::Test, protected test::WindowSession {
+class MissionWindow : public test::WindowTest<::testing::Test, kWidth, kHeight> {
  protected:
   void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
+    WindowTest::SetUp();
     DrawEvery(4);  // these tests play through seconds of a mission; their pictures are taken
   }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;  // not gtest's own Test::Run
   // After input sent through the X server: steps until the window has taken all of it (within a
   // generous limit; how soon it arrives depends on how busy the machine is), then `frames` more
   // for what it set going.
@@ -82,32 +78,6 @@ class MissionWindow : public ::testing::Test, protected test::WindowSession {
     Frame f;
     f.rgba = window->DrawAndRead(engine(), f.w, f.h);
     return f;
-  }
-  render::CanvasFit Fit() const {
-    return render::CanvasFit::For(static_cast<float>(kWidth), static_cast<float>(kHeight));
-  }
-  // ---- fingers, as SDL hands them to the window ----
-  void Finger(Uint32 type, Vec2 canvas, SDL_FingerID id = 7) {
-    const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
-    const Vec2 at(r.x, r.y);
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = at.x / kWidth;
-    e.tfinger.y = at.y / kHeight;
-    e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
-    SDL_PushEvent(&e);
-  }
-  void Drag(Vec2 from, Vec2 by) {
-    Finger(SDL_FINGERDOWN, from);
-    Step();
-    for (int i = 1; i <= 4; ++i) {
-      Finger(SDL_FINGERMOTION, from + by * (static_cast<float>(i) / 4.0f));
-      Step();
-    }
-    Finger(SDL_FINGERUP, from + by);
-    Step();
   }
   void TapOn(const std::string& name, int held = 1) {
     GameObject* o = engine().Find(name);
@@ -692,12 +662,6 @@ class ShotAnswers : public MissionWindow {
       if (item.kind == render::OverlayItem::Kind::kPicture && item.sprite == sprite) return true;
     return false;
   }
-  void Keep(const std::string& name) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window->Screenshot(engine(), std::string(keep) + "/" + name + ".png", error);
-    }
-  }
   // The view sways through the scope: a second finger holds the breath (once it has come back)
   // so that where the eye points is where the shot goes.
   void HoldBreath() {
@@ -758,7 +722,7 @@ TEST_F(ShotAnswers, ABodyHitShowsTheMarkerAndAKillShowsItsOwn) {
   ASSERT_FALSE(IsDead(*target)) << "one body shot of the starter rifle kills";
   ASSERT_LT(target->GetComponent<DamageReceiver>()->hitPoints, 100.0f) << "the shot missed";
   const Frame hit = Shot();
-  Keep("hit_marker");
+  Keep("hit_marker.png");
   EXPECT_GE(AroundCentre(hit, 20, White) - AroundCentre(before, 20, White), 40)
       << "no hit marker at the aim point";
   // The reticle's red dot blends at its rim with whatever stands behind it, which moves with the
@@ -774,7 +738,7 @@ TEST_F(ShotAnswers, ABodyHitShowsTheMarkerAndAKillShowsItsOwn) {
   ASSERT_TRUE(FireOnBody(*target, before)) << "the soldier never came into the line of fire";
   ASSERT_TRUE(IsDead(*target));
   const Frame kill = Shot();
-  Keep("kill_marker");
+  Keep("kill_marker.png");
   EXPECT_GE(AroundCentre(kill, 36, MarkerRed) - AroundCentre(before, 36, MarkerRed), 40)
       << "no kill marker at the aim point";
   EXPECT_TRUE(Drawn("kill_marker"));
@@ -803,7 +767,7 @@ TEST_F(ShotAnswers, AMissRaisesDustWhereItLands) {
   Step(4);
   const Frame dust = Shot();
   LetBreathGo();
-  Keep("miss_dust");
+  Keep("miss_dust.png");
   EXPECT_GE(dust.Differing(before, kWidth / 2, kHeight / 2, 10), 60)
       << "no dust where the shot landed";
   EXPECT_FALSE(Drawn("hit_marker"));
@@ -826,7 +790,7 @@ TEST_F(ShotAnswers, AMissOnMetalStrikesASpark) {
   const Frame before = Shot();
   TapOn("Fire", 1);
   const Frame spark = Shot();
-  Keep("miss_spark");
+  Keep("miss_spark.png");
   // Hot yellow to orange: bright red and green, far less blue.
   const auto hot = [](const uint8_t* p) { return p[0] > 230 && p[1] > 150 && p[2] + 80 < p[0]; };
   EXPECT_GE(AroundCentre(spark, 12, hot) - AroundCentre(before, 12, hot), 9)
@@ -890,7 +854,7 @@ TEST_F(ShotAnswers, AMuzzleFlashShowsAtTheMissionsLongestRange) {
   flash->SetActive(true);
   Step();
   const Frame lit = Shot();
-  Keep("far_flash");
+  Keep("far_flash.png");
   flash->SetActive(false);
   int bright = 0;
   for (int y = kHeight / 2 - 12; y <= kHeight / 2 + 12; ++y) {

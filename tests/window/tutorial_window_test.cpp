@@ -44,63 +44,18 @@ bool PanelDark(const uint8_t* p) {
   return p[0] < 60 && p[1] < 70 && p[2] < 80;
 }
 
-class TutorialWindow : public ::testing::Test, protected test::WindowSession {
+class TutorialWindow : public test::WindowTest<::testing::Test, kWidth, kHeight> {
  protected:
-  void SetUp() override {
-    SCOPELINE_NEED_DISPLAY();
-    std::string error;
-    ASSERT_TRUE(OpenSession(kWidth, kHeight, error)) << error;
-  }
-  void TearDown() override { CloseSession(); }
-  using WindowSession::Run;  // not gtest's own Test::Run
   Frame Shot() {
     Frame f;
     f.rgba = window->DrawAndRead(engine(), f.w, f.h);
     return f;
-  }
-  render::CanvasFit Fit() const {
-    return render::CanvasFit::For(static_cast<float>(kWidth), static_cast<float>(kHeight));
-  }
-  render::Rect OnWindow(const std::string& name) {
-    GameObject* o = engine().Find(name);
-    EXPECT_TRUE(o) << name;
-    const auto r = o ? render::ElementRect(*o) : std::nullopt;
-    EXPECT_TRUE(r) << name << " has no rectangle";
-    return r ? Fit().ToWindow(*r) : render::Rect{};
-  }
-  void Keep(const std::string& file) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window->Screenshot(engine(), std::string(keep) + "/" + file, error);
-    }
-  }
-  // ---- a finger, as SDL hands it to the window ----
-  void Finger(Uint32 type, Vec2 canvas) {
-    const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = 3;
-    e.tfinger.x = r.x / kWidth;
-    e.tfinger.y = r.y / kHeight;
-    e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
-    SDL_PushEvent(&e);
   }
   void Hold(Vec2 at, int frames) {
     Finger(SDL_FINGERDOWN, at);
     Step(frames);
     Finger(SDL_FINGERUP, at);
     Step(2);
-  }
-  void Drag(Vec2 from, Vec2 by) {
-    Finger(SDL_FINGERDOWN, from);
-    Step();
-    for (int i = 1; i <= 4; ++i) {
-      Finger(SDL_FINGERMOTION, from + by * (static_cast<float>(i) / 4.0f));
-      Step();
-    }
-    Finger(SDL_FINGERUP, from + by);
-    Step();
   }
   Vec2 CentreOf(const std::string& name) {
     const Vec3 at = engine().Find(name)->transform.position();

@@ -3,6 +3,7 @@
 // console, and a scripted window on the test's X server, stepped as the game's loop steps it.
 // A fixture opens it in its SetUp, after SCOPELINE_NEED_DISPLAY has found it a display.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -42,6 +43,8 @@ class WindowSession {
   // The host, its console and a `width` x `height` window, on 1 March 2026 at 10:00; false, with
   // `error`, when the window cannot open.
   bool OpenSession(int width, int height, std::string& error) {
+    width_ = width;
+    height_ = height;
     sim::Options options;
     options.save = folder.path();
     options.screenWidth = width;
@@ -124,6 +127,42 @@ class WindowSession {
       for (const auto& root : scene->roots()) look(*root);
     return shown;
   }
+  // How the canvas stands in the window.
+  render::CanvasFit Fit() const {
+    return render::CanvasFit::For(static_cast<float>(width_), static_cast<float>(height_));
+  }
+  // Where the element `name` is drawn in the window; the test fails when it has no place.
+  render::Rect OnWindow(const std::string& name) {
+    GameObject* o = engine().Find(name);
+    EXPECT_TRUE(o) << name;
+    const auto r = o ? render::ElementRect(*o) : std::nullopt;
+    EXPECT_TRUE(r) << name << " has no rectangle";
+    return r ? Fit().ToWindow(*r) : render::Rect{};
+  }
+  // ---- fingers, as SDL hands a touch screen's to the window ----
+  // Finger `id` at the canvas point `canvas`.
+  void Finger(Uint32 type, Vec2 canvas, SDL_FingerID id = 7) {
+    const render::Rect r = Fit().ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = r.x / static_cast<float>(width_);
+    e.tfinger.y = r.y / static_cast<float>(height_);
+    e.tfinger.windowID = SDL_GetWindowID(window->window().sdl());
+    SDL_PushEvent(&e);
+  }
+  // A finger put down at `from`, moved by `by` over four frames, and lifted.
+  void Drag(Vec2 from, Vec2 by) {
+    Finger(SDL_FINGERDOWN, from);
+    Step();
+    for (int i = 1; i <= 4; ++i) {
+      Finger(SDL_FINGERMOTION, from + by * (static_cast<float>(i) / 4.0f));
+      Step();
+    }
+    Finger(SDL_FINGERUP, from + by);
+    Step();
+  }
   // The folder SCOPELINE_TEST_SHOTS names for screenshots to look at, or null when it names none.
   static const char* ShotsFolder() {
     const char* keep = std::getenv("SCOPELINE_TEST_SHOTS");
@@ -144,6 +183,7 @@ class WindowSession {
   std::unique_ptr<GameWindow> window;
 
  private:
+  int width_ = 0, height_ = 0;
   int drawEvery_ = 1;
   long stepped_ = 0;
 };
