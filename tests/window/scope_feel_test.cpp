@@ -37,72 +37,37 @@ struct Picture {
 };
 
 // A mission in a window of `width` x `height`, driven by the console's script and by events
-// given to the window as SDL or the X server hands them over.
-class MissionInWindow {
+// given to the window as SDL or the X server hands them over. Every fourth frame is drawn
+// (test::WindowSession::DrawEvery): these tests play through seconds of a mission, and what they
+// look at is drawn when it is taken.
+class MissionInWindow : private test::WindowSession {
  public:
-  MissionInWindow(int width, int height) : width_(width), height_(height) {
-    sim::Options options;
-    options.save = folder_.path();
-    options.screenWidth = width;
-    options.screenHeight = height;
-    options.clock = LocalDateTime::Parse("2026-03-01T10:00:00");
-    host_ = std::make_unique<Host>(sim::HostOptionsOf(options));
-    console_ = std::make_unique<sim::Console>(*host_, out_, err_);
-    host_->Open();
-    window_ = GameWindow::Open(WindowOptions::Scripted(width, height), engine(), error_);
+  MissionInWindow(int width, int height) {
+    open_ = OpenSession(width, height, error_);
+    DrawEvery(4);
   }
-  ~MissionInWindow() {
-    window_.reset();
-    console_.reset();
-    host_.reset();
-  }
-  bool open() const { return window_ != nullptr; }
+  ~MissionInWindow() { CloseSession(); }
+  bool open() const { return open_; }
   const std::string& error() const { return error_; }
-  Engine& engine() { return host_->engine(); }
-  GameWindow& window() { return *window_; }
+  using WindowSession::engine;
+  using WindowSession::Finger;
+  using WindowSession::Step;
+  GameWindow& window() { return *WindowSession::window; }
   // Runs console lines; the console's error output when they fail, or nothing.
   std::string Run(const std::string& lines) {
     std::istringstream script(lines);
-    return console_->Run(script) == 0 ? std::string() : err_.str() + "\n--- script:\n" + lines;
+    return console->Run(script) == 0 ? std::string() : err.str() + "\n--- script:\n" + lines;
   }
   std::string StartMission(int mission) {
     return Run("load LevelSelection\ncall LevelSelection.btnSelectLevel " +
                std::to_string(mission) + "\ntap playbutton\nrun 2.1\n");
   }
-  // Every fourth frame drawn, as in test::WindowSession::DrawEvery: these tests play through
-  // seconds of a mission, and what they look at is drawn when it is taken.
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) {
-      window_->Pump(engine());
-      engine().Frame();
-      if (++stepped_ % 4 == 0) window_->Draw(engine());
-    }
-  }
   Picture Shot() {
     Picture p;
-    p.rgba = window_->DrawAndRead(engine(), p.w, p.h);
+    p.rgba = window().DrawAndRead(engine(), p.w, p.h);
     return p;
   }
-  void KeepShot(const std::string& name) {
-    if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-      std::string error;
-      window_->Screenshot(engine(), std::string(keep) + "/" + name + ".png", error);
-    }
-  }
-  // A finger on the canvas point `canvas`, as SDL hands a touch screen's to the window.
-  void Finger(Uint32 type, Vec2 canvas, SDL_FingerID id) {
-    const render::CanvasFit fit =
-        render::CanvasFit::For(static_cast<float>(width_), static_cast<float>(height_));
-    const render::Rect r = fit.ToWindow({canvas.x, canvas.y, 0.0f, 0.0f});
-    SDL_Event e{};
-    e.type = type;
-    e.tfinger.touchId = 1;
-    e.tfinger.fingerId = id;
-    e.tfinger.x = r.x / static_cast<float>(width_);
-    e.tfinger.y = r.y / static_cast<float>(height_);
-    e.tfinger.windowID = SDL_GetWindowID(window_->window().sdl());
-    SDL_PushEvent(&e);
-  }
+  void KeepShot(const std::string& name) { Keep(name + ".png"); }
   Vec2 CentreOf(const std::string& name) {
     GameObject* o = engine().Find(name);
     return o ? Vec2(o->transform.position()) : Vec2(-1.0f);
@@ -125,14 +90,8 @@ class MissionInWindow {
   }
 
  private:
-  int width_, height_;
-  testing::TempFolder folder_;
-  std::ostringstream out_, err_;
+  bool open_ = false;
   std::string error_;
-  std::unique_ptr<Host> host_;
-  std::unique_ptr<sim::Console> console_;
-  std::unique_ptr<GameWindow> window_;
-  long stepped_ = 0;
 };
 
 // ---- the round scope on every window ----
