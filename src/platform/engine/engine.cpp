@@ -168,6 +168,12 @@ bool Engine::WakesWithNextScene(const GameObject& object) const {
 void Engine::AwakeComponent(Component& c) {
   if (!c.awoken_) {
     c.awoken_ = true;
+    // Kept by creation order: mostly woken in it, so mostly added at the end.
+    if (!c.started_) {
+      waking_.insert(std::lower_bound(waking_.begin(), waking_.end(), c.order_,
+                                      [](const Component* x, uint64_t o) { return x->order_ < o; }),
+                     &c);
+    }
     c.Awake();
   }
   // Awake may have hidden its own object; it is then not enabled after all.
@@ -286,6 +292,10 @@ void Engine::DestroyNow(GameObject& object) {
         std::lower_bound(updateOrder_.begin(), updateOrder_.end(), c->order_,
                          [](const Component* x, uint64_t order) { return x->order_ < order; });
     if (at != updateOrder_.end() && *at == c.get()) updateOrder_.erase(at);
+    const auto waits =
+        std::lower_bound(waking_.begin(), waking_.end(), c->order_,
+                         [](const Component* x, uint64_t order) { return x->order_ < order; });
+    if (waits != waking_.end() && *waits == c.get()) waking_.erase(waits);
   }
   objects_.erase(object.id_);
 
@@ -605,12 +615,24 @@ void Engine::Frame(float unscaledSeconds) {
 }
 
 void Engine::StartPending() {
-  for (Component* c : ComponentsInOrder()) {
+  if (waking_.empty()) return;
+  // In creation order, over the components there are now: one a Start creates starts at the
+  // next call, one it wakes that comes later in the order starts in this one. Walked by order
+  // rather than by place, as a Start may wake, start or destroy others.
+  const uint64_t made = nextOrder_;
+  uint64_t after = 0;
+  for (;;) {
+    const auto next = std::upper_bound(waking_.begin(), waking_.end(), after,
+                                       [](uint64_t o, const Component* x) { return o < x->order_; });
+    if (next == waking_.end() || (*next)->order_ >= made) break;
+    Component* c = *next;
+    after = c->order_;
     if (!c->started_ && c->awoken_ && c->isActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
     }
   }
+  std::erase_if(waking_, [](const Component* c) { return c->started_; });
 }
 
 // ---- services ----

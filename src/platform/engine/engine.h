@@ -395,6 +395,9 @@ class Engine {
   std::unordered_map<uint64_t, GameObject*> objects_;
   std::unordered_map<uint64_t, Component*> components_;
   std::vector<Component*> updateOrder_;  // every live component, by creation order
+  // The live components awoken and not started yet, by creation order: all StartPending need
+  // look at, so that a frame with nothing to start walks no list of every component.
+  std::vector<Component*> waking_;
   std::vector<uint64_t> destroyQueue_;
 
   std::vector<std::unique_ptr<Scheduled>> tasks_;

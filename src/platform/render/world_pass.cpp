@@ -364,6 +364,20 @@ void WorldPass::DrawInstances(const Mesh& mesh, const std::vector<MeshInstance>&
   ++drawCalls;
 }
 
+bool WorldPass::InSight(const MeshInstance& instance) const {
+  // A sphere round the unit cube's turned and stretched corners, whatever the stretch or lean.
+  const glm::mat4& m = instance.model;
+  const float reach = 0.5f * (glm::length(Vec3(m[0])) + glm::length(Vec3(m[1])) +
+                              glm::length(Vec3(m[2])));
+  const glm::vec4 centre(Vec3(m[3]), 1.0f);
+  // A margin beyond the sphere, for the rounding of the planes and of the clipping.
+  const float margin = reach * 1.01f + 0.01f;
+  for (const glm::vec4& plane : sight_) {
+    if (glm::dot(plane, centre) < -margin) return false;
+  }
+  return true;
+}
+
 void WorldPass::DrawSolid(const Mesh& mesh, const std::vector<MeshInstance>& instances,
                           const Vec3& eye, int& drawCalls) {
   // The unit meshes are closed and convex, their faces wound counter-clockwise seen from
@@ -374,6 +388,7 @@ void WorldPass::DrawSolid(const Mesh& mesh, const std::vector<MeshInstance>& ins
   mirrored_.clear();
   flat_.clear();
   for (const MeshInstance& i : instances) {
+    if (!InSight(i)) continue;
     const float det = glm::determinant(glm::mat3(i.model));
     (det > 1e-12f ? turned_ : det < -1e-12f ? mirrored_ : flat_).push_back(i);
   }
@@ -404,6 +419,22 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   width_ = width;
   height_ = height;
   clip_ = clip;
+  {
+    // The planes of the view cut to the clip, from the rows of the view's matrix: x between
+    // the clip's left and right in normalised device units, y between its bottom and top, z
+    // between the near and far planes; each scaled to metres, so that a distance is a length.
+    const glm::mat4 t = glm::transpose(viewProjection);
+    const float left = 2.0f * static_cast<float>(clip.x) / static_cast<float>(width) - 1.0f;
+    const float right = 2.0f * static_cast<float>(clip.x + clip.w) / static_cast<float>(width) - 1.0f;
+    const float top = 1.0f - 2.0f * static_cast<float>(clip.y) / static_cast<float>(height);
+    const float bottom = 1.0f - 2.0f * static_cast<float>(clip.y + clip.h) / static_cast<float>(height);
+    sight_ = {t[0] - left * t[3], right * t[3] - t[0], t[1] - bottom * t[3],
+              top * t[3] - t[1], t[2] + t[3],          t[3] - t[2]};
+    for (glm::vec4& plane : sight_) {
+      const float length = glm::length(Vec3(plane));
+      plane = length > 0.0f ? plane / length : glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+  }
 
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -466,8 +497,13 @@ void WorldPass::Draw(const WorldFrame& world, int width, int height, const Pixel
   glDepthMask(GL_FALSE);
   // With the meshes' own program again: the sky's was the last one bound.
   glUseProgram(meshProgram_);
-  for (size_t k = 0; k < kMeshKinds; ++k)
-    DrawInstances(meshes_[k], frame->clear[k], drawCalls);
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    seen_.clear();
+    for (const MeshInstance& i : frame->clear[k]) {
+      if (InSight(i)) seen_.push_back(i);
+    }
+    DrawInstances(meshes_[k], seen_, drawCalls);
+  }
 
   if (!frame->trails.empty()) {
     scratch_.clear();

@@ -69,7 +69,11 @@ class WorldPass {
   GLuint instances_ = 0, trailBuffer_ = 0, skyQuad_ = 0, skyVao_ = 0, trailVao_ = 0;
   std::array<Mesh, kMeshKinds> meshes_{};
   std::array<Mesh, kMeshKinds> coarse_{};  // the round ones cut coarser, for far parts
-  std::vector<MeshInstance> near_, far_, turned_, mirrored_, flat_;
+  std::vector<MeshInstance> near_, far_, turned_, mirrored_, flat_, seen_;
+  // Whether any of an instance can reach the view's pixels inside the clip: one wholly beyond
+  // the sides, the near or the far plane is left out before GL works through its vertices.
+  bool InSight(const MeshInstance& instance) const;
+  std::array<glm::vec4, 6> sight_{};  // the clipped view's planes, inside positive, in metres
   struct {
     GLint viewProjection, eye, sunDirection, sunColor, ambient, fogColor, fogRange;
   } mesh_{};
