@@ -511,11 +511,7 @@ TEST_P(ChapterWorld, TheWorldTheScopeAndAnEnemyAtTheAimPoint) {
   EXPECT_GE(zoomed.Differing(zoomedHidden, kWidth / 2, kHeight / 2, 6), 100)
       << "through the scope the centre does not show the enemy";
 
-  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-    std::string error;
-    const std::string name = std::string(keep) + "/chapter" + std::to_string(GetParam().chapter);
-    window->Screenshot(engine(), name + "_zoomed.png", error);
-  }
+  Keep("chapter" + std::to_string(GetParam().chapter) + "_zoomed.png");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChapter, ChapterWorld,
@@ -564,10 +560,7 @@ TEST_F(MissionWindow, TheLastKillRidesTheBulletToTheWonPanel) {
   Run("show pnLevelComplete\n");
   EXPECT_GT(won.Differing(world, kWidth / 2, kHeight / 2, 40), 2000)
       << "the won panel is not drawn over the world";
-  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-    std::string error;
-    window->Screenshot(engine(), std::string(keep) + "/won.png", error);
-  }
+  Keep("won.png");
 }
 
 }  // namespace
@@ -624,10 +617,7 @@ TEST_F(MissionWindow, TheMinimapShowsThePlayerAndTheEnemiesInItsFrame) {
   const int left = MapRed(Shot(), frame);
   EXPECT_GT(left, 0);
   EXPECT_LT(left, red - 12) << "the dead soldier's dot is still on the minimap";
-  if (const char* keep = std::getenv("SCOPELINE_TEST_SHOTS"); keep && *keep) {
-    std::string error;
-    window->Screenshot(engine(), std::string(keep) + "/minimap.png", error);
-  }
+  Keep("minimap.png");
 }
 
 }  // namespace
